@@ -1,0 +1,381 @@
+#include "toolpanel/tdraggingframe.h"
+
+#include "controls/appcursor.h"
+#include "controls/speedbutton.h"
+#include "toolpanel/mousehook.h"
+#include "toolpanel/tframe1.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+using controls::TMouseButton;
+using controls::TShiftState;
+
+namespace {
+
+constexpr int kDesignWidth = 132;
+constexpr int kDesignHeight = 100;
+
+std::int32_t Sub32(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+int ToCoordinate(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+void SetLeft(QWidget* w, std::int64_t v) { w->move(ToCoordinate(v), w->y()); }
+void SetTop(QWidget* w, std::int64_t v) { w->move(w->x(), ToCoordinate(v)); }
+void SetWidth(QWidget* w, std::int64_t v) { w->resize(ToCoordinate(v), w->height()); }
+void SetHeight(QWidget* w, std::int64_t v) { w->resize(w->width(), ToCoordinate(v)); }
+
+QFont PanelFont(bool italic)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                   QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+    f.setStyleHint(QFont::Serif);
+    f.setPixelSize(13);
+    f.setItalic(italic);
+    return f;
+}
+
+QLabel* MakeStaticText(QWidget* parent, const QString& text, bool italic, int top)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setFont(PanelFont(italic));
+    label->setGeometry(0, top, kDesignWidth, 19);
+    return label;
+}
+
+controls::TSpeedButton* MakeModeButton(QWidget* parent, const QString& text, bool italic, int top)
+{
+    auto* button = new controls::TSpeedButton(parent);
+    button->setText(text);
+    button->SetGroupIndex(1);
+    button->SetAllowAllUp(true);
+    button->setFont(PanelFont(italic));
+    button->setGeometry(10, top, 113, 21);
+    // Its presses only toggle the mode; none of them reaches the panel.
+    button->setAttribute(Qt::WA_NoMousePropagation);
+    return button;
+}
+
+}  // namespace
+
+TDraggingFrame::TDraggingFrame(QWidget* parent) : QFrame(parent)
+{
+    setGeometry(0, 0, kDesignWidth, kDesignHeight);
+    setMinimumSize(80, 100);
+
+    // Created in stacking order: the mode buttons lie on the background.
+    SpeedButton1 = new controls::TSpeedButton(this);
+    SpeedButton1->setGeometry(0, 41, 132, 59);
+    SpeedButton1->setEnabled(false);
+    // A disabled widget would swallow the mouse; the panel underneath must
+    // get presses and moves over the background as its own.
+    SpeedButton1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SEDragging = MakeModeButton(this, QStringLiteral("Dragging"), true, 47);
+    SEResizing = MakeModeButton(this, QStringLiteral("Resizing"), false, 72);
+    StaticText1 = MakeStaticText(this, QStringLiteral("Drag & Size"), true, 19);
+    StaticText2 = MakeStaticText(this, QStringLiteral("Tool Panel"), false, 0);
+
+    BlockGS = new TFrame1(this);
+    BlockGS->setGeometry(10, 100, 91, 50);
+    BlockGS->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    BlockGS->Label1->setText(QStringLiteral("Grid Step"));
+    BlockGS->Label1->resize(56, BlockGS->Label1->height());
+    BlockGS->Timer2->setInterval(100);
+    BlockGS->OnEdit1Change = [this](QObject* sender) { BlockGSEdit1Change(sender); };
+    BlockGS->hide();
+
+    setTabOrder(StaticText1, StaticText2);
+    setTabOrder(StaticText2, BlockGS);
+
+    Anchor(SpeedButton1, true, true);
+    Anchor(SEDragging, true, false);
+    Anchor(SEResizing, true, false);
+    Anchor(StaticText1, true, false);
+    Anchor(StaticText2, true, false);
+    Anchor(BlockGS, true, false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+    Timer1->start();
+
+    hook_ = new toolpanel::MouseHook(this);
+    using namespace std::placeholders;
+    RouteMouse(this, true, true);
+    for (QLabel* text : {StaticText1, StaticText2}) {
+        hook_->Watch(text, std::bind(&TDraggingFrame::UnDraggableUnResizeableChildMouseDown, this, _1, _2, _3, _4, _5),
+                     nullptr, std::bind(&TDraggingFrame::UnDraggableUnResizeableChildMouseMove, this, _1, _2, _3, _4));
+        // Handled here in the panel's coordinates; Qt must not hand the same
+        // event to the panel a second time.
+        text->setAttribute(Qt::WA_NoMousePropagation);
+    }
+}
+
+void TDraggingFrame::Anchor(QWidget* w, bool right, bool bottom)
+{
+    const QRect g = w->geometry();
+    anchors_.push_back({w, right ? kDesignWidth - (g.x() + g.width()) : -1,
+                        bottom ? kDesignHeight - (g.y() + g.height()) : -1});
+}
+
+void TDraggingFrame::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    for (const AnchoredChild& a : anchors_) {
+        QRect g = a.widget->geometry();
+        if (a.rightGap >= 0) g.setWidth(std::max(0, width() - g.x() - a.rightGap));
+        if (a.bottomGap >= 0) g.setHeight(std::max(0, height() - g.y() - a.bottomGap));
+        a.widget->setGeometry(g);
+    }
+}
+
+void TDraggingFrame::RouteMouse(QWidget* w, bool presses, bool moves)
+{
+    using namespace std::placeholders;
+    hook_->Watch(
+        w,
+        presses ? toolpanel::MouseHook::PressHandler(
+                      std::bind(&TDraggingFrame::DraggableResizeableControlMouseDown, this, _1, _2, _3, _4, _5))
+                : nullptr,
+        nullptr,
+        moves ? toolpanel::MouseHook::MoveHandler(
+                    std::bind(&TDraggingFrame::DraggableResizeableControlMouseMove, this, _1, _2, _3, _4))
+              : nullptr);
+}
+
+void TDraggingFrame::OnActivate(std::int32_t borderWidth, std::int32_t gridStep, std::int32_t spinnerIncrement)
+{
+    FBorderWidth = borderWidth;
+    BlockGS->FStep = spinnerIncrement;
+    BlockGS->NewValue(gridStep);
+    FGridStep = BlockGS->FValue;
+}
+
+void TDraggingFrame::BlockGSEdit1Change(QObject* Sender)
+{
+    BlockGS->Edit1Change(Sender);
+    if (BlockGS->FValue < 0) BlockGS->NewValue(1);
+    FGridStep = BlockGS->FValue;
+}
+
+void TDraggingFrame::DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
+{
+    if (!SEDragging->Down()) return;
+    controls::SetAppCursor(controls::crSizeAll);
+    if (Timer1->isActive() || !Sender || Sender != FControl || !(Shift & controls::ssLeft)) return;
+    FDeltaX = Sub32(FStartX, X);
+    FDeltaY = Sub32(FStartY, Y);
+    // A grid step below 1 (0 passes the spinner's check) means no grid: the
+    // control follows the pointer pixel by pixel instead of dividing by it.
+    const std::int64_t step = FGridStep < 1 ? 1 : FGridStep;
+    if (std::llabs(FDeltaY) >= step) {
+        const std::int64_t t = Sender->y() - (FDeltaY / step) * step;
+        SetTop(Sender, t < 0 ? 0 : t);
+    }
+    if (std::llabs(FDeltaX) >= step) {
+        const std::int64_t l = Sender->x() - (FDeltaX / step) * step;
+        SetLeft(Sender, l < 0 ? 0 : l);
+    }
+    Timer1->start();
+}
+
+void TDraggingFrame::DraggingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState, int X, int Y)
+{
+    if (!SEDragging->Down() || Button != controls::mbLeft) return;
+    FControl = Sender;
+    FStartX = X;
+    FStartY = Y;
+}
+
+void TDraggingFrame::DraggableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                               int Y)
+{
+    DraggingMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TDraggingFrame::DraggableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
+{
+    DraggingMouseMove(Sender, Shift, X, Y);
+}
+
+void TDraggingFrame::ResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                                int Y)
+{
+    ResizingMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TDraggingFrame::ResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
+{
+    ResizingMouseMove(Sender, Shift, X, Y);
+}
+
+void TDraggingFrame::DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift,
+                                                         int X, int Y)
+{
+    DraggingMouseDown(Sender, Button, Shift, X, Y);
+    ResizingMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TDraggingFrame::DraggableResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
+{
+    DraggingMouseMove(Sender, Shift, X, Y);
+    ResizingMouseMove(Sender, Shift, X, Y);
+}
+
+void TDraggingFrame::ResizingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState, int X, int Y)
+{
+    if (!SEResizing->Down() || Button != controls::mbLeft) return;
+    FControl = Sender;
+    if (!Sender) return;
+    const std::int64_t b = FBorderWidth;
+    const std::int64_t w = Sender->width();
+    const std::int64_t h = Sender->height();
+    if (X > w - 1 - b)
+        FEdge = 'R';
+    else if (X < b)
+        FEdge = 'L';
+    else if (Y < b)
+        FEdge = 'T';
+    else if (Y > h - 1 - b)
+        FEdge = 'B';
+    else
+        FEdge = 'N';
+    if (FEdge != 'N') {
+        FStartX = X;
+        FStartY = Y;
+    }
+}
+
+void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
+{
+    if (!SEResizing->Down() || !Sender) return;
+    const std::int64_t b = FBorderWidth;
+    const std::int64_t w = Sender->width();
+    const std::int64_t h = Sender->height();
+    if (X > w - 1 - b || X < b)
+        controls::SetAppCursor(controls::crSizeWE);
+    else if (Y < b || Y > h - 1 - b)
+        controls::SetAppCursor(controls::crSizeNS);
+    else
+        controls::SetAppCursor(controls::crDefault);
+    if (Sender != FControl || Timer1->isActive() || !(Shift & controls::ssLeft)) return;
+    FDeltaX = Sub32(FStartX, X);
+    FDeltaY = Sub32(FStartY, Y);
+
+    const std::int64_t left = Sender->x();
+    const std::int64_t top = Sender->y();
+    const std::int64_t minW = Sender->minimumWidth();
+    const std::int64_t minH = Sender->minimumHeight();
+    switch (FEdge) {
+    case 'L':
+        if (FDeltaX < 0 || left > 0) {
+            const std::int64_t nl = std::max<std::int64_t>(0, left - FDeltaX);
+            const std::int64_t nw = w + left - nl;
+            if (nw > minW) {
+                SetWidth(Sender, nw);
+                SetLeft(Sender, nl);
+            } else {
+                SetWidth(Sender, minW);
+                SetLeft(Sender, left + w - minW);
+            }
+        }
+        break;
+    case 'R': {
+        const std::int64_t nw = w - FDeltaX;
+        if (nw > minW) {
+            SetWidth(Sender, nw);
+            FStartX = X;
+        } else {
+            SetWidth(Sender, minW);
+            FStartX = Sender->width();
+        }
+        break;
+    }
+    case 'T':
+        if (FDeltaY < 0 || top > 0) {
+            const std::int64_t nt = std::max<std::int64_t>(0, top - FDeltaY);
+            const std::int64_t nh = h + top - nt;
+            if (nh > minH) {
+                SetHeight(Sender, nh);
+                SetTop(Sender, nt);
+            } else {
+                SetHeight(Sender, minH);
+                SetTop(Sender, top + h - minH);
+            }
+        }
+        break;
+    case 'B': {
+        const std::int64_t nh = h - FDeltaY;
+        if (nh > minH) {
+            SetHeight(Sender, nh);
+            FStartY = Y;
+        } else {
+            SetHeight(Sender, minH);
+            FStartY = Sender->height();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    Timer1->start();
+}
+
+void TDraggingFrame::Timer1Timer(QObject*) { Timer1->stop(); }
+
+void TDraggingFrame::UnDraggableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                               int Y)
+{
+    if (Sender) DraggableControlMouseDown(Sender->parentWidget(), Button, Shift, X + Sender->x(), Y + Sender->y());
+    ResizeableControlMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TDraggingFrame::UnDraggableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
+{
+    if (Sender) DraggableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
+    ResizeableControlMouseMove(Sender, Shift, X, Y);
+}
+
+void TDraggingFrame::UnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                                int Y)
+{
+    if (Sender) ResizeableControlMouseDown(Sender->parentWidget(), Button, Shift, X + Sender->x(), Y + Sender->y());
+    DraggableControlMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TDraggingFrame::UnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
+{
+    if (Sender) ResizeableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
+    DraggableControlMouseMove(Sender, Shift, X, Y);
+}
+
+void TDraggingFrame::UnDraggableUnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift,
+                                                           int X, int Y)
+{
+    if (Sender)
+        DraggableResizeableControlMouseDown(Sender->parentWidget(), Button, Shift, X + Sender->x(), Y + Sender->y());
+}
+
+void TDraggingFrame::UnDraggableUnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
+{
+    if (Sender)
+        DraggableResizeableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
+}
