@@ -1,0 +1,18 @@
+#pragma once
+// A multi-line caption: an editable text box without a frame on the window's
+// own colour. It keeps its editor's manners: it takes Enter itself and wraps words.
+
+#include <QPlainTextEdit>
+#include <QStringList>
+
+namespace controls {
+
+class LabelMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit LabelMemo(const QStringList& lines, QWidget* parent = nullptr);
+
+    QStringList Lines() const;
+};
+
+}  // namespace controls

@@ -1,0 +1,65 @@
+#pragma once
+// A grid of text cells addressed by column, then row. Row 0 is shown as the
+// header and column 0 is drawn as fixed; no cell editing, no range selection.
+
+#include <QPoint>
+#include <QTableView>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "controls/gridmodel.h"
+
+class QMouseEvent;
+
+namespace controls {
+
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    // pos is in the grid's own coordinates, whichever of its parts the mouse is over.
+    using MouseHook = std::function<void(QMouseEvent* event, QPoint pos)>;
+
+    StringGrid(std::int32_t colCount, std::int32_t rowCount, QWidget* parent = nullptr);
+
+    std::int32_t ColCount() const { return model_->ColCount(); }
+    std::int32_t RowCount() const { return model_->RowCount(); }
+    void SetRowCount(std::int32_t count) { model_->SetRowCount(count); }
+    std::string Cell(std::int32_t col, std::int32_t row) const { return model_->Cell(col, row); }
+    // Valid until the next change of the grid.
+    std::string_view CellView(std::int32_t col, std::int32_t row) const { return model_->CellView(col, row); }
+    void SetCell(std::int32_t col, std::int32_t row, std::string_view text) { model_->SetCell(col, row, text); }
+    void SetRow(std::int32_t row, std::span<const std::string_view> cells) { model_->SetRow(row, cells); }
+
+    GridModel& Model() { return *model_; }
+    const GridModel& Model() const { return *model_; }
+
+    // While one lives, changes reach the view as a single reset at its end,
+    // also when an exception ends the update.
+    class BulkUpdate {
+    public:
+        explicit BulkUpdate(StringGrid& grid) : model_(*grid.model_) { model_.BeginBulk(); }
+        ~BulkUpdate() { model_.EndBulk(); }
+        BulkUpdate(const BulkUpdate&) = delete;
+        BulkUpdate& operator=(const BulkUpdate&) = delete;
+
+    private:
+        GridModel& model_;
+    };
+
+    void SetMousePressHook(MouseHook hook) { pressHook_ = std::move(hook); }
+    void SetMouseMoveHook(MouseHook hook) { moveHook_ = std::move(hook); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    GridModel* model_;
+    MouseHook pressHook_;
+    MouseHook moveHook_;
+};
+
+}  // namespace controls
