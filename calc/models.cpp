@@ -1,0 +1,187 @@
+#include "calc/models.h"
+
+#include <cmath>
+
+namespace calc {
+namespace {
+
+// A step that can fault: in checked evaluation the flags are tested as soon
+// as the value exists.
+template <bool Checked>
+inline void Step(long double& v) {
+    if constexpr (Checked) fpu::Check(v);
+}
+template <bool Checked>
+inline void Step(double& v) {
+    if constexpr (Checked) fpu::Check(v);
+}
+
+long double OneOverSqrt2Pi() {
+    long double c = 1.0L / std::sqrt(6.2832L);
+    return c;
+}
+const double kC1 = static_cast<double>(OneOverSqrt2Pi());
+
+thread_local std::uint64_t tEvaluations = 0;
+
+}  // namespace
+
+double fnlr(double x, double med, double sig) {
+    double c = static_cast<double>(1.0L / std::sqrt(6.2832L));
+    long double ls = std::log(static_cast<long double>(sig));
+    fpu::Check(ls);
+    c = static_cast<double>(c / ls);
+    fpu::Check(c);
+    c = static_cast<double>(c / static_cast<long double>(x));
+    fpu::Check(c);
+    long double ratio = static_cast<long double>(x) / med;
+    fpu::Check(ratio);
+    long double q = std::log(ratio);
+    fpu::Check(q);
+    long double lsig1 = std::log(static_cast<long double>(sig));
+    long double lsig2 = std::log(static_cast<long double>(sig));
+    long double t = (q * q * -1.0L) / (lsig1 * lsig2 * 2.0L);
+    fpu::Check(t);
+    long double e = std::exp(t);
+    fpu::Check(e);
+    double r = static_cast<double>(e * c);
+    fpu::Check(r);
+    return r;
+}
+
+LogNormal::LogNormal(double med, double sig) : med_(med) {
+    try {
+        lsig_ = std::log(static_cast<long double>(sig));
+        fpu::Check(lsig_);
+        c_ = static_cast<double>(kC1 / lsig_);
+        fpu::Check(c_);
+        denom_ = lsig_ * lsig_ * 2.0L;
+        fpu::Check(denom_);
+    } catch (const FpFault& fault) {
+        fault_ = fault.kind();
+    }
+}
+
+template <bool Checked>
+double LogNormal::Eval(double x) const {
+    if constexpr (Checked) {
+        if (fault_) fpu::RaiseKind(*fault_);
+    }
+    double c = static_cast<double>(c_ / static_cast<long double>(x));
+    Step<Checked>(c);
+    long double ratio = static_cast<long double>(x) / med_;
+    Step<Checked>(ratio);
+    long double q = std::log(ratio);
+    Step<Checked>(q);
+    long double t = (q * q * -1.0L) / denom_;
+    Step<Checked>(t);
+    long double e = std::exp(t);
+    Step<Checked>(e);
+    double r = static_cast<double>(e * c);
+    Step<Checked>(r);
+    return r;
+}
+template double LogNormal::Eval<true>(double) const;
+template double LogNormal::Eval<false>(double) const;
+
+double LogNormal::Recheck(double x) const {
+    // Flags raised before this evaluation began are not its faults.
+    fpu::Clear();
+    return Eval<true>(x);
+}
+
+namespace {
+
+// One pass of the midpoint sum with step h, from a while p < b.
+template <bool Checked>
+double Pass(const LogNormal& density, double a, double b, double h) {
+    std::uint64_t evaluations = 0;
+    double sum = 0;
+    double p = a;
+    const long double halfH = static_cast<long double>(h) / 2.0L;
+    do {
+        double next = static_cast<double>(static_cast<long double>(p) + h);
+        Step<Checked>(next);
+        // A step too small to move p would repeat the same midpoint forever.
+        const bool stalled = next == p;
+        p = next;
+        double m = static_cast<double>(static_cast<long double>(p) - halfH);
+        Step<Checked>(m);
+        ++evaluations;
+        sum = static_cast<double>(static_cast<long double>(density.template Eval<Checked>(m)) * h + sum);
+        Step<Checked>(sum);
+        if (stalled) break;
+    } while (p < b);
+    tEvaluations += evaluations;
+    return sum;
+}
+
+}  // namespace
+
+double ifnlr(const CalcState& s, double a, double b) {
+    tEvaluations = 0;
+    const LogNormal density(s.dmed, s.sigma);
+    double prev = 0;
+    double h = s.delta;
+    for (;;) {
+        h = static_cast<double>(static_cast<long double>(h) / 2.0L);
+        fpu::Check(h);
+        double sum;
+        if (density.HasFault()) [[unlikely]] {
+            sum = Pass<true>(density, a, b, h);
+        } else {
+            sum = Pass<false>(density, a, b, h);
+            fpu::Pin(sum);
+            // The unchecked pass only tells that something faulted; the checked
+            // repetition finds the first fault in evaluation order.
+            if (fpu::Status() & fpu::kFaults) [[unlikely]] {
+                fpu::Clear();
+                sum = Pass<true>(density, a, b, h);
+            }
+        }
+        double rel = 0;
+        if (sum != 0) {
+            rel = static_cast<double>(std::fabs((static_cast<long double>(prev) - sum) / sum));
+            fpu::Check(rel);
+        }
+        prev = sum;
+        if (rel < s.eps) return sum;
+        if (h > 0 && h < kSmallestStep) return sum;
+    }
+}
+
+std::uint64_t IfnlrEvaluations() { return tEvaluations; }
+
+double Wdr(const CalcState& s, double x) {
+    long double w = 1.18e-11L * s.E;
+    fpu::Check(w);
+    w = w * 1000.0L;
+    fpu::Check(w);
+    w = w * s.E;
+    fpu::Check(w);
+    w = w * 1000.0L;
+    fpu::Check(w);
+    w = w * x;
+    fpu::Check(w);
+    w = w * 1e-6L;
+    fpu::Check(w);
+    w = w / 2.0L;
+    w = w / s.vjaz;
+    fpu::Check(w);
+    w = w / 1e-5L;
+    fpu::Check(w);
+    w = w * s.KW;
+    fpu::Check(w);
+    if (!(x > 2.0)) {
+        long double factor = 0.2L / x;
+        fpu::Check(factor);
+        factor = factor + 1.0L;
+        w = w * factor;
+        fpu::Check(w);
+    }
+    double r = static_cast<double>(w);
+    fpu::Check(r);
+    return r;
+}
+
+}  // namespace calc

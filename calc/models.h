@@ -1,0 +1,63 @@
+#pragma once
+// The physics: the log-normal density of the particle diameter, the share of
+// particles in a diameter interval, and the drift velocity in the field.
+// Extended-precision arithmetic, rounded to double where stated; faults as
+// the floating-point unit reports them, the first in evaluation order.
+
+#include <cstdint>
+#include <optional>
+
+#include "calc/calcstate.h"
+#include "calc/fpfault.h"
+
+namespace calc {
+
+// Density at x of the log-normal distribution with median med and geometric
+// standard deviation sig, per um, every factor computed on each call.
+double fnlr(double x, double med, double sig);
+
+// The same density with the factors that do not depend on x computed once.
+// Gives the same bits and the same faults as fnlr.
+class LogNormal {
+public:
+    LogNormal(double med, double sig);
+    double operator()(double x) const {
+        if (fault_) [[unlikely]]
+            fpu::RaiseKind(*fault_);
+        double r = Eval<false>(x);
+        fpu::Pin(r);
+        if (fpu::Status() & fpu::kFaults) [[unlikely]]
+            return Recheck(x);
+        return r;
+    }
+    // Unchecked evaluation: the caller tests the flags later and repeats the
+    // work checked when a fault shows.
+    template <bool Checked>
+    double Eval(double x) const;
+    bool HasFault() const { return fault_.has_value(); }
+
+private:
+    double Recheck(double x) const;
+    double med_;
+    long double lsig_ = 0;   // ln(sig)
+    double c_ = 0;           // 1 / sqrt(6.2832) / ln(sig), rounded as the steps round
+    long double denom_ = 0;  // ln(sig) * ln(sig) * 2
+    std::optional<FpKind> fault_;  // a fault of the x-independent steps, raised at the first use
+};
+
+// Share of particles between a and b by midpoint sums refined until two
+// successive sums agree within eps; reads delta, dmed, sigma and eps.
+double ifnlr(const CalcState& s, double a, double b);
+
+// Number of density evaluations of the last ifnlr on this thread (for
+// measuring the work of a sweep).
+std::uint64_t IfnlrEvaluations();
+
+// Drift velocity of a particle of diameter x (um) in m/s; reads E, vjaz, KW.
+double Wdr(const CalcState& s, double x);
+
+// The smallest step of the interval integral: a positive step below it ends
+// the refinement.
+inline constexpr long double kSmallestStep = 1.0L / 2147483647.0L;
+
+}  // namespace calc

@@ -1,0 +1,323 @@
+#include "calc/numtext.h"
+
+#include <cmath>
+#include <limits>
+
+#include "calc/fpfault.h"
+#include "calc/pow10.h"
+
+namespace calc {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Beyond this, a decimal exponent reads as out of range either way; capping
+// keeps the count from overflowing on absurdly long exponents.
+constexpr std::int32_t kExponentCap = 100000;
+constexpr std::int32_t kScaleLimit = 5120;
+
+std::string PadLeft(std::string text, std::int32_t width) {
+    if (width > 255) width = 255;
+    if (width > 0 && static_cast<std::size_t>(width) > text.size())
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+long double ParseReal(std::string_view s) {
+    const std::uint16_t before = fpu::Status();
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (s[i] == '-' || s[i] == '+')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    // A sign with nothing usable after it is no number at all.
+    const bool bodyStarts = i < n && (IsDigit(s[i]) || s[i] == '.' || s[i] == 'e' || s[i] == 'E');
+    if (!bodyStarts) return 0.0L;
+
+    long double value = 0.0L;
+    std::int32_t fractionDigits = 0;
+    while (i < n && IsDigit(s[i])) value = value * 10.0L + static_cast<long double>(s[i++] - '0');
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(s[i])) {
+            value = value * 10.0L + static_cast<long double>(s[i++] - '0');
+            if (fractionDigits < kExponentCap) ++fractionDigits;
+        }
+    }
+    std::int32_t exponent = 0;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool expNegative = false;
+        if (j < n && (s[j] == '-' || s[j] == '+')) {
+            expNegative = s[j] == '-';
+            ++j;
+        }
+        if (j < n && IsDigit(s[j])) {  // an exponent counts only with a digit
+            while (j < n && IsDigit(s[j])) {
+                exponent = exponent * 10 + (s[j++] - '0');
+                if (exponent > kExponentCap) exponent = kExponentCap;
+            }
+            if (expNegative) exponent = -exponent;
+        }
+    }
+    const std::int32_t k = exponent - fractionDigits;
+    if (value != 0.0L) {
+        if (k >= kScaleLimit)
+            value = std::numeric_limits<long double>::infinity();
+        else if (k <= -kScaleLimit)
+            value = 0.0L;
+        else
+            value = ScalePow10(value, k);
+    }
+    if (negative) value = -value;
+    // Reading never reports: an overflow to infinity is left for the caller
+    // to judge, and the flags are left as they were found.
+    fpu::Pin(value);
+    if ((fpu::Status() & ~before) & fpu::kFaults) {
+        fpu::Clear();
+        if (before & 0x3F) fpu::Restore({before});
+    }
+    return value;
+}
+
+double TextToDouble(std::string_view text) {
+    const long double v = ParseReal(text);
+    if (std::fabs(v) > static_cast<long double>(std::numeric_limits<double>::max())) {
+        // Rounding to double overflows only above the largest double plus
+        // half an ulp; values between round down to the largest double.
+        double d = static_cast<double>(v);
+        fpu::Check(d);
+        if (std::isinf(d)) fpu::RaiseKind(FpKind::Overflow);
+        return d;
+    }
+    return static_cast<double>(v);
+}
+
+// ---- writing reals ----
+
+namespace {
+
+struct Digits {
+    int carry = 0;        // the digit before D1, 0 or 1
+    char d[18] = {};      // D1..D18 as '0'..'9'
+    std::int32_t e = 0;   // decimal exponent of D1 (carry is at e + 1)
+};
+
+// Scaling loop: finds e and m with 1 <= m < 16 for a > 0.
+void Scale(long double& m, std::int32_t& e) {
+    while (m != 0.0L) {
+        const int u = std::ilogb(m);
+        const std::int32_t k = (u * 19728) >> 16;  // floor, also for negative u
+        if (k == 0) break;
+        m = ScalePow10(m, -k);
+        e += k;
+    }
+}
+
+Digits MakeDigits(long double m, std::int32_t e) {
+    Digits r;
+    r.e = e;
+    long double y = std::nearbyint(m * 1e17L);
+    if (y >= 1e18L) {
+        y -= 1e18L;
+        r.carry = 1;
+    }
+    unsigned long long v = static_cast<unsigned long long>(y);
+    for (int i = 17; i >= 0; --i) {
+        r.d[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    return r;
+}
+
+// Rounds half up on the digit string, keeping n digits D1..Dn (and the carry).
+void KeepDigits(Digits& r, std::int32_t n) {
+    if (n >= 18 || n < 0) return;
+    if (r.d[n] < '5') return;
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+        if (r.d[i] == '9') {
+            r.d[i] = '0';
+        } else {
+            ++r.d[i];
+            return;
+        }
+    }
+    ++r.carry;
+}
+
+char DigitAt(const Digits& r, std::int32_t i) {  // i from 0 for D1
+    return i < 18 ? r.d[i] : '0';
+}
+
+std::string Scientific(long double a, bool negative, std::int32_t width) {
+    std::int32_t n = width - 8;
+    if (n < 2) n = 2;
+    if (n > 18) n = 18;
+    long double m = a;
+    std::int32_t e = 0;
+    Scale(m, e);
+    Digits r = MakeDigits(m, e);
+    KeepDigits(r, n);
+    std::string mant;
+    if (r.carry) {
+        mant.push_back(static_cast<char>('0' + r.carry));
+        for (std::int32_t i = 0; i < n - 1; ++i) mant.push_back(DigitAt(r, i));
+        ++e;
+    } else {
+        for (std::int32_t i = 0; i < n; ++i) mant.push_back(DigitAt(r, i));
+    }
+    std::string t;
+    t.push_back(negative ? '-' : ' ');
+    t.push_back(mant[0]);
+    t.push_back('.');
+    t.append(mant, 1, std::string::npos);
+    t.push_back('E');
+    t.push_back(e < 0 ? '-' : '+');
+    std::int32_t ae = e < 0 ? -e : e;
+    char buf[5] = {char('0' + ae / 1000 % 10), char('0' + ae / 100 % 10), char('0' + ae / 10 % 10),
+                   char('0' + ae % 10), 0};
+    t.append(buf);
+    return PadLeft(std::move(t), width);
+}
+
+}  // namespace
+
+std::string FormatReal(long double value, std::int32_t width, std::int32_t decimals) {
+    const std::uint16_t before = fpu::Status();
+    std::string out;
+    if (std::isnan(value)) {
+        out = PadLeft("Nan", width);
+    } else if (std::isinf(value)) {
+        out = PadLeft(value > 0 ? "+Inf" : "-Inf", width);
+    } else {
+        const bool negative = std::signbit(value);
+        const long double a = std::fabs(value);
+        if (decimals < 0) {
+            out = Scientific(a, negative, width);
+        } else {
+            if (decimals > 216) decimals = 216;
+            long double m = a;
+            std::int32_t e = 0;
+            if (a >= 10.0L) Scale(m, e);
+            if (e > 35) {
+                out = Scientific(a, negative, width);
+            } else {
+                Digits r = MakeDigits(m, e);
+                const std::int32_t n = e + 1 + decimals;
+                KeepDigits(r, n);
+                std::string t;
+                if (negative) t.push_back('-');
+                if (r.carry) t.push_back(static_cast<char>('0' + r.carry));
+                for (std::int32_t i = 0; i <= e; ++i) t.push_back(DigitAt(r, i));
+                if (decimals > 0) {
+                    t.push_back('.');
+                    for (std::int32_t i = e + 1; i < n; ++i) t.push_back(DigitAt(r, i));
+                }
+                out = PadLeft(std::move(t), width);
+            }
+        }
+    }
+    // Writing never fails and leaves no flag behind.
+    if ((fpu::Status() & ~before) & fpu::kFaults) {
+        fpu::Clear();
+        if (before & 0x3F) fpu::Restore({before});
+    }
+    return out;
+}
+
+// ---- integers ----
+
+IntText ParseIntText(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n && s[i] == ' ') ++i;
+    if (i >= n) return {0, false};
+
+    auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+
+    std::size_t hexStart = 0;
+    if (s[i] == '$' || s[i] == 'x' || s[i] == 'X')
+        hexStart = i + 1;
+    else if (s[i] == '0' && i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X'))
+        hexStart = i + 2;
+    if (hexStart) {
+        std::uint32_t v = 0;
+        std::size_t j = hexStart;
+        for (; j < n; ++j) {
+            const int h = hexValue(s[j]);
+            if (h < 0 || v > 268435455u) break;
+            v = v * 16u + static_cast<std::uint32_t>(h);
+        }
+        if (j == hexStart) return {0, false};  // "0x" alone reads as its valid "0"
+        return {static_cast<std::int32_t>(v), j == n};
+    }
+
+    bool negative = false;
+    if (s[i] == '-' || s[i] == '+') {
+        negative = s[i] == '-';
+        ++i;
+    }
+    const std::size_t digitsStart = i;
+    std::int64_t v = 0;
+    std::int64_t lastValid = 0;  // value of the longest beginning that fits
+    bool allValid = true;
+    for (; i < n; ++i) {
+        if (!IsDigit(s[i]) || v > 214748364) {
+            allValid = false;
+            break;
+        }
+        const std::int64_t next = v * 10 + (s[i] - '0');
+        const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+        if (next > limit) {
+            allValid = false;
+            break;
+        }
+        v = next;
+        lastValid = v;
+    }
+    if (i == digitsStart) return {0, false};
+    const std::int64_t signedValue = negative ? -lastValid : lastValid;
+    return {static_cast<std::int32_t>(signedValue), allValid};
+}
+
+std::string FormatInt(std::int32_t value, std::int32_t width) {
+    std::int64_t v = value;
+    std::string t;
+    const bool negative = v < 0;
+    if (negative) v = -v;
+    do {
+        t.insert(t.begin(), static_cast<char>('0' + v % 10));
+        v /= 10;
+    } while (v);
+    if (negative) t.insert(t.begin(), '-');
+    return PadLeft(std::move(t), width);
+}
+
+std::string CopyToCapacity(std::string_view text, std::size_t capacity) {
+    return std::string(text.substr(0, capacity));
+}
+
+// ---- rounding reals to integers ----
+
+namespace {
+constexpr long double kTwo63 = 9223372036854775808.0L;
+std::int64_t ToInt64Checked(long double r) {
+    if (std::isnan(r) || r >= kTwo63 || r < -kTwo63) fpu::RaiseKind(FpKind::Invalid);
+    return static_cast<std::int64_t>(r);
+}
+}  // namespace
+
+std::int64_t RoundToInt64(long double value) { return ToInt64Checked(std::nearbyint(value)); }
+std::int64_t TruncToInt64(long double value) { return ToInt64Checked(std::trunc(value)); }
+
+}  // namespace calc

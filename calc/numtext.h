@@ -1,0 +1,51 @@
+#pragma once
+// Number text: how numbers are read from what the user types and written
+// into the cells, labels and spinner. The point is the only decimal
+// separator, whatever the locale. Text that is not a valid number is never
+// rejected: it reads as its longest valid beginning.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+// Reads a real in extended precision. A decimal exponent of 5120 or more in
+// magnitude reads as infinity (positive) or 0 (negative). Leaves the
+// floating-point flags as it found them.
+long double ParseReal(std::string_view text);
+
+// ParseReal rounded to double; a magnitude beyond the double range raises
+// the overflow fault.
+double TextToDouble(std::string_view text);
+
+// Right-aligned fixed-point text (decimals >= 0) or scientific text
+// (decimals < 0, or a magnitude of 2^120 or more). Never cut, at most 255
+// characters of padding.
+std::string FormatReal(long double value, std::int32_t width, std::int32_t decimals);
+
+struct IntText {
+    std::int32_t value;
+    bool valid;  // the whole text is an integer
+};
+
+// Reads a 32-bit integer: decimal with an optional sign, or hexadecimal after
+// "$", "x", "X", "0x" or "0X". An invalid text gives its longest valid
+// beginning (0 when there is none) with valid == false.
+IntText ParseIntText(std::string_view text);
+inline std::int32_t ParseInt(std::string_view text) { return ParseIntText(text).value; }
+
+std::string FormatInt(std::int32_t value, std::int32_t width);
+
+// The first `capacity` characters of `text`.
+std::string CopyToCapacity(std::string_view text, std::size_t capacity);
+
+// Round to nearest (ties to even) and truncate toward zero, to 64 bits.
+// NaN or a result outside the signed 64-bit range raises the invalid-operation fault.
+std::int64_t RoundToInt64(long double value);
+std::int64_t TruncToInt64(long double value);
+
+// The low 32 bits of a 64-bit integer, as where a rounded real goes into a 32-bit field.
+inline std::int32_t Low32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+}  // namespace calc
