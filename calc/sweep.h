@@ -1,0 +1,41 @@
+#pragma once
+// The diameter sweep of a calculation run: from d = 0 in steps of delta until
+// d reaches dmax, one row of the result table per step. What the sweep shows
+// goes through a sink, so the arithmetic knows nothing of widgets.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "calc/calcstate.h"
+
+namespace calc {
+
+inline constexpr int kColumns = 6;
+
+class SweepSink {
+public:
+    virtual ~SweepSink() = default;
+    virtual void SetRowCount(std::int32_t rows) = 0;
+    // The gauge's progress as the 32-bit percentage (the gauge clamps it).
+    virtual void SetGauge(std::int32_t percent) = 0;
+    virtual void WriteRow(std::int32_t row, const std::array<std::string, kColumns>& cells) = 0;
+};
+
+enum class SweepEnd : std::uint8_t {
+    Completed,     // the last step's d reached dmax
+    TooManySteps,  // refused before the first row: more than kMaxSteps steps
+    Stalled,       // a step did not advance d; the sweep ended after it
+};
+
+inline constexpr double kMaxSteps = 1000000;
+
+// Runs the sweep on the state's inputs (d and etaTotal are set to 0 and the
+// gauge to 0 first). Floating-point faults are raised as calc::FpFault at the
+// faulting operation, with the state, rows and gauge as far as they got.
+SweepEnd Sweep(CalcState& s, SweepSink& sink);
+
+// The texts of the row of the current step, in column order.
+std::array<std::string, kColumns> RowTexts(const CalcState& s);
+
+}  // namespace calc

@@ -1,0 +1,325 @@
+#include "mainwindow/tform1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "calc/fpfault.h"
+#include "controls/autolabel.h"
+#include "controls/combobox.h"
+#include "controls/errorbox.h"
+#include "controls/gauge.h"
+#include "controls/image.h"
+#include "controls/labelmemo.h"
+#include "controls/listbox.h"
+#include "controls/spinedit.h"
+#include "controls/stringgrid.h"
+#include "mainwindow/fonts.h"
+#include "toolpanel/tdraggingframe.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 1092;
+constexpr int kClientHeight = 863;
+
+const char* const kCaption = "Эффективность электрофильтра v";
+const char* const kVersion = "1.5";
+
+const char* const kHeader[6] = {"Диаметр d,мкм", "Пл.вер. f,1/мкм", "Проход R",
+                                "Доля dR",       "Ск.др. W, м/с",   "Эффект. eta"};
+
+QStringList Lines(std::initializer_list<const char*> lines) {
+    QStringList list;
+    for (const char* line : lines) list << QString::fromUtf8(line);
+    return list;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    Form1 = this;
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setFont(mainwindow::SansFont(13));
+    CreateComponents();
+    Wire();
+    move(317, 37);
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+}
+
+TForm1::~TForm1() {
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::CreateComponents() {
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    client_ = new QWidget;
+    client_->setMinimumSize(kClientWidth, kClientHeight);
+    client_->setBackgroundRole(QPalette::Button);
+    client_->setAutoFillBackground(true);
+    scroll_->setWidget(client_);
+    setCentralWidget(scroll_);
+    QWidget* c = client_;
+
+    auto edit = [c](int x, int y, const char* text) {
+        auto* e = new QLineEdit(QString::fromUtf8(text), c);
+        e->setGeometry(x, y, 91, 24);
+        return e;
+    };
+    auto memo = [c](int x, int y, int w, int h, QStringList lines) {
+        auto* m = new controls::LabelMemo(lines, c);
+        m->setGeometry(x, y, w, h);
+        return m;
+    };
+    auto spin = [c](int x, int y, int value, int min, int max, int inc) {
+        auto* s = new controls::SpinEdit(c);
+        s->setGeometry(x, y, 91, 26);
+        s->SetMinValue(min);
+        s->SetMaxValue(max);
+        s->SetIncrement(inc);
+        s->SetValue(value);
+        return s;
+    };
+    auto label = [c](int x, int y, const char* text, bool right = false) {
+        auto* l = new controls::AutoLabel(c);
+        l->move(x, y);
+        l->SetRightAligned(right);
+        l->SetCaption(text);
+        return l;
+    };
+    const QFont big = mainwindow::SansFont(17);
+
+    // Created in stacking order: a later control lies above an earlier one.
+    G1 = new controls::Gauge(c);
+    G1->setGeometry(210, 290, 871, 20);
+    Image1 = new controls::Image(c);
+    Image1->setGeometry(490, 330, 591, 501);
+    Label1 = label(0, 690, "Какой график строить?");
+    Label2 = label(180, 660, "Макс. значения по осям");
+    Label3 = label(180, 690, "X");
+    Label4 = label(310, 690, "Y x 1000");
+    Label7 = label(180, 710, "Диаметр d, мкм");
+    Label8 = label(310, 710, "xxx");
+    Ly = new controls::AutoLabel(c);
+    Ly->setGeometry(460, 330, 10, 16);
+    Ly->SetRightAligned(true);
+    Ly->SetCaption("ly");
+    Label6 = label(470, 310, "Y");
+    Label6->setFont(mainwindow::SansFont(17, true));
+    Label6->SetCaption("Y");
+    Lx = new controls::AutoLabel(c);
+    Lx->setGeometry(951, 831, 9, 16);
+    Lx->SetRightAligned(true);
+    Lx->SetCaption("lx");
+    Label5 = label(991, 841, "X");
+    Label5->setFont(mainwindow::SansFont(17, true));
+    Label5->SetCaption("X");
+    Memo11 = memo(180, 320, 131, 50, Lines({"Длина активной ", "области электро-", "фильтра L, м."}));
+    Memo13 = memo(340, 320, 71, 51, Lines({"Скорость ", "газа", "VG, м/с."}));
+    Memo5 = memo(0, 320, 131, 53, Lines({"Точность вывода", "диаметра, знаков ", "после запятой"}));
+    Memo6 = memo(0, 400, 161, 50, Lines({" Точность вывода", " плотн. вероятн., ", " знаков после запятой"}));
+    Edmed = edit(10, 50, "2");
+    Esigma = edit(10, 130, "2");
+    Edmax = edit(10, 210, "2");
+    Edelta = edit(10, 290, "2");
+    LB1 = new controls::ListBox(c);
+    LB1->setGeometry(210, 10, 781, 271);
+    LB1->setFont(big);
+    Button1 = new QPushButton(QString::fromUtf8("Считать!"), c);
+    Button1->setGeometry(350, 600, 91, 41);
+    Button1->setFont(big);
+    SEtd = spin(10, 370, 2, 0, 15, 1);
+    SEtf = spin(10, 450, 5, 1, 20, 1);
+    SG1 = new controls::StringGrid(6, 2, c);
+    SG1->setGeometry(210, 10, 871, 271);
+    SG1->setFont(big);
+    Memo1 = memo(0, 0, 91, 50, Lines({" Медианный", " диаметр", " dmed, мкм"}));
+    Memo2 = memo(0, 80, 91, 50, Lines({" Среднекв.", " отклонение", " sigma, мкм"}));
+    Memo3 = memo(0, 160, 111, 50, Lines({" Максимальный", " диаметр", " dmax, мкм"}));
+    Memo4 = memo(0, 240, 91, 50, Lines({" Шаг", " счета", " delta, мкм"}));
+    Memo7 = memo(0, 480, 161, 50, Lines({" Точность вывода", " прохода и доли,", " знаков после запятой"}));
+    SEtR = spin(10, 530, 5, 1, 20, 1);
+    SEpint = spin(10, 610, 50, 1, 1000000, 1);
+    Memo8 = memo(0, 560, 161, 50,
+                 Lines({" Допускаемая погрешн.", " подсчета интегралов ,", " в миллионных долях."}));
+    Evjaz = edit(190, 530, "1.75");
+    EL = edit(190, 370, "15");
+    EH = edit(190, 450, "0.5");
+    EVG = edit(350, 370, "1");
+    Memo10 = memo(180, 480, 111, 50, Lines({"Вязкость газа ", "m,", " x100000, Па x с."}));
+    Memo12 = memo(180, 400, 131, 50, Lines({"Расстояние между", "осадит. и коронир.", "электродами H, м."}));
+    EE = edit(350, 450, "100");
+    Memo14 = memo(340, 400, 131, 51, Lines({"Напряженность ", "у осадительного", "электрода E, кВ/м."}));
+    Eeta = edit(350, 530, "");
+    Eeta->setReadOnly(true);
+    {
+        QPalette black = Eeta->palette();
+        black.setColor(QPalette::Text, Qt::black);
+        Eeta->setPalette(black);
+    }
+    Memo15 = memo(340, 480, 131, 51, Lines({"Общая ", "эффективность", "электрофильтра"}));
+    Button2 = new QPushButton(QString::fromUtf8("Строить!"), c);
+    Button2->setGeometry(170, 770, 231, 41);
+    Button2->setFont(big);
+    SEXm = spin(180, 730, 250, 1, 100000, 1);
+    SEYm = spin(310, 730, 500, 5, 100000, 5);
+    CB1 = new controls::ComboBox(c);
+    CB1->setGeometry(10, 730, 141, 24);
+    for (const char* item : {"Плотн. вер. f", "Проход R", "Доля dR", "Скор. др. W, м/с", "Эффект. eta"})
+        CB1->addItem(QString::fromUtf8(item));
+    CB1->SetItemIndex(0);
+    CBY = new QCheckBox(QString::fromUtf8("Автомасштаб по Y"), c);
+    CBY->setGeometry(10, 790, 151, 17);
+    CBY->setChecked(true);
+    CBX = new QCheckBox(QString::fromUtf8("Автомасштаб по X"), c);
+    CBX->setGeometry(10, 770, 151, 17);
+    CBX->setChecked(true);
+    EditKW = edit(190, 610, "0.5");
+    Memo9 = memo(180, 560, 111, 50, Lines({"Понижающий", "коэффициент", "скорости Кw"}));
+    DraggingFrame1 = new TDraggingFrame(c);
+    DraggingFrame1->setGeometry(111, 10, 80, 100);
+    DraggingFrame1->setMinimumSize(80, 100);
+
+    MainMenu1 = menuBar();
+    File1 = MainMenu1->addMenu("File");
+    Calculate1 = File1->addAction("Calculate");
+    Draw1 = File1->addAction("Draw");
+    N1 = File1->addSeparator();
+    Exit1 = File1->addAction("Exit");
+    Help2 = MainMenu1->addMenu("Help");
+    Help1 = Help2->addAction("Help");
+    About1 = Help2->addAction("About");
+
+    // Keyboard focus order.
+    QWidget* const tabOrder[] = {
+        Edmed,  Esigma, Edmax,  Edelta, LB1,    Button1, SEtd,   SEtf,   SG1,    Memo1,
+        Memo2,  Memo3,  Memo4,  Memo5,  Memo6,  Memo7,   SEtR,   SEpint, Memo8,  Evjaz,
+        EL,     EH,     EVG,    Memo10, Memo11, Memo12,  Memo13, EE,     Memo14, Eeta,
+        Memo15, Button2, SEXm,  SEYm,   CB1,    CBY,     CBX,    EditKW, Memo9,  DraggingFrame1,
+    };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    for (QWidget* w : {static_cast<QWidget*>(SEtd), static_cast<QWidget*>(SEtf), static_cast<QWidget*>(SEtR),
+                       static_cast<QWidget*>(SEpint), static_cast<QWidget*>(SEXm), static_cast<QWidget*>(SEYm)})
+        w->setFont(font());
+}
+
+void TForm1::Wire() {
+    auto handler = [this](void (TForm1::*h)(QObject*), QObject* sender) {
+        return [this, h, sender] { Dispatch([this, h, sender] { (this->*h)(sender); }); };
+    };
+    connect(Button1, &QPushButton::clicked, this, handler(&TForm1::Button1Click, Button1));
+    connect(Calculate1, &QAction::triggered, this, handler(&TForm1::Button1Click, Calculate1));
+    connect(Button2, &QPushButton::clicked, this, handler(&TForm1::Button2Click, Button2));
+    connect(Draw1, &QAction::triggered, this, handler(&TForm1::Button2Click, Draw1));
+    connect(Exit1, &QAction::triggered, this, handler(&TForm1::Exit1Click, Exit1));
+    connect(Help1, &QAction::triggered, this, handler(&TForm1::Help1Click, Help1));
+    connect(About1, &QAction::triggered, this, handler(&TForm1::About1Click, About1));
+    CB1->SetOnSelect(handler(&TForm1::CB1Select, CB1));
+    connect(CBX, &QCheckBox::clicked, this, handler(&TForm1::CBXClick, CBX));
+    connect(CBY, &QCheckBox::clicked, this, handler(&TForm1::CBYClick, CBY));
+
+    SG1->SetMousePressHook([this](QMouseEvent* e, QPoint pos) {
+        if (auto button = controls::MouseButtonOf(e->button()))
+            Dispatch([&] { SG1MouseDown(SG1, *button, controls::ShiftStateOf(*e), pos.x(), pos.y()); });
+    });
+    SG1->SetMouseMoveHook([this](QMouseEvent* e, QPoint pos) {
+        Dispatch([&] { SG1MouseMove(SG1, controls::ShiftStateOf(*e), pos.x(), pos.y()); });
+    });
+    Image1->SetMouseMoveHook([this](QMouseEvent* e, QPoint pos) {
+        Dispatch([&] { SG1MouseMove(Image1, controls::ShiftStateOf(*e), pos.x(), pos.y()); });
+    });
+    SG1->installEventFilter(this);
+    DraggingFrame1->installEventFilter(this);
+}
+
+void TForm1::Dispatch(const std::function<void()>& handler) {
+    // Flags left by code outside the program's handlers are not its faults.
+    calc::fpu::Clear();
+    controls::RunHandler(this, handler);
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) ActivateOnce();
+    if (e->type() == QEvent::Show && !activated_) {
+        // Without a window manager the window may never be told it is
+        // active; once shown, it takes the focus itself.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                activateWindow();
+                Edmed->setFocus();
+                ActivateOnce();
+            },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::event(e);
+}
+
+void TForm1::ActivateOnce() {
+    if (activated_) return;
+    activated_ = true;
+    Dispatch([this] { FormActivate(this); });
+}
+
+void TForm1::FormActivate(QObject*) {
+    move(50, 50);
+    ResetMaxima();
+    setWindowTitle(windowTitle() + QString::fromUtf8(kVersion));
+    SG1->show();
+    LB1->hide();
+    for (int col = 0; col < 6; ++col) SG1->SetCell(col, 0, kHeader[col]);
+    Button2Click(this);
+    CB1Select(this);
+    DraggingFrame1->OnActivate(5, 5, 1);
+}
+
+void TForm1::Exit1Click(QObject*) { close(); }
+
+void TForm1::SG1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y) {
+    DraggingFrame1->DraggableResizeableControlMouseDown(Sender, Button, Shift, X, Y);
+}
+
+void TForm1::SG1MouseMove(QWidget* Sender, controls::TShiftState Shift, int X, int Y) {
+    DraggingFrame1->DraggableResizeableControlMouseMove(Sender, Shift, X, Y);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (enter && !mods) {
+        // Enter clicks the focused button, else the default one.
+        if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+            focused->click();
+        else
+            Button1->click();
+        e->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if ((watched == SG1 || watched == DraggingFrame1) && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        UpdateScrollExtent();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::UpdateScrollExtent() {
+    // Scroll bars appear when a control reaches past the client area.
+    int right = kClientWidth, bottom = kClientHeight;
+    for (QWidget* w : {static_cast<QWidget*>(SG1), static_cast<QWidget*>(DraggingFrame1)}) {
+        right = std::max(right, w->geometry().right() + 1);
+        bottom = std::max(bottom, w->geometry().bottom() + 1);
+    }
+    client_->setMinimumSize(right, bottom);
+}

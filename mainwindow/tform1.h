@@ -1,0 +1,153 @@
+#pragma once
+// The program's one window: every input of a calculation, the result table
+// and the list box that takes its place for pages, the gauge, the total
+// efficiency, the graph with its controls, the tool panel and the menu.
+// Each behaviour is defined beside its subsystem: the run in calc/, the
+// graph's handlers in graph/, the pages and the start-up here.
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calc/calcstate.h"
+#include "controls/mouse.h"
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollArea;
+class TDraggingFrame;
+namespace controls {
+class AutoLabel;
+class ComboBox;
+class Gauge;
+class Image;
+class LabelMemo;
+class ListBox;
+class SpinEdit;
+class StringGrid;
+}  // namespace controls
+
+class TForm1 : public QMainWindow, public calc::CalcState {
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Components, in declaration order.
+    QLineEdit* Edmed;
+    QLineEdit* Esigma;
+    QLineEdit* Edmax;
+    QLineEdit* Edelta;
+    controls::ListBox* LB1;
+    QPushButton* Button1;
+    controls::SpinEdit* SEtd;
+    controls::SpinEdit* SEtf;
+    QMenuBar* MainMenu1;
+    QAction* About1;
+    QAction* Help1;
+    controls::StringGrid* SG1;
+    controls::LabelMemo* Memo1;
+    controls::LabelMemo* Memo2;
+    controls::LabelMemo* Memo3;
+    controls::LabelMemo* Memo4;
+    controls::LabelMemo* Memo5;
+    controls::LabelMemo* Memo6;
+    controls::LabelMemo* Memo7;
+    controls::SpinEdit* SEtR;
+    controls::SpinEdit* SEpint;
+    controls::LabelMemo* Memo8;
+    QMenu* Help2;
+    controls::Gauge* G1;
+    QLineEdit* Evjaz;
+    QLineEdit* EL;
+    QLineEdit* EH;
+    QLineEdit* EVG;
+    controls::LabelMemo* Memo10;
+    controls::LabelMemo* Memo11;
+    controls::LabelMemo* Memo12;
+    controls::LabelMemo* Memo13;
+    QLineEdit* EE;
+    controls::LabelMemo* Memo14;
+    QLineEdit* Eeta;
+    controls::LabelMemo* Memo15;
+    controls::Image* Image1;
+    QPushButton* Button2;
+    controls::AutoLabel* Label1;
+    controls::SpinEdit* SEXm;
+    controls::SpinEdit* SEYm;
+    controls::AutoLabel* Label2;
+    controls::AutoLabel* Label3;
+    controls::AutoLabel* Label4;
+    controls::ComboBox* CB1;
+    QMenu* File1;
+    QAction* Calculate1;
+    QAction* Draw1;
+    QAction* Exit1;
+    QAction* N1;
+    controls::AutoLabel* Label7;
+    controls::AutoLabel* Label8;
+    QCheckBox* CBY;
+    QCheckBox* CBX;
+    controls::AutoLabel* Ly;
+    controls::AutoLabel* Label6;
+    controls::AutoLabel* Lx;
+    controls::AutoLabel* Label5;
+    QLineEdit* EditKW;
+    controls::LabelMemo* Memo9;
+    TDraggingFrame* DraggingFrame1;
+
+    // Handlers and models. Sender is ignored unless passed on.
+    void Button1Click(QObject* Sender);                                   // calc/button1click.cpp
+    void Exit1Click(QObject* Sender);                                     // mainwindow/tform1.cpp
+    void About1Click(QObject* Sender);                                    // mainwindow/pages.cpp
+    void Help1Click(QObject* Sender);                                     // mainwindow/pages.cpp
+    double fnlr(double x, double med, double sig);                        // calc/button1click.cpp
+    double ifnlr(double a, double b);                                     // calc/button1click.cpp
+    void FormActivate(QObject* Sender);                                   // mainwindow/tform1.cpp
+    double Wdr(double x);                                                 // calc/button1click.cpp
+    void Button2Click(QObject* Sender);                                   // graph/graph.cpp
+    void CB1Select(QObject* Sender);                                      // graph/graph.cpp
+    void CBYClick(QObject* Sender);                                       // graph/graph.cpp
+    void CBXClick(QObject* Sender);                                       // graph/graph.cpp
+    void SG1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
+    void SG1MouseMove(QWidget* Sender, controls::TShiftState Shift, int X, int Y);
+
+    // The text of an edit box read as a real, rounded to double; a magnitude
+    // beyond the double range raises the overflow fault.
+    static double EditValue(const QLineEdit* edit);
+
+    // Shows a page of lines in LB1 in place of the table.
+    void ShowPage(const std::vector<std::string>& lines);
+
+    // Runs a handler the way the message loop does: a floating-point fault
+    // ends it and is shown in the error box.
+    void Dispatch(const std::function<void()>& handler);
+
+    // Whether the first-activation steps have run.
+    bool Activated() const { return activated_; }
+    // Runs the first-activation steps now, once (the batch program and tests
+    // use it where no window system activates the window).
+    void ActivateOnce();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateComponents();
+    void Wire();
+    void UpdateScrollExtent();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QScrollArea* scroll_ = nullptr;
+    QWidget* client_ = nullptr;
+    bool activated_ = false;
+};
+
+// The one instance, set while it exists.
+extern TForm1* Form1;
