@@ -118,9 +118,10 @@ double Pass(const LogNormal& density, double a, double b, double h) {
 
 }  // namespace
 
-double ifnlr(const CalcState& s, double a, double b) {
+double ifnlr(const CalcState& s, double a, double b) { return ifnlr(s, LogNormal(s.dmed, s.sigma), a, b); }
+
+double ifnlr(const CalcState& s, const LogNormal& density, double a, double b) {
     tEvaluations = 0;
-    const LogNormal density(s.dmed, s.sigma);
     double prev = 0;
     double h = s.delta;
     for (;;) {

@@ -48,6 +48,8 @@ private:
 // Share of particles between a and b by midpoint sums refined until two
 // successive sums agree within eps; reads delta, dmed, sigma and eps.
 double ifnlr(const CalcState& s, double a, double b);
+// The same with the density of dmed and sigma already prepared.
+double ifnlr(const CalcState& s, const LogNormal& density, double a, double b);
 
 // Number of density evaluations of the last ifnlr on this thread (for
 // measuring the work of a sweep).

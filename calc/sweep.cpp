@@ -1,20 +1,24 @@
 #include "calc/sweep.h"
 
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "calc/fpfault.h"
 #include "calc/models.h"
 #include "calc/numtext.h"
+#include "calc/workers.h"
 
 namespace calc {
 namespace {
 
-class NullSink final : public SweepSink {
-public:
-    void SetRowCount(std::int32_t) override {}
-    void SetGauge(std::int32_t) override {}
-    void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
-};
+// A cell's width: its decimals plus room for the integer part. Decimals come
+// as typed, so the sum is kept from overflowing (any width above 255 is 255).
+std::int32_t Width(std::int32_t decimals, std::int32_t extra) {
+    const std::int64_t w = static_cast<std::int64_t>(decimals) + extra;
+    return w > 255 ? 255 : static_cast<std::int32_t>(w);
+}
 
 // The gauge: d / dmax * 100 rounded ties to even; the low 32 bits go on.
 std::int32_t Percent(double d, double dmax) {
@@ -25,8 +29,8 @@ std::int32_t Percent(double d, double dmax) {
     return Low32(RoundToInt64(q));
 }
 
-double Efficiency(const CalcState& s) {
-    long double e = -static_cast<long double>(s.W);
+double Efficiency(const CalcState& s, double W) {
+    long double e = -static_cast<long double>(W);
     e = e * s.L;
     fpu::Check(e);
     e = e / s.H;
@@ -40,45 +44,87 @@ double Efficiency(const CalcState& s) {
     return eta;
 }
 
-// One step k of the sweep; returns whether d advanced.
-bool Step(CalcState& s, SweepSink& sink, std::int32_t k) {
+double NextDiameter(double d, double delta) {
+    double next = static_cast<double>(static_cast<long double>(d) + delta);
+    fpu::Check(next);
+    return next;
+}
+
+// What a step computes from its diameter and the run's inputs alone, in the
+// order the step computes it. The sums, the maxima and the passage belong to
+// the step's commit, which runs in order on the calling thread.
+struct Local {
+    enum Stage : std::uint8_t { Density, Lower, Share, Middle, Velocity, Efficiency, Done };
+    Stage reached = Density;  // the stage that faulted, or Done
+    FpKind fault = FpKind::Invalid;
+    double f = 0, dR = 0, W = 0, eta = 0;
+    std::string texts[kColumns];  // all but the passage, which needs the sum
+};
+
+void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local& out) {
+    try {
+        out.reached = Local::Density;
+        out.f = density(d);
+        out.reached = Local::Lower;
+        double a = static_cast<double>(static_cast<long double>(d) - s.delta);
+        fpu::Check(a);
+        out.reached = Local::Share;
+        out.dR = ifnlr(s, density, a, d);
+        out.reached = Local::Middle;
+        double middle = static_cast<double>(static_cast<long double>(d) - static_cast<long double>(s.delta) / 2.0L);
+        fpu::Check(middle);
+        out.reached = Local::Velocity;
+        out.W = Wdr(s, middle);
+        out.reached = Local::Efficiency;
+        out.eta = Efficiency(s, out.W);
+        out.reached = Local::Done;
+    } catch (const FpFault& fault) {
+        out.fault = fault.kind();
+        return;
+    }
+    const std::int32_t wd = Width(s.td, 5), wf = Width(s.tf, 3), wR = Width(s.tR, 3);
+    out.texts[0] = FormatReal(d, wd, s.td);
+    out.texts[1] = FormatReal(out.f, wf, s.tf);
+    out.texts[3] = FormatReal(out.dR, wR, s.tR);
+    out.texts[4] = FormatReal(out.W, wR, s.tR);
+    out.texts[5] = FormatReal(out.eta, wR, s.tR);
+}
+
+// Applies step k in order: the row, the diameter, the gauge, then the local
+// values with the sums between them; a fault of the step is raised where the
+// step meets it, leaving the state as far as it got.
+void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
     sink.SetRowCount(k + 1);
-    const double before = s.d;
-    double d = static_cast<double>(static_cast<long double>(s.d) + s.delta);
-    fpu::Check(d);
-    s.d = d;
+    s.d = NextDiameter(s.d, s.delta);
     sink.SetGauge(Percent(s.d, s.dmax));
-
-    const double f = LogNormal(s.dmed, s.sigma)(s.d);
-    s.f = f;
+    auto stop = [&](Local::Stage stage) {
+        if (local.reached == stage) fpu::RaiseKind(local.fault);
+    };
+    stop(Local::Density);
+    s.f = local.f;
     if (s.f > s.fMax) s.fMax = s.f;
-
-    double a = static_cast<double>(static_cast<long double>(s.d) - s.delta);
-    fpu::Check(a);
-    const double dR = ifnlr(s, a, s.d);
-    s.dR = dR;
+    stop(Local::Lower);
+    stop(Local::Share);
+    s.dR = local.dR;
     if (s.dR > s.dRMax) s.dRMax = s.dR;
-
     double R = static_cast<double>(static_cast<long double>(s.R) + s.dR);
     fpu::Check(R);
     s.R = R;
-
-    double middle = static_cast<double>(static_cast<long double>(s.d) - static_cast<long double>(s.delta) / 2.0L);
-    fpu::Check(middle);
-    const double W = Wdr(s, middle);
-    s.W = W;
-
-    s.eta = Efficiency(s);
-
+    stop(Local::Middle);
+    stop(Local::Velocity);
+    s.W = local.W;
+    stop(Local::Efficiency);
+    s.eta = local.eta;
     double etaDR = static_cast<double>(static_cast<long double>(s.eta) * s.dR);
     fpu::Check(etaDR);
     s.etaDR = etaDR;
     double total = static_cast<double>(static_cast<long double>(s.etaTotal) + s.etaDR);
     fpu::Check(total);
     s.etaTotal = total;
-
-    sink.WriteRow(k, RowTexts(s));
-    return s.d > before;
+    local.texts[2] = FormatReal(s.R, Width(s.tR, 3), s.tR);
+    std::array<std::string, kColumns> cells;
+    for (int c = 0; c < kColumns; ++c) cells[c] = std::move(local.texts[c]);
+    sink.WriteRow(k, cells);
 }
 
 bool TooManySteps(const CalcState& s) {
@@ -89,15 +135,46 @@ bool TooManySteps(const CalcState& s) {
     return tooMany;
 }
 
-}  // namespace
+// The diameters of the next steps, as the sweep will accumulate them: up to
+// `count` of them, ending early with the step at which the sweep ends (d
+// reaches dmax or stops advancing) or whose diameter faults.
+struct Chunk {
+    std::int32_t firstStep = 1;
+    std::vector<double> d;
+    std::vector<Local> local;
+    bool last = false;  // the sweep ends within this chunk
+};
 
-namespace {
-// A cell's width: its decimals plus room for the integer part. Decimals come
-// as typed, so the sum is kept from overflowing (any width above 255 is 255).
-std::int32_t Width(std::int32_t decimals, std::int32_t extra) {
-    const std::int64_t w = static_cast<std::int64_t>(decimals) + extra;
-    return w > 255 ? 255 : static_cast<std::int32_t>(w);
+void PlanChunk(const CalcState& s, double fromD, std::int32_t firstStep, std::int32_t count, Chunk& chunk) {
+    chunk.firstStep = firstStep;
+    chunk.d.clear();
+    chunk.last = false;
+    double d = fromD;
+    try {
+        while (static_cast<std::int32_t>(chunk.d.size()) < count) {
+            const double next = NextDiameter(d, s.delta);
+            chunk.d.push_back(next);
+            if (!(next > d) || !(next < s.dmax)) {
+                chunk.last = true;
+                break;
+            }
+            d = next;
+        }
+    } catch (const FpFault&) {
+        // The commit meets the same fault at this step; its diameter is
+        // never used.
+        chunk.last = true;
+        chunk.d.push_back(d);
+    }
+    if (chunk.local.size() < chunk.d.size()) chunk.local.resize(chunk.d.size());
 }
+
+constexpr std::int32_t kSliceSteps = 8;
+
+std::int32_t Slices(const Chunk& chunk) {
+    return static_cast<std::int32_t>((chunk.d.size() + kSliceSteps - 1) / kSliceSteps);
+}
+
 }  // namespace
 
 std::array<std::string, kColumns> RowTexts(const CalcState& s) {
@@ -110,21 +187,83 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink) {
     s.d = 0;
     s.etaTotal = 0;
     sink.SetGauge(0);
+    const LogNormal density(s.dmed, s.sigma);
+
     if (TooManySteps(s)) {
         // A sweep is refused only when its first step would go through: a
         // fault of the first step is still the run's answer, so then the
         // sweep runs and meets it.
-        CalcState trial = s;
-        NullSink none;
+        Local first;
         try {
-            Step(trial, none, 1);
-            return SweepEnd::TooManySteps;
+            const double d = NextDiameter(0, s.delta);
+            Percent(d, s.dmax);
+            ComputeLocal(s, density, d, first);
         } catch (const FpFault&) {
+            first.reached = Local::Density;
         }
+        if (first.reached == Local::Done) return SweepEnd::TooManySteps;
     }
-    for (std::int32_t k = 1;; ++k) {
-        if (!Step(s, sink, k)) return SweepEnd::Stalled;
-        if (!(s.d < s.dmax)) return SweepEnd::Completed;
+
+    // Steps are computed ahead, a chunk at a time, by every core, while the
+    // previous chunk is committed in order on this thread. Chunks start
+    // small so that a short sweep costs little, and grow.
+    Workers& workers = SweepWorkers();
+    const CalcState inputs = s;  // what the local computations read
+    auto makeJob = [&](Chunk& chunk) {
+        return std::make_unique<SliceJob>(Slices(chunk), [&inputs, &density, &chunk](std::int32_t slice) {
+            const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
+            const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
+            for (std::size_t i = begin; i < end; ++i) ComputeLocal(inputs, density, chunk.d[i], chunk.local[i]);
+            // A fault in this thread's arithmetic is reported by the commit,
+            // not left in this thread's flags.
+            fpu::Clear();
+        });
+    };
+
+    Chunk chunks[2];
+    std::int32_t size = 16;
+    PlanChunk(s, 0, 1, size, chunks[0]);
+    auto job = makeJob(chunks[0]);
+    workers.Submit(*job);
+    workers.Finish(*job);
+    for (int current = 0;; current ^= 1) {
+        Chunk& now = chunks[current];
+        Chunk& next = chunks[current ^ 1];
+        std::unique_ptr<SliceJob> nextJob;
+        if (!now.last) {
+            size = std::min<std::int32_t>(size * 2, 4096);
+            PlanChunk(s, now.d.back(), now.firstStep + static_cast<std::int32_t>(now.d.size()), size, next);
+            nextJob = makeJob(next);
+            workers.Submit(*nextJob);
+        }
+        try {
+            for (std::size_t i = 0; i < now.d.size(); ++i) {
+                const double before = s.d;
+                Commit(s, sink, now.firstStep + static_cast<std::int32_t>(i), now.local[i]);
+                if (!(s.d > before)) {
+                    if (nextJob) {
+                        nextJob->Cancel();
+                        workers.Finish(*nextJob);
+                    }
+                    return SweepEnd::Stalled;
+                }
+                if (!(s.d < s.dmax)) {
+                    if (nextJob) {
+                        nextJob->Cancel();
+                        workers.Finish(*nextJob);
+                    }
+                    return SweepEnd::Completed;
+                }
+            }
+        } catch (...) {
+            if (nextJob) {
+                nextJob->Cancel();
+                workers.Finish(*nextJob);
+            }
+            throw;
+        }
+        if (!nextJob) return SweepEnd::Completed;  // not reached: the last chunk ends the sweep
+        workers.Finish(*nextJob);
     }
 }
 

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/fpfault.h"
+#include "calc/sweep.h"
+#include "calc/workers.h"
+
+using namespace calc;
+
+namespace {
+
+// Everything a sweep shows, in the order it shows it.
+struct Recording final : SweepSink {
+    std::vector<std::string> events;
+    void SetRowCount(std::int32_t rows) override { events.push_back("rows " + std::to_string(rows)); }
+    void SetGauge(std::int32_t percent) override { events.push_back("gauge " + std::to_string(percent)); }
+    void WriteRow(std::int32_t row, const std::array<std::string, kColumns>& cells) override {
+        std::string e = "row " + std::to_string(row);
+        for (const auto& c : cells) e += '|' + c;
+        events.push_back(e);
+    }
+};
+
+struct Outcome {
+    std::vector<std::string> events;
+    std::optional<SweepEnd> end;
+    std::string fault;
+    std::vector<unsigned char> state;
+};
+
+CalcState Inputs(double dmed, double sigma, double dmax, double delta, double L = 15, double E = 100) {
+    CalcState s;
+    s.ResetMaxima();
+    s.td = 2;
+    s.tf = 5;
+    s.tR = 5;
+    s.eps = 50.0L / 1000000.0L;
+    s.dmed = dmed;
+    s.sigma = sigma;
+    s.dmax = dmax;
+    s.delta = delta;
+    s.vjaz = 1.75;
+    s.L = L;
+    s.H = 0.5;
+    s.E = E;
+    s.VG = 1;
+    s.KW = 0.5;
+    return s;
+}
+
+Outcome SweepWith(CalcState s, int threads) {
+    SetSweepThreads(threads);
+    Recording sink;
+    Outcome o;
+    try {
+        o.end = Sweep(s, sink);
+    } catch (const FpFault& f) {
+        o.fault = f.what();
+    }
+    o.events = std::move(sink.events);
+    o.state.resize(sizeof s);
+    std::memcpy(o.state.data(), &s, sizeof s);
+    return o;
+}
+
+TEST(Sweep, DefaultInputsGiveOneRow) {
+    const Outcome o = SweepWith(Inputs(2, 2, 2, 2), 1);
+    EXPECT_EQ(o.end, SweepEnd::Completed);
+    EXPECT_EQ(o.events, (std::vector<std::string>{"gauge 0", "rows 2", "gauge 100",
+                                                  "row 1|   2.00| 0.28778| 0.50001| 0.50001| 0.00202| 0.05888"}));
+}
+
+TEST(Sweep, EveryCoreGivesTheSameRowsStateAndFaults) {
+    struct Case {
+        const char* name;
+        CalcState s;
+    };
+    const Case cases[] = {
+        {"default", Inputs(2, 2, 2, 2)},
+        {"fine", Inputs(2, 2, 20, 0.01)},
+        {"manyRows", Inputs(2, 1.5, 5000, 0.25)},
+        {"narrow", Inputs(3, 1.01, 10, 0.005)},
+        {"laterOverflow", Inputs(2, 2, 30, 0.1, -2.2e5)},
+        {"faultInFirstStep", Inputs(0, 2, 5, 0.5)},
+        {"invalidDensity", Inputs(-2, 2, 5, 0.5)},
+        {"stalled", Inputs(-2, 2, 5, -0.5)},
+        {"tooMany", Inputs(2, 2, 1e7, 1)},
+        {"tinyMax", Inputs(2, 2, 1e-300, 2)},
+    };
+    for (const auto& c : cases) {
+        const Outcome one = SweepWith(c.s, 1);
+        for (int threads : {2, 3}) {
+            const Outcome many = SweepWith(c.s, threads);
+            EXPECT_EQ(many.fault, one.fault) << c.name;
+            EXPECT_EQ(many.end, one.end) << c.name;
+            EXPECT_EQ(many.events, one.events) << c.name;
+            EXPECT_EQ(many.state, one.state) << c.name;
+        }
+    }
+    SetSweepThreads(0);
+}
+
+TEST(Sweep, FaultLeavesTheStepsRowAddedButUnwritten) {
+    const Outcome o = SweepWith(Inputs(2, 2, 30, 1, -2.2e5), 0);
+    EXPECT_EQ(o.fault, "Floating point overflow");
+    ASSERT_GE(o.events.size(), 3u);
+    // The last events: the row added, the gauge set, no row written.
+    EXPECT_EQ(o.events[o.events.size() - 2].rfind("rows ", 0), 0u);
+    EXPECT_EQ(o.events.back().rfind("gauge ", 0), 0u);
+}
+
+}  // namespace
