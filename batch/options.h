@@ -1,0 +1,90 @@
+#pragma once
+// The batch program's command line. No Qt here, so the rules test alone.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace batch {
+
+// The window's input boxes that an option types into, in the order the
+// program types them.
+enum class Box : std::size_t {
+    Median,
+    Sigma,
+    MaxDiameter,
+    Step,
+    Viscosity,
+    Length,
+    Spacing,
+    Field,
+    GasVelocity,
+    Kw,
+    DiameterDecimals,
+    DensityDecimals,
+    Decimals,
+    Tolerance,
+};
+inline constexpr std::size_t kBoxCount = 14;
+
+struct BoxOption {
+    Box box;
+    std::string_view name;         // without the leading "--"
+    std::string_view widget;       // the box's name in the window
+    std::string_view storedText;   // the window's own default
+    bool spin;                     // a spin edit rather than an edit
+    std::string_view meaning;
+};
+
+inline constexpr std::array<BoxOption, kBoxCount> kBoxOptions = {{
+    {Box::Median, "median", "Edmed", "2", false, "median diameter dmed, µm"},
+    {Box::Sigma, "sigma", "Esigma", "2", false, "geometric standard deviation"},
+    {Box::MaxDiameter, "max-diameter", "Edmax", "2", false, "largest diameter dmax, µm"},
+    {Box::Step, "step", "Edelta", "2", false, "diameter step delta, µm"},
+    {Box::Viscosity, "viscosity", "Evjaz", "1.75", false, "gas viscosity, x100000 Pa s"},
+    {Box::Length, "length", "EL", "15", false, "active zone length L, m"},
+    {Box::Spacing, "spacing", "EH", "0.5", false, "electrode spacing H, m"},
+    {Box::Field, "field", "EE", "100", false, "field strength E, kV/m"},
+    {Box::GasVelocity, "gas-velocity", "EVG", "1", false, "gas velocity VG, m/s"},
+    {Box::Kw, "kw", "EditKW", "0.5", false, "velocity reduction coefficient"},
+    {Box::DiameterDecimals, "diameter-decimals", "SEtd", "2", true, "decimals of d"},
+    {Box::DensityDecimals, "density-decimals", "SEtf", "5", true, "decimals of f"},
+    {Box::Decimals, "decimals", "SEtR", "5", true, "decimals of R, dR, W, eta"},
+    {Box::Tolerance, "tolerance", "SEpint", "50", true, "integral tolerance, millionths"},
+}};
+
+enum class Format { Table, Csv, Json };
+
+inline constexpr int kGraphCount = 5;
+
+struct Options {
+    // The texts to type, indexed by Box; a box left out keeps its stored text.
+    std::array<std::optional<std::string>, kBoxCount> texts;
+    std::optional<int> graph;         // item of CB1
+    std::optional<std::string> xmax;  // typed into SEXm with CBX unchecked
+    std::optional<std::string> ymax;  // typed into SEYm with CBY unchecked
+    Format format = Format::Table;
+    std::optional<std::string> plot;  // PNG file of the graph
+    bool help = false;
+
+    const std::optional<std::string>& Text(Box box) const { return texts[static_cast<std::size_t>(box)]; }
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the arguments were understood
+    bool ok() const { return error.empty(); }
+};
+
+// args excludes the program's name. "--name value" and "--name=value" are
+// alike; an option's value is always the next argument, so negative numbers
+// ("--median -3") need no "=". A later option overrides an earlier one.
+// Parsing stops at the first usage error or at -h/--help.
+ParseResult ParseArguments(std::span<const std::string_view> args);
+
+std::string UsageText();
+
+}  // namespace batch

@@ -1,0 +1,156 @@
+#include "batch/program.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "batch/snapshot.h"
+#include "controls/combobox.h"
+#include "controls/errorbox.h"
+#include "controls/image.h"
+#include "controls/spinedit.h"
+#include "mainwindow/tform1.h"
+
+namespace batch {
+
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void Type(TForm1& form, Box box, const std::string& text) {
+    const QString typed = FromUtf8(text);
+    switch (box) {
+    case Box::Median: form.Edmed->setText(typed); return;
+    case Box::Sigma: form.Esigma->setText(typed); return;
+    case Box::MaxDiameter: form.Edmax->setText(typed); return;
+    case Box::Step: form.Edelta->setText(typed); return;
+    case Box::Viscosity: form.Evjaz->setText(typed); return;
+    case Box::Length: form.EL->setText(typed); return;
+    case Box::Spacing: form.EH->setText(typed); return;
+    case Box::Field: form.EE->setText(typed); return;
+    case Box::GasVelocity: form.EVG->setText(typed); return;
+    case Box::Kw: form.EditKW->setText(typed); return;
+    case Box::DiameterDecimals: form.SEtd->setText(typed); return;
+    case Box::DensityDecimals: form.SEtf->setText(typed); return;
+    case Box::Decimals: form.SEtR->setText(typed); return;
+    case Box::Tolerance: form.SEpint->setText(typed); return;
+    }
+}
+
+// The user unchecks the axis's automatic box (its click handler runs) and
+// types the maximum into the spin edit, which keeps the focus: no clamping.
+void TypeMaximum(TForm1& form, QCheckBox* automatic, void (TForm1::*click)(QObject*), controls::SpinEdit* box,
+                 const std::string& text) {
+    {
+        // The toggle's handler is called below, once, whatever the wiring.
+        const QSignalBlocker quiet(automatic);
+        automatic->setChecked(false);
+    }
+    form.Dispatch([&] { (form.*click)(automatic); });
+    box->setText(FromUtf8(text));
+}
+
+// Standard error carries this program's own messages, which scripts read:
+// Qt's notes about the environment (no runtime folder, fonts) stay out of it.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+void PrintUsageError(const std::string& error) {
+    std::fprintf(stderr, "esp-batch: %s\nTry 'esp-batch --help' for the options.\n", error.c_str());
+}
+
+}  // namespace
+
+void TypeAndRun(TForm1& form, const Options& options) {
+    for (const BoxOption& b : kBoxOptions)
+        if (const auto& text = options.Text(b.box))
+            Type(form, b.box, *text);
+    if (options.graph) {
+        form.CB1->SetItemIndex(*options.graph);
+        form.Dispatch([&] { form.CB1Select(nullptr); });
+    }
+    if (options.xmax)
+        TypeMaximum(form, form.CBX, &TForm1::CBXClick, form.SEXm, *options.xmax);
+    if (options.ymax)
+        TypeMaximum(form, form.CBY, &TForm1::CBYClick, form.SEYm, *options.ymax);
+    form.Dispatch([&] { form.Button1Click(form.Button1); });
+}
+
+ExitStatus RunStatus(const Snapshot& s) {
+    if (s.error)
+        return kFault;
+    if (s.page)
+        return kMessagePage;
+    return kCompleted;
+}
+
+int RunProgram(int argc, char** argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    const ParseResult parsed = ParseArguments(args);
+    if (!parsed.ok()) {
+        PrintUsageError(parsed.error);
+        return kUsageError;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        const std::string usage = UsageText();
+        std::fwrite(usage.data(), 1, usage.size(), stdout);
+        return kCompleted;
+    }
+
+    qInstallMessageHandler(QtMessage);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt must not take our arguments for its own (-platform, -style, ...).
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+
+    std::vector<std::string> shown;
+    controls::SetErrorSink([&shown](const std::string& text) { shown.push_back(text); });
+
+    Snapshot snapshot;
+    QImage bitmap;
+    {
+        auto form = std::make_unique<TForm1>();
+        form->ActivateOnce();
+        TypeAndRun(*form, options);
+        snapshot = TakeSnapshot(*form);
+        if (options.plot)
+            bitmap = form->Image1->Bitmap();
+    }
+    controls::SetErrorSink({});
+
+    for (const std::string& text : shown)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    if (!shown.empty())
+        snapshot.error = shown.back();
+
+    int status = RunStatus(snapshot);
+    {
+        Out out(stdout);
+        Write(snapshot, options.format, out);
+        if (!out.Ok() || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "esp-batch: the output could not be written\n");
+            status = kWriteFailed;
+        }
+    }
+    if (options.plot && (bitmap.isNull() || !bitmap.save(FromUtf8(*options.plot), "PNG"))) {
+        std::fprintf(stderr, "esp-batch: could not write the plot to %s\n", options.plot->c_str());
+        status = kWriteFailed;
+    }
+    return status;
+}
+
+}  // namespace batch

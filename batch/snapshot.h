@@ -1,0 +1,14 @@
+#pragma once
+// Reads what the window shows into plain data.
+
+#include "batch/output.h"
+
+class TForm1;
+
+namespace batch {
+
+// The table's cells as they stand, Eeta, the gauge, the page when LB1 is
+// shown, the axis maxima and labels. error is left for the caller.
+Snapshot TakeSnapshot(const TForm1& form);
+
+}  // namespace batch

@@ -1,0 +1,160 @@
+#include "batch/options.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace batch {
+namespace {
+
+ParseResult Parse(std::initializer_list<std::string_view> args) {
+    const std::vector<std::string_view> list(args);
+    return ParseArguments(list);
+}
+
+TEST(BatchOptions, NoArgumentsLeaveEveryBoxAndChoiceAsStored) {
+    const ParseResult r = Parse({});
+    ASSERT_TRUE(r.ok()) << r.error;
+    for (const auto& text : r.options.texts)
+        EXPECT_FALSE(text.has_value());
+    EXPECT_FALSE(r.options.graph);
+    EXPECT_FALSE(r.options.xmax);
+    EXPECT_FALSE(r.options.ymax);
+    EXPECT_FALSE(r.options.plot);
+    EXPECT_EQ(r.options.format, Format::Table);
+    EXPECT_FALSE(r.options.help);
+}
+
+TEST(BatchOptions, EveryBoxTakesItsTextInBothForms) {
+    for (const BoxOption& b : kBoxOptions) {
+        const std::string name = "--" + std::string(b.name);
+        const std::string joined = name + "=7.5x";
+        for (const ParseResult& r : {Parse({name, "7.5x"}), Parse({joined})}) {
+            ASSERT_TRUE(r.ok()) << name << ": " << r.error;
+            for (const BoxOption& other : kBoxOptions) {
+                if (other.box == b.box)
+                    EXPECT_EQ(r.options.Text(other.box), std::optional<std::string>("7.5x")) << name;
+                else
+                    EXPECT_FALSE(r.options.Text(other.box)) << name << " set " << other.name;
+            }
+        }
+    }
+}
+
+TEST(BatchOptions, ValuesAreTakenAsTyped) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string median;
+    };
+    const Case cases[] = {
+        {{"--median", "-3"}, "-3"},             // a negative number is a value, not an option
+        {{"--median", "--sigma"}, "--sigma"},   // the next argument is always the value
+        {{"--median="}, ""},
+        {{"--median", ""}, ""},
+        {{"--median=a=b"}, "a=b"},
+        {{"--median", " 2.5 "}, " 2.5 "},
+        {{"--median", "0,5"}, "0,5"},
+        {{"--median", "1", "--median=4"}, "4"}, // the later one holds
+        {{"--median", "Ш"}, "Ш"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseArguments(c.args);
+        ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.error;
+        EXPECT_EQ(r.options.Text(Box::Median), std::optional<std::string>(c.median));
+    }
+}
+
+TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
+    for (const ParseResult& r : {Parse({"--graph", "3", "--xmax", "0", "--ymax", "12", "--format", "json", "--plot", "g.png"}),
+                                 Parse({"--graph=3", "--xmax=0", "--ymax=12", "--format=json", "--plot=g.png"})}) {
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.graph, std::optional<int>(3));
+        EXPECT_EQ(r.options.xmax, std::optional<std::string>("0"));
+        EXPECT_EQ(r.options.ymax, std::optional<std::string>("12"));
+        EXPECT_EQ(r.options.format, Format::Json);
+        EXPECT_EQ(r.options.plot, std::optional<std::string>("g.png"));
+    }
+    struct FormatCase {
+        std::string_view text;
+        Format format;
+    };
+    for (const FormatCase& c : {FormatCase{"table", Format::Table}, FormatCase{"csv", Format::Csv},
+                                FormatCase{"json", Format::Json}}) {
+        const ParseResult r = Parse({"--format", c.text});
+        ASSERT_TRUE(r.ok()) << c.text;
+        EXPECT_EQ(r.options.format, c.format) << c.text;
+    }
+    for (int graph = 0; graph < kGraphCount; ++graph) {
+        const ParseResult r = Parse({"--graph", std::to_string(graph)});
+        ASSERT_TRUE(r.ok()) << graph;
+        EXPECT_EQ(r.options.graph, std::optional<int>(graph));
+    }
+}
+
+TEST(BatchOptions, HelpWinsWhereverItStandsBeforeAnError) {
+    for (const ParseResult& r : {Parse({"-h"}), Parse({"--help"}), Parse({"--median", "3", "--help", "--bogus"})}) {
+        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(r.options.help);
+    }
+}
+
+TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--bogus=1"}, "--bogus"},
+        {{"--Median", "2"}, "--Median"},
+        {{"--med", "2"}, "--med"},
+        {{"-x"}, "-x"},
+        {{"--"}, "--"},
+        {{"stray"}, "stray"},
+        {{"--median", "2", "3"}, "3"},
+        {{"--median"}, "--median needs a value"},
+        {{"--tolerance"}, "--tolerance needs a value"},
+        {{"--graph"}, "--graph needs a value"},
+        {{"--xmax"}, "--xmax needs a value"},
+        {{"--format"}, "--format needs a value"},
+        {{"--plot"}, "--plot needs a value"},
+        {{"--plot="}, "--plot"},
+        {{"--format", "xml"}, "xml"},
+        {{"--format=JSON"}, "JSON"},
+        {{"--format="}, "--format"},
+        {{"--graph", "5"}, "--graph"},
+        {{"--graph", "-1"}, "--graph"},
+        {{"--graph", "x"}, "--graph"},
+        {{"--graph", ""}, "--graph"},
+        {{"--graph", "1.0"}, "--graph"},
+        {{"--graph", "+1"}, "--graph"},
+        {{"--graph", " 1"}, "--graph"},
+        {{"--graph", "99999999999"}, "--graph"},
+        {{"--help=1"}, "--help"},
+        {{"--bogus", "--help"}, "--bogus"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult r = ParseArguments(c.args);
+        EXPECT_FALSE(r.ok()) << c.args[0];
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+        EXPECT_FALSE(r.options.help);
+    }
+}
+
+TEST(BatchOptions, UsageNamesEveryOptionWithItsBoxAndStoredText) {
+    const std::string usage = UsageText();
+    for (const BoxOption& b : kBoxOptions) {
+        const std::size_t at = usage.find("--" + std::string(b.name) + " ");
+        ASSERT_NE(at, std::string::npos) << b.name;
+        const std::string line = usage.substr(at, usage.find('\n', at) - at);
+        EXPECT_NE(line.find(std::string(b.widget) + " "), std::string::npos) << line;
+        EXPECT_TRUE(line.ends_with(" " + std::string(b.storedText))) << line;
+    }
+    for (const char* name : {"--graph", "--xmax", "--ymax", "--plot", "--format", "-h, --help"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+}  // namespace
+}  // namespace batch
