@@ -1,7 +1,12 @@
-// The cost of one density evaluation and of the default first step's interval
+// One density evaluation three ways, and the default first step's interval
 // integral.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
+#include "bench/literal_density.h"
+#include "calc/extmath.h"
+#include "calc/fpfault.h"
 #include "calc/models.h"
 
 namespace {
@@ -18,24 +23,64 @@ calc::CalcState DefaultState() {
     return s;
 }
 
+// Arguments vary from call to call, as the midpoints of a pass do; every
+// benchmark evaluates one pass of 64 midpoints per iteration.
+constexpr int kPoints = 64;
+double Point(int i) { return 0.03125 + i * (2.0 / kPoints); }
+
 void BM_DensityLiteral(benchmark::State& state) {
-    double x = 1.37;
+    double med = 2, sig = 2;
+    benchmark::DoNotOptimize(med);
+    benchmark::DoNotOptimize(sig);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(calc::fnlr(x, 2, 2));
+        double sum = 0;
+        for (int i = 0; i < kPoints; ++i) sum += bench::LiteralDensity(Point(i), med, sig);
+        benchmark::DoNotOptimize(sum);
     }
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_DensityLiteral);
 
-void BM_DensityPrecomputed(benchmark::State& state) {
+// As the interval integral evaluates it: unchecked, with one test of the
+// flags per pass.
+void BM_DensityProgram(benchmark::State& state) {
     const calc::LogNormal density(2, 2);
-    double x = 1.37;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(density(x));
+        double sum = 0;
+        for (int i = 0; i < kPoints; ++i) sum += density.Eval<false>(Point(i));
+        calc::fpu::Check(sum);
+        benchmark::DoNotOptimize(sum);
     }
+    state.SetItemsProcessed(state.iterations() * kPoints);
 }
-BENCHMARK(BM_DensityPrecomputed);
+BENCHMARK(BM_DensityProgram);
+
+// One call with its own test of the flags, as a single density is evaluated.
+void BM_DensityProgramChecked(benchmark::State& state) {
+    const calc::LogNormal density(2, 2);
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < kPoints; ++i) sum += density(Point(i));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_DensityProgramChecked);
+
+void BM_DensityFloor(benchmark::State& state) {
+    long double two = 2.0L;
+    benchmark::DoNotOptimize(two);
+    const long double ls = calc::Ln(two);
+    const long double c = 1.0L / std::sqrt(6.2832L) / ls;
+    const long double denom = -2.0L * ls * ls;
+    for (auto _ : state) {
+        long double sum = 0;
+        for (int i = 0; i < kPoints; ++i) sum += bench::DensityFloor(Point(i), c, two, denom);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_DensityFloor);
 
 void BM_IntervalShareDefaultFirstStep(benchmark::State& state) {
     const calc::CalcState s = DefaultState();

@@ -75,6 +75,7 @@ void TForm1::Button1Click(QObject*) {
         SG1->show();
         LB1->hide();
 
+        calc::fpu::Clear();  // the widgets' own arithmetic is not the run's
         td = SEtd->Value();
         tf = SEtf->Value();
         tR = SEtR->Value();

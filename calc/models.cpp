@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "calc/extmath.h"
+
 namespace calc {
 namespace {
 
@@ -50,8 +52,9 @@ double fnlr(double x, double med, double sig) {
 }
 
 LogNormal::LogNormal(double med, double sig) : med_(med) {
+    fpu::Clear();  // a fresh computation: earlier flags are not its faults
     try {
-        lsig_ = std::log(static_cast<long double>(sig));
+        lsig_ = Ln(static_cast<long double>(sig));
         fpu::Check(lsig_);
         c_ = static_cast<double>(kC1 / lsig_);
         fpu::Check(c_);
@@ -71,7 +74,7 @@ double LogNormal::Eval(double x) const {
     Step<Checked>(c);
     long double ratio = static_cast<long double>(x) / med_;
     Step<Checked>(ratio);
-    long double q = std::log(ratio);
+    long double q = Ln(ratio);
     Step<Checked>(q);
     long double t = (q * q * -1.0L) / denom_;
     Step<Checked>(t);

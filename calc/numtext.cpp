@@ -11,9 +11,10 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Beyond this, a decimal exponent reads as out of range either way; capping
-// keeps the count from overflowing on absurdly long exponents.
-constexpr std::int32_t kExponentCap = 100000;
+// Beyond this, a decimal exponent reads as out of range either way, however
+// many fraction digits a text can hold; capping keeps the count from
+// overflowing on absurdly long exponents.
+constexpr std::int64_t kExponentCap = 1000000000000000;
 constexpr std::int32_t kScaleLimit = 5120;
 
 std::string PadLeft(std::string text, std::int32_t width) {
@@ -35,44 +36,50 @@ long double ParseReal(std::string_view s) {
         negative = s[i] == '-';
         ++i;
     }
-    // A sign with nothing usable after it is no number at all.
-    const bool bodyStarts = i < n && (IsDigit(s[i]) || s[i] == '.' || s[i] == 'e' || s[i] == 'E');
+    // An exponent counts only with a digit.
+    auto completeExponentAt = [&](std::size_t j) {
+        if (j >= n || (s[j] != 'e' && s[j] != 'E')) return false;
+        ++j;
+        if (j < n && (s[j] == '-' || s[j] == '+')) ++j;
+        return j < n && IsDigit(s[j]);
+    };
+    // A sign with nothing usable after it is no number at all: not even a
+    // negative zero.
+    const bool bodyStarts = i < n && (IsDigit(s[i]) || s[i] == '.' || completeExponentAt(i));
     if (!bodyStarts) return 0.0L;
 
     long double value = 0.0L;
-    std::int32_t fractionDigits = 0;
+    std::int64_t fractionDigits = 0;
     while (i < n && IsDigit(s[i])) value = value * 10.0L + static_cast<long double>(s[i++] - '0');
     if (i < n && s[i] == '.') {
         ++i;
         while (i < n && IsDigit(s[i])) {
             value = value * 10.0L + static_cast<long double>(s[i++] - '0');
-            if (fractionDigits < kExponentCap) ++fractionDigits;
+            ++fractionDigits;
         }
     }
-    std::int32_t exponent = 0;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+    std::int64_t exponent = 0;
+    if (completeExponentAt(i)) {
         std::size_t j = i + 1;
         bool expNegative = false;
         if (j < n && (s[j] == '-' || s[j] == '+')) {
             expNegative = s[j] == '-';
             ++j;
         }
-        if (j < n && IsDigit(s[j])) {  // an exponent counts only with a digit
-            while (j < n && IsDigit(s[j])) {
-                exponent = exponent * 10 + (s[j++] - '0');
-                if (exponent > kExponentCap) exponent = kExponentCap;
-            }
-            if (expNegative) exponent = -exponent;
+        while (j < n && IsDigit(s[j])) {
+            exponent = exponent * 10 + (s[j++] - '0');
+            if (exponent > kExponentCap) exponent = kExponentCap;
         }
+        if (expNegative) exponent = -exponent;
     }
-    const std::int32_t k = exponent - fractionDigits;
+    const std::int64_t k = exponent - fractionDigits;
     if (value != 0.0L) {
         if (k >= kScaleLimit)
             value = std::numeric_limits<long double>::infinity();
         else if (k <= -kScaleLimit)
             value = 0.0L;
         else
-            value = ScalePow10(value, k);
+            value = ScalePow10(value, static_cast<std::int32_t>(k));
     }
     if (negative) value = -value;
     // Reading never reports: an overflow to infinity is left for the caller

@@ -61,7 +61,7 @@ struct Local {
     std::string texts[kColumns];  // all but the passage, which needs the sum
 };
 
-void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local& out) {
+void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local& out, bool texts = true) {
     try {
         out.reached = Local::Density;
         out.f = density(d);
@@ -82,6 +82,7 @@ void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local&
         out.fault = fault.kind();
         return;
     }
+    if (!texts) return;
     const std::int32_t wd = Width(s.td, 5), wf = Width(s.tf, 3), wR = Width(s.tR, 3);
     out.texts[0] = FormatReal(d, wd, s.td);
     out.texts[1] = FormatReal(out.f, wf, s.tf);
@@ -94,9 +95,13 @@ void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local&
 // values with the sums between them; a fault of the step is raised where the
 // step meets it, leaving the state as far as it got.
 void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
+    // The sink's widgets may leave flags of their own; they are not the
+    // sweep's faults.
     sink.SetRowCount(k + 1);
+    fpu::Clear();
     s.d = NextDiameter(s.d, s.delta);
     sink.SetGauge(Percent(s.d, s.dmax));
+    fpu::Clear();
     auto stop = [&](Local::Stage stage) {
         if (local.reached == stage) fpu::RaiseKind(local.fault);
     };
@@ -121,10 +126,12 @@ void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
     double total = static_cast<double>(static_cast<long double>(s.etaTotal) + s.etaDR);
     fpu::Check(total);
     s.etaTotal = total;
+    if (!sink.WantsRows()) return;
     local.texts[2] = FormatReal(s.R, Width(s.tR, 3), s.tR);
     std::array<std::string, kColumns> cells;
     for (int c = 0; c < kColumns; ++c) cells[c] = std::move(local.texts[c]);
     sink.WriteRow(k, cells);
+    fpu::Clear();
 }
 
 bool TooManySteps(const CalcState& s) {
@@ -187,6 +194,7 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink) {
     s.d = 0;
     s.etaTotal = 0;
     sink.SetGauge(0);
+    fpu::Clear();
     const LogNormal density(s.dmed, s.sigma);
 
     if (TooManySteps(s)) {
@@ -209,11 +217,14 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink) {
     // small so that a short sweep costs little, and grow.
     Workers& workers = SweepWorkers();
     const CalcState inputs = s;  // what the local computations read
+    const bool texts = sink.WantsRows();
     auto makeJob = [&](Chunk& chunk) {
-        return std::make_unique<SliceJob>(Slices(chunk), [&inputs, &density, &chunk](std::int32_t slice) {
+        return std::make_unique<SliceJob>(Slices(chunk), [&inputs, &density, &chunk, texts](std::int32_t slice) {
+            fpu::Clear();
             const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
             const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
-            for (std::size_t i = begin; i < end; ++i) ComputeLocal(inputs, density, chunk.d[i], chunk.local[i]);
+            for (std::size_t i = begin; i < end; ++i)
+                ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts);
             // A fault in this thread's arithmetic is reported by the commit,
             // not left in this thread's flags.
             fpu::Clear();

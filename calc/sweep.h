@@ -20,6 +20,9 @@ public:
     // The gauge's progress as the 32-bit percentage (the gauge clamps it).
     virtual void SetGauge(std::int32_t percent) = 0;
     virtual void WriteRow(std::int32_t row, const std::array<std::string, kColumns>& cells) = 0;
+    // A sink that shows no rows spares the sweep the writing of their texts
+    // (measuring the arithmetic alone).
+    virtual bool WantsRows() const { return true; }
 };
 
 enum class SweepEnd : std::uint8_t {
