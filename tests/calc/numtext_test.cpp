@@ -48,6 +48,22 @@ TEST(ParseReal, HugeExponentsReadAsBeyondTheRangeOrZero) {
     EXPECT_EQ(fpu::Status() & fpu::kFaults, 0);
 }
 
+TEST(ParseReal, SignReadsOnlyWithTheValidBeginningThatCarriesIt) {
+    // A sign before an incomplete exponent has no valid beginning: plain 0,
+    // not a negative zero that would show as "-0.00".
+    for (const char* text : {"-e", "-E", "-e+", "-e-", "-ex", " -e x"}) {
+        EXPECT_EQ(ParseReal(text), 0.0L) << text;
+        EXPECT_FALSE(std::signbit(ParseReal(text))) << text;
+    }
+    for (const char* text : {"-e5", "-.", "-0", "-0e", "-.x"}) EXPECT_TRUE(std::signbit(ParseReal(text))) << text;
+}
+
+TEST(ParseReal, EveryFractionDigitCountsAgainstTheExponent) {
+    const std::string zeros(100000, '0');
+    EXPECT_EQ(ParseReal("0." + zeros + "1e100000"), ParseReal("0.1"));
+    EXPECT_EQ(ParseReal("0." + zeros + "25e100001"), ParseReal("2.5"));
+}
+
 TEST(TextToDouble, RaisesOverflowBeyondTheDoubleRange) {
     for (const char* text : {"1e400", "-1e400", "1e5000", "2e308"}) {
         try {
