@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs every measurement of the program's speed and memory, side by side,
+# from a built tree (default: build/ at the top of the repository).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+export QT_QPA_PLATFORM=offscreen
+
+echo "== density and interval integral"
+"$build/bench/bench_calc" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+echo "== sweeps: one core (/1) and every core (/0), whole run and arithmetic alone"
+"$build/bench/bench_sweep" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo "== graph draw of a million rows against the run"
+"$build/bench/bench_window"
+
+echo "== start-up to the first activation against a minimal Qt window (20 runs each)"
+for program in startup_probe minimal_window; do
+  start=$(date +%s.%N)
+  for _ in $(seq 20); do "$build/bench/$program" >/dev/null 2>&1; done
+  end=$(date +%s.%N)
+  echo "$program: $(echo "($end - $start) / 20 * 1000" | bc -l | cut -c1-6) ms per start"
+done
+
+echo "== peak memory of esp-batch: a million rows against one row"
+for args in "" "--max-diameter 1000000 --step 1"; do
+  # shellcheck disable=SC2086
+  /usr/bin/time -v "$build/batch/esp-batch" $args --format csv 2>&1 >/dev/null |
+    awk -v a="${args:-default}" '/Maximum resident/ {print a ": " $6 " kB peak"}'
+done
