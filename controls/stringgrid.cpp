@@ -70,4 +70,11 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     return QTableView::eventFilter(watched, event);
 }
 
+void StringGrid::changeEvent(QEvent* event) {
+    // The header row is one of the grid's rows: it takes the grid's font,
+    // which Qt does not hand on to a header by itself.
+    if (event->type() == QEvent::FontChange) horizontalHeader()->setFont(font());
+    QTableView::changeEvent(event);
+}
+
 }  // namespace controls

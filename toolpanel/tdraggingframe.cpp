@@ -42,8 +42,8 @@ void SetHeight(QWidget* w, std::int64_t v) { w->resize(w->width(), ToCoordinate(
 QFont PanelFont(bool italic)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                   QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+    // Named, so that the look does not hang on which serif a machine has.
+    f.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
     f.setStyleHint(QFont::Serif);
     f.setPixelSize(13);
     f.setItalic(italic);
