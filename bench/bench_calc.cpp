@@ -8,6 +8,7 @@
 #include "calc/extmath.h"
 #include "calc/fpfault.h"
 #include "calc/models.h"
+#include "calc/numtext.h"
 
 namespace {
 
@@ -88,5 +89,21 @@ void BM_IntervalShareDefaultFirstStep(benchmark::State& state) {
     state.counters["evaluations"] = static_cast<double>(calc::IfnlrEvaluations());
 }
 BENCHMARK(BM_IntervalShareDefaultFirstStep);
+
+}  // namespace
+
+namespace {
+
+void BM_FormatRealCell(benchmark::State& state) {
+    double v = 0.28777568829586697;
+    benchmark::DoNotOptimize(v);
+    for (auto _ : state) benchmark::DoNotOptimize(calc::FormatReal(v, 8, 5));
+}
+BENCHMARK(BM_FormatRealCell);
+
+void BM_ParseRealCell(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(calc::TextToDouble(" 0.28778"));
+}
+BENCHMARK(BM_ParseRealCell);
 
 }  // namespace

@@ -30,20 +30,5 @@ void Raise(std::uint16_t status) {
     RaiseKind(kind);
 }
 
-SavedFlags Save() { return {Status()}; }
-
-void Restore(SavedFlags f) {
-    // fldenv would be needed to set bits; clearing and raising the saved ones
-    // through the C library keeps both x87 and SSE views consistent.
-    Clear();
-    int e = 0;
-    if (f.status & kInvalid) e |= FE_INVALID;
-    if (f.status & kDivByZero) e |= FE_DIVBYZERO;
-    if (f.status & kOverflow) e |= FE_OVERFLOW;
-    if (f.status & 0x10) e |= FE_UNDERFLOW;
-    if (f.status & 0x20) e |= FE_INEXACT;
-    if (e) std::feraiseexcept(e);
-}
-
 }  // namespace fpu
 }  // namespace calc

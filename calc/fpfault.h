@@ -73,12 +73,5 @@ inline void Check(double& v) { Pin(v); Check(); }
 
 [[noreturn]] void RaiseKind(FpKind kind);
 
-// The flags as they stand, to be put back later (readers that must leave no trace).
-struct SavedFlags {
-    std::uint16_t status;
-};
-SavedFlags Save();
-void Restore(SavedFlags f);
-
 }  // namespace fpu
 }  // namespace calc

@@ -1,6 +1,7 @@
 #include "calc/numtext.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "calc/fpfault.h"
@@ -27,7 +28,6 @@ std::string PadLeft(std::string text, std::int32_t width) {
 }  // namespace
 
 long double ParseReal(std::string_view s) {
-    const std::uint16_t before = fpu::Status();
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n && s[i] == ' ') ++i;
@@ -73,6 +73,7 @@ long double ParseReal(std::string_view s) {
         if (expNegative) exponent = -exponent;
     }
     const std::int64_t k = exponent - fractionDigits;
+    const bool digitsOverflowed = std::isinf(value);
     if (value != 0.0L) {
         if (k >= kScaleLimit)
             value = std::numeric_limits<long double>::infinity();
@@ -82,13 +83,11 @@ long double ParseReal(std::string_view s) {
             value = ScalePow10(value, static_cast<std::int32_t>(k));
     }
     if (negative) value = -value;
-    // Reading never reports: an overflow to infinity is left for the caller
-    // to judge, and the flags are left as they were found.
-    fpu::Pin(value);
-    if ((fpu::Status() & ~before) & fpu::kFaults) {
+    // Reading never reports: an overflow to infinity, the only fault the
+    // reading can meet, is left for the caller to judge, and the flags are
+    // cleared.
+    if (std::isinf(value) || digitsOverflowed) [[unlikely]]
         fpu::Clear();
-        if (before & 0x3F) fpu::Restore({before});
-    }
     return value;
 }
 
@@ -112,7 +111,6 @@ namespace {
 struct Digits {
     int carry = 0;        // the digit before D1, 0 or 1
     char d[18] = {};      // D1..D18 as '0'..'9'
-    std::int32_t e = 0;   // decimal exponent of D1 (carry is at e + 1)
 };
 
 // Scaling loop: finds e and m with 1 <= m < 16 for a > 0.
@@ -126,18 +124,21 @@ void Scale(long double& m, std::int32_t& e) {
     }
 }
 
-Digits MakeDigits(long double m, std::int32_t e) {
+Digits MakeDigits(long double m) {
     Digits r;
-    r.e = e;
-    long double y = std::nearbyint(m * 1e17L);
-    if (y >= 1e18L) {
-        y -= 1e18L;
+    // m < 16, so the product rounds (to nearest, ties to even, the unit's
+    // mode) to an integer well inside the signed 64-bit range.
+    std::int64_t v;
+    const long double p = m * 1e17L;
+    asm("fistpll %0" : "=m"(v) : "t"(p) : "st");
+    if (v >= 1000000000000000000LL) {
+        v -= 1000000000000000000LL;
         r.carry = 1;
     }
-    unsigned long long v = static_cast<unsigned long long>(y);
+    auto u = static_cast<std::uint64_t>(v);
     for (int i = 17; i >= 0; --i) {
-        r.d[i] = static_cast<char>('0' + v % 10);
-        v /= 10;
+        r.d[i] = static_cast<char>('0' + u % 10);
+        u /= 10;
     }
     return r;
 }
@@ -161,6 +162,26 @@ char DigitAt(const Digits& r, std::int32_t i) {  // i from 0 for D1
     return i < 18 ? r.d[i] : '0';
 }
 
+// A text of at most 255 characters plus padding, built in place.
+class Text {
+public:
+    void Push(char c) { buf_[len_++] = c; }
+    void Append(const char* s) {
+        while (*s) Push(*s++);
+    }
+    std::string Padded(std::int32_t width) const {
+        if (width > 255) width = 255;
+        const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > len_ ? width - len_ : 0;
+        std::string out(pad + len_, ' ');
+        std::memcpy(out.data() + pad, buf_, len_);
+        return out;
+    }
+
+private:
+    char buf_[512];
+    std::size_t len_ = 0;
+};
+
 std::string Scientific(long double a, bool negative, std::int32_t width) {
     std::int32_t n = width - 8;
     if (n < 2) n = 2;
@@ -168,73 +189,62 @@ std::string Scientific(long double a, bool negative, std::int32_t width) {
     long double m = a;
     std::int32_t e = 0;
     Scale(m, e);
-    Digits r = MakeDigits(m, e);
+    Digits r = MakeDigits(m);
     KeepDigits(r, n);
-    std::string mant;
+    char mant[20];
     if (r.carry) {
-        mant.push_back(static_cast<char>('0' + r.carry));
-        for (std::int32_t i = 0; i < n - 1; ++i) mant.push_back(DigitAt(r, i));
+        mant[0] = static_cast<char>('0' + r.carry);
+        for (std::int32_t i = 0; i < n - 1; ++i) mant[i + 1] = DigitAt(r, i);
         ++e;
     } else {
-        for (std::int32_t i = 0; i < n; ++i) mant.push_back(DigitAt(r, i));
+        for (std::int32_t i = 0; i < n; ++i) mant[i] = DigitAt(r, i);
     }
-    std::string t;
-    t.push_back(negative ? '-' : ' ');
-    t.push_back(mant[0]);
-    t.push_back('.');
-    t.append(mant, 1, std::string::npos);
-    t.push_back('E');
-    t.push_back(e < 0 ? '-' : '+');
-    std::int32_t ae = e < 0 ? -e : e;
-    char buf[5] = {char('0' + ae / 1000 % 10), char('0' + ae / 100 % 10), char('0' + ae / 10 % 10),
-                   char('0' + ae % 10), 0};
-    t.append(buf);
-    return PadLeft(std::move(t), width);
+    Text t;
+    t.Push(negative ? '-' : ' ');
+    t.Push(mant[0]);
+    t.Push('.');
+    for (std::int32_t i = 1; i < n; ++i) t.Push(mant[i]);
+    t.Push('E');
+    t.Push(e < 0 ? '-' : '+');
+    const std::int32_t ae = e < 0 ? -e : e;
+    t.Push(static_cast<char>('0' + ae / 1000 % 10));
+    t.Push(static_cast<char>('0' + ae / 100 % 10));
+    t.Push(static_cast<char>('0' + ae / 10 % 10));
+    t.Push(static_cast<char>('0' + ae % 10));
+    return t.Padded(width);
 }
 
 }  // namespace
 
 std::string FormatReal(long double value, std::int32_t width, std::int32_t decimals) {
-    const std::uint16_t before = fpu::Status();
-    std::string out;
+    Text t;
     if (std::isnan(value)) {
-        out = PadLeft("Nan", width);
-    } else if (std::isinf(value)) {
-        out = PadLeft(value > 0 ? "+Inf" : "-Inf", width);
-    } else {
-        const bool negative = std::signbit(value);
-        const long double a = std::fabs(value);
-        if (decimals < 0) {
-            out = Scientific(a, negative, width);
-        } else {
-            if (decimals > 216) decimals = 216;
-            long double m = a;
-            std::int32_t e = 0;
-            if (a >= 10.0L) Scale(m, e);
-            if (e > 35) {
-                out = Scientific(a, negative, width);
-            } else {
-                Digits r = MakeDigits(m, e);
-                const std::int32_t n = e + 1 + decimals;
-                KeepDigits(r, n);
-                std::string t;
-                if (negative) t.push_back('-');
-                if (r.carry) t.push_back(static_cast<char>('0' + r.carry));
-                for (std::int32_t i = 0; i <= e; ++i) t.push_back(DigitAt(r, i));
-                if (decimals > 0) {
-                    t.push_back('.');
-                    for (std::int32_t i = e + 1; i < n; ++i) t.push_back(DigitAt(r, i));
-                }
-                out = PadLeft(std::move(t), width);
-            }
-        }
+        t.Append("Nan");
+        return t.Padded(width);
     }
-    // Writing never fails and leaves no flag behind.
-    if ((fpu::Status() & ~before) & fpu::kFaults) {
-        fpu::Clear();
-        if (before & 0x3F) fpu::Restore({before});
+    if (std::isinf(value)) {
+        t.Append(value > 0 ? "+Inf" : "-Inf");
+        return t.Padded(width);
     }
-    return out;
+    const bool negative = std::signbit(value);
+    const long double a = std::fabs(value);
+    if (decimals < 0) return Scientific(a, negative, width);
+    if (decimals > 216) decimals = 216;
+    long double m = a;
+    std::int32_t e = 0;
+    if (a >= 10.0L) Scale(m, e);
+    if (e > 35) return Scientific(a, negative, width);
+    Digits r = MakeDigits(m);
+    const std::int32_t n = e + 1 + decimals;
+    KeepDigits(r, n);
+    if (negative) t.Push('-');
+    if (r.carry) t.Push(static_cast<char>('0' + r.carry));
+    for (std::int32_t i = 0; i <= e; ++i) t.Push(DigitAt(r, i));
+    if (decimals > 0) {
+        t.Push('.');
+        for (std::int32_t i = e + 1; i < n; ++i) t.Push(DigitAt(r, i));
+    }
+    return t.Padded(width);
 }
 
 // ---- integers ----

@@ -11,8 +11,8 @@
 namespace calc {
 
 // Reads a real in extended precision. A decimal exponent of 5120 or more in
-// magnitude reads as infinity (positive) or 0 (negative). Leaves the
-// floating-point flags as it found them.
+// magnitude reads as infinity (positive) or 0 (negative). A reading that
+// overflows leaves no fault flag behind.
 long double ParseReal(std::string_view text);
 
 // ParseReal rounded to double; a magnitude beyond the double range raises
