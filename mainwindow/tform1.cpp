@@ -309,15 +309,25 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if ((watched == SG1 || watched == DraggingFrame1) && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
-        UpdateScrollExtent();
+    switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (watched == SG1 || watched == DraggingFrame1) UpdateScrollExtent();
+        break;
+    default:
+        break;
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 
 void TForm1::UpdateScrollExtent() {
-    // Scroll bars appear when a control reaches past the client area.
+    // Scroll bars appear when a shown control reaches past the client area;
+    // a table moved away and then replaced by a page no longer counts.
     int right = kClientWidth, bottom = kClientHeight;
     for (QWidget* w : {static_cast<QWidget*>(SG1), static_cast<QWidget*>(DraggingFrame1)}) {
+        if (w->isHidden()) continue;
         right = std::max(right, w->geometry().right() + 1);
         bottom = std::max(bottom, w->geometry().bottom() + 1);
     }
