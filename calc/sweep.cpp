@@ -95,12 +95,11 @@ void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local&
 // values with the sums between them; a fault of the step is raised where the
 // step meets it, leaving the state as far as it got.
 void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
-    // The sink's widgets may leave flags of their own; they are not the
-    // sweep's faults.
     sink.SetRowCount(k + 1);
-    fpu::Clear();
     s.d = NextDiameter(s.d, s.delta);
     sink.SetGauge(Percent(s.d, s.dmax));
+    // A gauge that repaints runs arithmetic of its own; its flags are not
+    // the sweep's faults. The table only stores text.
     fpu::Clear();
     auto stop = [&](Local::Stage stage) {
         if (local.reached == stage) fpu::RaiseKind(local.fault);
@@ -131,7 +130,6 @@ void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
     std::array<std::string, kColumns> cells;
     for (int c = 0; c < kColumns; ++c) cells[c] = std::move(local.texts[c]);
     sink.WriteRow(k, cells);
-    fpu::Clear();
 }
 
 bool TooManySteps(const CalcState& s) {

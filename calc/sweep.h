@@ -13,6 +13,8 @@ namespace calc {
 
 inline constexpr int kColumns = 6;
 
+// The row count and the rows must be stored without floating-point work of
+// their own; the gauge may repaint.
 class SweepSink {
 public:
     virtual ~SweepSink() = default;
