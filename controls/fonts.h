@@ -5,11 +5,11 @@
 #include <QFont>
 #include <QStringList>
 
-namespace mainwindow {
+namespace controls {
 
 // The sans serif of the window and its controls.
 QFont SansFont(int pixelHeight, bool bold = false);
 // The serif of the tool panel's captions.
 QFont SerifFont(int pixelHeight, bool italic = false);
 
-}  // namespace mainwindow
+}  // namespace controls

@@ -21,7 +21,7 @@
 #include "controls/listbox.h"
 #include "controls/spinedit.h"
 #include "controls/stringgrid.h"
-#include "mainwindow/fonts.h"
+#include "controls/fonts.h"
 #include "toolpanel/tdraggingframe.h"
 
 TForm1* Form1 = nullptr;
@@ -48,7 +48,7 @@ QStringList Lines(std::initializer_list<const char*> lines) {
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Form1 = this;
     setWindowTitle(QString::fromUtf8(kCaption));
-    setFont(mainwindow::SansFont(13));
+    setFont(controls::SansFont(13));
     CreateComponents();
     Wire();
     move(317, 37);
@@ -90,14 +90,14 @@ void TForm1::CreateComponents() {
         s->SetValue(value);
         return s;
     };
-    auto label = [c](int x, int y, const char* text, bool right = false) {
+    auto label = [c](int x, int y, const char* text, int rightAlignedWidth = 0) {
         auto* l = new controls::AutoLabel(c);
-        l->move(x, y);
-        l->SetRightAligned(right);
+        l->setGeometry(x, y, rightAlignedWidth, 16);
+        l->SetRightAligned(rightAlignedWidth > 0);
         l->SetCaption(text);
         return l;
     };
-    const QFont big = mainwindow::SansFont(17);
+    const QFont big = controls::SansFont(17);
 
     // Created in stacking order: a later control lies above an earlier one.
     G1 = new controls::Gauge(c);
@@ -110,20 +110,13 @@ void TForm1::CreateComponents() {
     Label4 = label(310, 690, "Y x 1000");
     Label7 = label(180, 710, "Диаметр d, мкм");
     Label8 = label(310, 710, "xxx");
-    Ly = new controls::AutoLabel(c);
-    Ly->setGeometry(460, 330, 10, 16);
-    Ly->SetRightAligned(true);
-    Ly->SetCaption("ly");
+    // A right-aligned label keeps the right edge of its stored width.
+    Ly = label(460, 330, "ly", 10);
     Label6 = label(470, 310, "Y");
-    Label6->setFont(mainwindow::SansFont(17, true));
-    Label6->SetCaption("Y");
-    Lx = new controls::AutoLabel(c);
-    Lx->setGeometry(951, 831, 9, 16);
-    Lx->SetRightAligned(true);
-    Lx->SetCaption("lx");
+    Label6->setFont(controls::SansFont(17, true));
+    Lx = label(951, 831, "lx", 9);
     Label5 = label(991, 841, "X");
-    Label5->setFont(mainwindow::SansFont(17, true));
-    Label5->SetCaption("X");
+    Label5->setFont(controls::SansFont(17, true));
     Memo11 = memo(180, 320, 131, 50, Lines({"Длина активной ", "области электро-", "фильтра L, м."}));
     Memo13 = memo(340, 320, 71, 51, Lines({"Скорость ", "газа", "VG, м/с."}));
     Memo5 = memo(0, 320, 131, 53, Lines({"Точность вывода", "диаметра, знаков ", "после запятой"}));

@@ -1,5 +1,7 @@
 #include "toolpanel/tdraggingframe.h"
 
+#include "controls/fonts.h"
+
 #include "controls/appcursor.h"
 #include "controls/speedbutton.h"
 #include "toolpanel/mousehook.h"
@@ -39,16 +41,7 @@ void SetTop(QWidget* w, std::int64_t v) { w->move(w->x(), ToCoordinate(v)); }
 void SetWidth(QWidget* w, std::int64_t v) { w->resize(ToCoordinate(v), w->height()); }
 void SetHeight(QWidget* w, std::int64_t v) { w->resize(w->width(), ToCoordinate(v)); }
 
-QFont PanelFont(bool italic)
-{
-    QFont f;
-    // Named, so that the look does not hang on which serif a machine has.
-    f.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
-    f.setStyleHint(QFont::Serif);
-    f.setPixelSize(13);
-    f.setItalic(italic);
-    return f;
-}
+QFont PanelFont(bool italic) { return controls::SerifFont(13, italic); }
 
 QLabel* MakeStaticText(QWidget* parent, const QString& text, bool italic, int top)
 {

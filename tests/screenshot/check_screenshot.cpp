@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 
-#include "mainwindow/fonts.h"
+#include "controls/fonts.h"
 
 namespace {
 
@@ -241,8 +241,8 @@ TEST_F(ScreenshotTest, WindowShowsTheWholeClientArea) {
 }
 
 TEST_F(ScreenshotTest, CyrillicLabelsAreRenderedInTheWindowFont) {
-    const QFont sans = mainwindow::SansFont(13);
-    const QFont big = mainwindow::SansFont(17);
+    const QFont sans = controls::SansFont(13);
+    const QFont big = controls::SansFont(17);
     ExpectText(" Медианный", sans, {-4, -4, 100, 60});
     ExpectText(" dmed, мкм", sans, {-4, -4, 100, 60});
     ExpectText(" отклонение", sans, {-4, 76, 100, 60});
@@ -259,15 +259,15 @@ TEST_F(ScreenshotTest, CyrillicLabelsAreRenderedInTheWindowFont) {
 }
 
 TEST_F(ScreenshotTest, ToolPanelCaptionsAreRenderedInASerif) {
-    ExpectText("Tool Panel", mainwindow::SerifFont(13), {105, 4, 92, 45});
-    ExpectText("Drag & Size", mainwindow::SerifFont(13, true), {105, 4, 92, 45});
-    ExpectText("Dragging", mainwindow::SerifFont(13, true), {105, 45, 92, 70});
+    ExpectText("Tool Panel", controls::SerifFont(13), {105, 4, 92, 45});
+    ExpectText("Drag & Size", controls::SerifFont(13, true), {105, 4, 92, 45});
+    ExpectText("Dragging", controls::SerifFont(13, true), {105, 45, 92, 70});
 }
 
 TEST_F(ScreenshotTest, TableShowsTheHeaderAndTheFirstRow) {
     // Columns are 140 pixels wide and rows 24 high, from the grid's corner
     // at 210, 10 (plus a frame of a pixel or two).
-    const QFont big = mainwindow::SansFont(17);
+    const QFont big = controls::SansFont(17);
     for (int col = 0; col < 6; ++col) {
         SCOPED_TRACE("column " + std::to_string(col));
         const int left = 210 + 140 * col;
@@ -282,7 +282,7 @@ TEST_F(ScreenshotTest, TableShowsTheHeaderAndTheFirstRow) {
 }
 
 TEST_F(ScreenshotTest, TotalEfficiencyIsShown) {
-    ExpectText("   0.02944", mainwindow::SansFont(13), {346, 526, 99, 32});
+    ExpectText("   0.02944", controls::SansFont(13), {346, 526, 99, 32});
 }
 
 TEST_F(ScreenshotTest, GaugeIsFullAndReadsOneHundredPercent) {
@@ -299,13 +299,13 @@ TEST_F(ScreenshotTest, GaugeIsFullAndReadsOneHundredPercent) {
         EXPECT_TRUE(shot.Dark(gauge.right() - 3, y));
         EXPECT_FALSE(shot.Dark(gauge.right() + 3, y));
     }
-    ExpectText("100%", mainwindow::SansFont(13), {210 + 871 / 2 - 40, 286, 80, 28}, true);
+    ExpectText("100%", controls::SansFont(13), {210 + 871 / 2 - 40, 286, 80, 28}, true);
 }
 
 TEST_F(ScreenshotTest, GraphAxisMaximaFollowTheRun) {
     // SEYm: 2000 x the largest density 0.28778, rounded; Ly: that / 1000 with four decimals.
-    ExpectText("576", mainwindow::SansFont(13), {306, 726, 99, 34});
-    ExpectText("0.5760", mainwindow::SansFont(13), {400, 324, 76, 26});
+    ExpectText("576", controls::SansFont(13), {306, 726, 99, 34});
+    ExpectText("0.5760", controls::SansFont(13), {400, 324, 76, 26});
 }
 
 TEST_F(ScreenshotTest, GraphCurveRunsFromTheCornerToTheFirstRow) {
