@@ -15,7 +15,7 @@
 
 #include "controls/combobox.h"
 #include "controls/speedbutton.h"
-#include "mainwindow/fonts.h"
+#include "controls/fonts.h"
 #include "tests/mainwindow/windowfixture.h"
 
 namespace {
@@ -54,11 +54,11 @@ TEST(Fonts, SetUpInstalledASansAndASerifWithCyrillic) {
 
 TEST(Fonts, PickedFontsResolveToTheNamedFamiliesAtTheirHeights) {
     for (int px : {13, 17}) {
-        const QFontInfo sans(mainwindow::SansFont(px));
+        const QFontInfo sans(controls::SansFont(px));
         EXPECT_TRUE(IsOneOf(sans.family(), {"Liberation Sans", "DejaVu Sans"})) << sans.family().toStdString();
         EXPECT_EQ(sans.pixelSize(), px);
     }
-    const QFontInfo serif(mainwindow::SerifFont(13));
+    const QFontInfo serif(controls::SerifFont(13));
     EXPECT_TRUE(IsOneOf(serif.family(), {"Liberation Serif", "DejaVu Serif"})) << serif.family().toStdString();
     EXPECT_EQ(serif.pixelSize(), 13);
 }
