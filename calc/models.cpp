@@ -151,6 +151,7 @@ double ifnlr(const CalcState& s, const LogNormal& density, double a, double b) {
         prev = sum;
         if (rel < s.eps) return sum;
         if (h > 0 && h < kSmallestStep) return sum;
+        if (tEvaluations >= kMostEvaluations) return sum;
     }
 }
 

@@ -62,4 +62,11 @@ double Wdr(const CalcState& s, double x);
 // the refinement.
 inline constexpr long double kSmallestStep = 1.0L / 2147483647.0L;
 
+// A refinement that has not settled once its passes reach this many density
+// evaluations ends with that pass: a huge sigma makes the density behave like
+// 1/x near 0, so the sums grow with every pass and the halving would go on to
+// the smallest step, some 2^34 evaluations (a window frozen for most of an
+// hour). A refinement that settles by that pass is unchanged.
+inline constexpr std::uint64_t kMostEvaluations = std::uint64_t{1} << 23;
+
 }  // namespace calc

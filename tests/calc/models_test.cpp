@@ -98,6 +98,16 @@ TEST(IntervalShare, APassWhoseSumIsZeroEndsWithZero) {
     EXPECT_EQ(IfnlrEvaluations(), 2u + 4);
 }
 
+TEST(IntervalShare, AnUnsettledRefinementEndsAtTheEvaluationBound) {
+    // With this standard deviation the sums grow with every pass.
+    CalcState s = DefaultState();
+    s.sigma = 1000;
+    const double share = ifnlr(s, 0, 2);
+    EXPECT_EQ(IfnlrEvaluations(), 2 * kMostEvaluations - 2);
+    EXPECT_GT(share, 0.0);
+    EXPECT_LT(share, 1.0);
+}
+
 TEST(IntervalShare, ANegativeStepAndMedianEndWithoutFault) {
     CalcState s = DefaultState();
     s.delta = -2;
