@@ -21,4 +21,15 @@ inline long double Ln(long double x) {
     return r;
 }
 
+// Rounds to double precision and keeps the value on the x87 unit: a store
+// and a load of the unit's own, which cost far less than handing the double
+// over to SSE registers and back. The flags are those of the conversion.
+inline long double RoundToDouble(long double x) {
+    double d;
+    long double r;
+    asm("fstpl %0" : "=m"(d) : "t"(x) : "st");
+    asm("fldl %1" : "=t"(r) : "m"(d));
+    return r;
+}
+
 }  // namespace calc

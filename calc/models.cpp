@@ -66,13 +66,13 @@ LogNormal::LogNormal(double med, double sig) : med_(med) {
 }
 
 template <bool Checked>
-double LogNormal::Eval(double x) const {
+long double LogNormal::Eval(long double x) const {
     if constexpr (Checked) {
         if (fault_) fpu::RaiseKind(*fault_);
     }
-    double c = static_cast<double>(c_ / static_cast<long double>(x));
+    long double c = RoundToDouble(c_ / x);
     Step<Checked>(c);
-    long double ratio = static_cast<long double>(x) / med_;
+    long double ratio = x / med_;
     Step<Checked>(ratio);
     long double q = Ln(ratio);
     Step<Checked>(q);
@@ -80,43 +80,45 @@ double LogNormal::Eval(double x) const {
     Step<Checked>(t);
     long double e = std::exp(t);
     Step<Checked>(e);
-    double r = static_cast<double>(e * c);
+    long double r = RoundToDouble(e * c);
     Step<Checked>(r);
     return r;
 }
-template double LogNormal::Eval<true>(double) const;
-template double LogNormal::Eval<false>(double) const;
+template long double LogNormal::Eval<true>(long double) const;
+template long double LogNormal::Eval<false>(long double) const;
 
 double LogNormal::Recheck(double x) const {
     // Flags raised before this evaluation began are not its faults.
     fpu::Clear();
-    return Eval<true>(x);
+    return static_cast<double>(Eval<true>(x));
 }
 
 namespace {
 
-// One pass of the midpoint sum with step h, from a while p < b.
+// One pass of the midpoint sum with step h, from a while p < b. Every value
+// is a double's, held in extended precision between the steps.
 template <bool Checked>
 double Pass(const LogNormal& density, double a, double b, double h) {
     std::uint64_t evaluations = 0;
-    double sum = 0;
-    double p = a;
-    const long double halfH = static_cast<long double>(h) / 2.0L;
+    const long double step = h;
+    const long double halfStep = step / 2.0L;
+    long double sum = 0;
+    long double p = a;
     do {
-        double next = static_cast<double>(static_cast<long double>(p) + h);
+        long double next = RoundToDouble(p + step);
         Step<Checked>(next);
         // A step too small to move p would repeat the same midpoint forever.
         const bool stalled = next == p;
         p = next;
-        double m = static_cast<double>(static_cast<long double>(p) - halfH);
+        long double m = RoundToDouble(p - halfStep);
         Step<Checked>(m);
         ++evaluations;
-        sum = static_cast<double>(static_cast<long double>(density.template Eval<Checked>(m)) * h + sum);
+        sum = RoundToDouble(density.template Eval<Checked>(m) * step + sum);
         Step<Checked>(sum);
         if (stalled) break;
     } while (p < b);
     tEvaluations += evaluations;
-    return sum;
+    return static_cast<double>(sum);
 }
 
 }  // namespace

@@ -24,16 +24,17 @@ public:
     double operator()(double x) const {
         if (fault_) [[unlikely]]
             fpu::RaiseKind(*fault_);
-        double r = Eval<false>(x);
+        long double r = Eval<false>(x);
         fpu::Pin(r);
         if (fpu::Status() & fpu::kFaults) [[unlikely]]
             return Recheck(x);
-        return r;
+        return static_cast<double>(r);
     }
     // Unchecked evaluation: the caller tests the flags later and repeats the
     // work checked when a fault shows.
+    // x and the result are doubles' values held in extended precision.
     template <bool Checked>
-    double Eval(double x) const;
+    long double Eval(long double x) const;
     bool HasFault() const { return fault_.has_value(); }
 
 private:
