@@ -1,0 +1,81 @@
+// The catalogue of bad input through the built esp-batch, one process per
+// case: its exit status, the fault's message, the page and the first row.
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/catalogue/badinput.h"
+
+namespace {
+
+using catalogue::BadInput;
+
+struct Result {
+    bool finished = false;
+    int status = -1;
+    QJsonObject json;
+    std::string err;
+};
+
+Result RunBatch(const BadInput& c) {
+    QStringList args = {"--format", "json"};
+    for (const auto& [box, text] : c.typed) args << QString::fromStdString("--" + box) << QString::fromStdString(text);
+    QProcess process;
+    process.start(QStringLiteral(ESP_BATCH_PROGRAM), args);
+    Result r;
+    r.finished = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit;
+    r.status = process.exitCode();
+    r.err = process.readAllStandardError().toStdString();
+    r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    return r;
+}
+
+std::vector<std::string> Strings(const QJsonValue& v) {
+    std::vector<std::string> lines;
+    for (const QJsonValue& line : v.toArray()) lines.push_back(line.toString().toStdString());
+    return lines;
+}
+
+class BatchCatalogue : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BatchCatalogue, GivesItsStatusMessagePageAndRow) {
+    const BadInput& c = GetParam();
+    const Result r = RunBatch(c);
+    ASSERT_TRUE(r.finished) << r.err;
+    const int expectedStatus = !c.message.empty() ? 3 : c.page != catalogue::Page::None ? 1 : 0;
+    EXPECT_EQ(r.status, expectedStatus) << r.err;
+    if (c.message.empty()) {
+        EXPECT_TRUE(r.json["error"].isNull()) << r.json["error"].toString().toStdString();
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_EQ(r.json["error"].toString().toStdString(), c.message);
+        EXPECT_EQ(r.err, c.message + "\n");
+    }
+    if (c.page == catalogue::Page::None)
+        EXPECT_TRUE(r.json["page"].isNull());
+    else
+        EXPECT_EQ(Strings(r.json["page"]), catalogue::PageLines(c.page));
+    if (!c.row.empty()) {
+        EXPECT_EQ(Strings(r.json["rows"].toArray()[0]), c.row);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, BatchCatalogue, ::testing::ValuesIn(catalogue::Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
