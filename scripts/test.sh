@@ -6,3 +6,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# The same tests built with ASan and UBSan, then the bounded fuzzing of the
+# number text (about a minute).
+"$root/scripts/sanitize.sh"
+"$root/scripts/fuzz.sh"
