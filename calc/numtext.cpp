@@ -48,16 +48,35 @@ long double ParseReal(std::string_view s) {
     const bool bodyStarts = i < n && (IsDigit(s[i]) || s[i] == '.' || completeExponentAt(i));
     if (!bodyStarts) return 0.0L;
 
+    // value = value * 10 + digit, in extended precision. While the value
+    // stays below 2^64 every step is exact, so it is gathered as an integer
+    // (the same value, far faster) and taken over by extended arithmetic
+    // from the first digit that could round.
+    std::uint64_t whole = 0;
+    bool exact = true;
     long double value = 0.0L;
+    auto addDigit = [&](char c) {
+        const auto digit = static_cast<unsigned>(c - '0');
+        if (exact && whole <= (UINT64_MAX - 9) / 10) {
+            whole = whole * 10 + digit;
+            return;
+        }
+        if (exact) {
+            value = static_cast<long double>(whole);
+            exact = false;
+        }
+        value = value * 10.0L + static_cast<long double>(digit);
+    };
     std::int64_t fractionDigits = 0;
-    while (i < n && IsDigit(s[i])) value = value * 10.0L + static_cast<long double>(s[i++] - '0');
+    while (i < n && IsDigit(s[i])) addDigit(s[i++]);
     if (i < n && s[i] == '.') {
         ++i;
         while (i < n && IsDigit(s[i])) {
-            value = value * 10.0L + static_cast<long double>(s[i++] - '0');
+            addDigit(s[i++]);
             ++fractionDigits;
         }
     }
+    if (exact) value = static_cast<long double>(whole);
     std::int64_t exponent = 0;
     if (completeExponentAt(i)) {
         std::size_t j = i + 1;
@@ -328,13 +347,23 @@ std::string CopyToCapacity(std::string_view text, std::size_t capacity) {
 
 namespace {
 constexpr long double kTwo63 = 9223372036854775808.0L;
+// r is a whole number: its conversion is exact.
 std::int64_t ToInt64Checked(long double r) {
     if (std::isnan(r) || r >= kTwo63 || r < -kTwo63) fpu::RaiseKind(FpKind::Invalid);
-    return static_cast<std::int64_t>(r);
+    std::int64_t v;
+    asm("fistpll %0" : "=m"(v) : "t"(r) : "st");
+    return v;
 }
 }  // namespace
 
-std::int64_t RoundToInt64(long double value) { return ToInt64Checked(std::nearbyint(value)); }
+std::int64_t RoundToInt64(long double value) {
+    // The unit's own rounding, to nearest with ties to even; the library's
+    // nearbyint saves and restores the whole environment around it.
+    long double r;
+    asm("frndint" : "=t"(r) : "0"(value));
+    return ToInt64Checked(r);
+}
+
 std::int64_t TruncToInt64(long double value) { return ToInt64Checked(std::trunc(value)); }
 
 }  // namespace calc

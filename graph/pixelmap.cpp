@@ -1,6 +1,7 @@
 #include "graph/pixelmap.h"
 
 #include <limits>
+#include <type_traits>
 
 #include "calc/fpfault.h"
 #include "calc/numtext.h"
@@ -20,24 +21,56 @@ std::int32_t RoundClamp32(long double value) {
     return static_cast<std::int32_t>(calc::RoundToInt64(value));
 }
 
-std::int32_t PixelX(std::int32_t width, double x, double xMax) {
+namespace {
+
+template <bool Checked>
+inline void Step(long double& v) {
+    if constexpr (Checked) calc::fpu::Check(v);
+}
+
+template <bool Checked>
+long double MapX(std::int32_t width, double x, double xMax) {
     const long double span = static_cast<long double>(std::int64_t{width} - 1);
     long double v = span * static_cast<long double>(x);
-    calc::fpu::Check(v);
+    Step<Checked>(v);
     v = v / static_cast<long double>(xMax);
-    calc::fpu::Check(v);
+    Step<Checked>(v);
+    return v;
+}
+
+template <bool Checked>
+long double MapY(std::int32_t height, double y, double yMax) {
+    const long double span = static_cast<long double>(std::int64_t{height} - 1);
+    long double v = span * static_cast<long double>(y);
+    Step<Checked>(v);
+    v = v / static_cast<long double>(yMax);
+    Step<Checked>(v);
+    v = span - v;
+    Step<Checked>(v);
+    return v;
+}
+
+// A draw maps a million points: the flags are tested once per point, and
+// only a point that faulted is mapped again step by step to find its fault.
+template <class Map>
+std::int32_t Pixel(Map map) {
+    long double v = map(std::false_type{});
+    calc::fpu::Pin(v);
+    if (calc::fpu::Status() & calc::fpu::kFaults) [[unlikely]] {
+        calc::fpu::Clear();
+        v = map(std::true_type{});
+    }
     return RoundClamp32(v);
 }
 
+}  // namespace
+
+std::int32_t PixelX(std::int32_t width, double x, double xMax) {
+    return Pixel([&](auto checked) { return MapX<decltype(checked)::value>(width, x, xMax); });
+}
+
 std::int32_t PixelY(std::int32_t height, double y, double yMax) {
-    const long double span = static_cast<long double>(std::int64_t{height} - 1);
-    long double v = span * static_cast<long double>(y);
-    calc::fpu::Check(v);
-    v = v / static_cast<long double>(yMax);
-    calc::fpu::Check(v);
-    v = span - v;
-    calc::fpu::Check(v);
-    return RoundClamp32(v);
+    return Pixel([&](auto checked) { return MapY<decltype(checked)::value>(height, y, yMax); });
 }
 
 }  // namespace graph

@@ -2,8 +2,8 @@
 // Where a table value lands on the graph's bitmap. Free of widgets, so that
 // the arithmetic can be tested and measured on its own.
 //
-// Each step is an extended-precision operation in the order written, tested
-// for its fault at once; a fault raises calc::FpFault.
+// Each step is an extended-precision operation in the order written; a fault
+// raises calc::FpFault, the first in that order.
 
 #include <cstdint>
 
