@@ -9,20 +9,9 @@
 #include "calc/fpfault.h"
 #include "calc/models.h"
 #include "calc/numtext.h"
+#include "tests/support/defaultinputs.h"
 
 namespace {
-
-calc::CalcState DefaultState() {
-    calc::CalcState s;
-    s.dmed = 2;
-    s.sigma = 2;
-    s.delta = 2;
-    s.eps = 50.0L / 1000000.0L;
-    s.E = 100;
-    s.vjaz = 1.75;
-    s.KW = 0.5;
-    return s;
-}
 
 // Arguments vary from call to call, as the midpoints of a pass do; every
 // benchmark evaluates one pass of 64 midpoints per iteration.
@@ -84,7 +73,7 @@ void BM_DensityFloor(benchmark::State& state) {
 BENCHMARK(BM_DensityFloor);
 
 void BM_IntervalShareDefaultFirstStep(benchmark::State& state) {
-    const calc::CalcState s = DefaultState();
+    const calc::CalcState s = testsupport::DefaultInputs();
     for (auto _ : state) benchmark::DoNotOptimize(calc::ifnlr(s, 0, 2));
     state.counters["evaluations"] = static_cast<double>(calc::IfnlrEvaluations());
 }

@@ -10,26 +10,14 @@
 #include "calc/sweep.h"
 #include "calc/workers.h"
 #include "controls/gridmodel.h"
+#include "tests/support/defaultinputs.h"
 
 namespace {
 
 calc::CalcState Inputs(double dmax, double delta) {
-    calc::CalcState s;
-    s.ResetMaxima();
-    s.td = 2;
-    s.tf = 5;
-    s.tR = 5;
-    s.eps = 50.0L / 1000000.0L;
-    s.dmed = 2;
-    s.sigma = 2;
+    calc::CalcState s = testsupport::DefaultInputs();
     s.dmax = dmax;
     s.delta = delta;
-    s.vjaz = 1.75;
-    s.L = 15;
-    s.H = 0.5;
-    s.E = 100;
-    s.VG = 1;
-    s.KW = 0.5;
     return s;
 }
 

@@ -28,6 +28,7 @@ inline void Step(long double& v) {
     if constexpr (Checked) calc::fpu::Check(v);
 }
 
+// (extent - 1) * value / maximum; the y axis counts it down from the bottom.
 template <bool Checked>
 long double MapX(std::int32_t width, double x, double xMax) {
     const long double span = static_cast<long double>(std::int64_t{width} - 1);
@@ -40,12 +41,8 @@ long double MapX(std::int32_t width, double x, double xMax) {
 
 template <bool Checked>
 long double MapY(std::int32_t height, double y, double yMax) {
-    const long double span = static_cast<long double>(std::int64_t{height} - 1);
-    long double v = span * static_cast<long double>(y);
-    Step<Checked>(v);
-    v = v / static_cast<long double>(yMax);
-    Step<Checked>(v);
-    v = span - v;
+    long double v = MapX<Checked>(height, y, yMax);
+    v = static_cast<long double>(std::int64_t{height} - 1) - v;
     Step<Checked>(v);
     return v;
 }

@@ -8,22 +8,13 @@
 
 #include "calc/models.h"
 #include "calc/numtext.h"
+#include "tests/support/defaultinputs.h"
 
 using namespace calc;
 
 namespace {
 
-CalcState DefaultState() {
-    CalcState s;
-    s.dmed = 2;
-    s.sigma = 2;
-    s.delta = 2;
-    s.eps = 50.0L / 1000000.0L;
-    s.E = 100;
-    s.vjaz = 1.75;
-    s.KW = 0.5;
-    return s;
-}
+CalcState DefaultState() { return testsupport::DefaultInputs(); }
 
 template <class F>
 std::optional<std::string> FaultOf(F&& f) {

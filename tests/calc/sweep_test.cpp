@@ -9,6 +9,7 @@
 #include "calc/fpfault.h"
 #include "calc/sweep.h"
 #include "calc/workers.h"
+#include "tests/support/defaultinputs.h"
 
 using namespace calc;
 
@@ -33,23 +34,13 @@ struct Outcome {
     std::vector<unsigned char> state;
 };
 
-CalcState Inputs(double dmed, double sigma, double dmax, double delta, double L = 15, double E = 100) {
-    CalcState s;
-    s.ResetMaxima();
-    s.td = 2;
-    s.tf = 5;
-    s.tR = 5;
-    s.eps = 50.0L / 1000000.0L;
+CalcState Inputs(double dmed, double sigma, double dmax, double delta, double L = 15) {
+    CalcState s = testsupport::DefaultInputs();
     s.dmed = dmed;
     s.sigma = sigma;
     s.dmax = dmax;
     s.delta = delta;
-    s.vjaz = 1.75;
     s.L = L;
-    s.H = 0.5;
-    s.E = E;
-    s.VG = 1;
-    s.KW = 0.5;
     return s;
 }
 
