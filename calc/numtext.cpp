@@ -202,9 +202,9 @@ private:
 };
 
 std::string Scientific(long double a, bool negative, std::int32_t width) {
-    std::int32_t n = width - 8;
-    if (n < 2) n = 2;
-    if (n > 18) n = 18;
+    // In 64 bits: a width near the 32-bit minimum must not wrap to a large n.
+    const std::int64_t wanted = static_cast<std::int64_t>(width) - 8;
+    const std::int32_t n = wanted < 2 ? 2 : wanted > 18 ? 18 : static_cast<std::int32_t>(wanted);
     long double m = a;
     std::int32_t e = 0;
     Scale(m, e);

@@ -123,6 +123,14 @@ TEST(FormatReal, ScientificTextAndSpecialValues) {
         {std::numeric_limits<long double>::quiet_NaN(), 5, 2, "  Nan"},
         {std::numeric_limits<long double>::infinity(), 5, 2, " +Inf"},
         {-std::numeric_limits<long double>::infinity(), 0, 2, "-Inf"},
+        // Widths at the ends of the 32-bit range: no wrap in the mantissa count.
+        {0.500052702131826, INT32_MIN, -1, " 5.0E-0001"},
+        {0.500052702131826, INT32_MIN + 7, -1, " 5.0E-0001"},
+        {0.500052702131826, INT32_MIN + 8, -1, " 5.0E-0001"},
+        {-0.500052702131826, INT32_MIN + 3, -1, "-5.0E-0001"},
+        {1.5, 10, INT32_MIN, " 1.5E+0000"},
+        {std::ldexp(1.0L, 120), INT32_MIN, 1, " 1.3E+0036"},
+        {2, INT32_MIN, 2, "2.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatReal(c.value, c.width, c.decimals), c.text) << static_cast<double>(c.value);
@@ -133,6 +141,10 @@ TEST(FormatReal, WidthAndDecimalsAreBounded) {
     const std::string many = FormatReal(1, 0, 1000);
     EXPECT_EQ(many.size(), 2u + 216u);
     EXPECT_EQ(many.substr(0, 4), "1.00");
+    EXPECT_EQ(FormatReal(1, 0, INT32_MAX), many);
+    const std::string widest = FormatReal(0.5L, INT32_MAX, -1);
+    EXPECT_EQ(widest.size(), 255u);
+    EXPECT_EQ(widest.substr(255 - 26), " 5.00000000000000000E-0001");
 }
 
 TEST(ParseInt, ReadsDecimalAndHexadecimalText) {

@@ -66,8 +66,8 @@ void CheckFixed(long double v, std::int32_t width, std::int32_t decimals, const 
 
 void CheckScientific(long double v, std::int32_t width, std::int32_t decimals, const std::string& text) {
     const std::string detail = Detail(v, width, decimals);
-    const std::int32_t w = width > 255 ? 255 : width;
-    const std::size_t n = static_cast<std::size_t>(w - 8 < 2 ? 2 : w - 8 > 18 ? 18 : w - 8);
+    const std::int64_t wanted = static_cast<std::int64_t>(width) - 8;
+    const std::size_t n = static_cast<std::size_t>(wanted < 2 ? 2 : wanted > 18 ? 18 : wanted);
     FUZZ_REQUIRE(text.size() >= n + 8, text, detail);
     const std::string core = Unpadded(text, n + 8, width, detail);
 
@@ -116,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (data[4] & 2) width = static_cast<std::int8_t>(data[0]);
     if (data[4] & 4) decimals = static_cast<std::int8_t>(data[2]);
+    // The ends of the 32-bit range, where width and decimals arithmetic could wrap.
+    if (data[4] & 8) width = (data[4] & 16) ? INT32_MAX - data[0] : INT32_MIN + data[0];
+    if (data[4] & 32) decimals = (data[4] & 64) ? INT32_MAX - data[2] : INT32_MIN + data[2];
     calc::fpu::Clear();
 
     const std::string text = calc::FormatReal(v, width, decimals);
