@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calc/lognormalfit.h"
+#include "calc/normal.h"
+#include "calc/numtext.h"
+
+using namespace calc;
+
+namespace {
+
+SizeAnalysis Exact(double median, double sigma, const std::vector<double>& diameters) {
+    SizeAnalysis a;
+    int line = 0;
+    for (const double d : diameters)
+        a.used.push_back({++line, d, NormalCdf(std::log(d / median) / std::log(sigma))});
+    return a;
+}
+
+struct ExactCase {
+    double median, sigma;
+    std::vector<double> diameters;
+};
+
+TEST(LogNormalFit, RecoversTheDistributionOfExactPoints) {
+    const ExactCase cases[] = {
+        {2, 2, {0.5, 1, 2, 4, 8}},
+        {6.5, 2.8, {1, 2, 5, 10, 20, 50}},
+        {0.35, 1.4, {0.2, 0.3, 0.4, 0.5}},          // narrow, fine dust
+        {120, 5, {1, 10, 100, 1000, 10000}},        // wide, far tails
+        {3, 1.05, {2.9, 3.1}},                      // two points suffice
+    };
+    for (const ExactCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.median << ", " << c.sigma);
+        const LogNormalFit fit = FitLogNormal(Exact(c.median, c.sigma, c.diameters));
+        EXPECT_NEAR(fit.median, c.median, 1e-12 * c.median);
+        EXPECT_NEAR(fit.sigma, c.sigma, 1e-12 * c.sigma);
+        EXPECT_NEAR(fit.r2, 1, 1e-12);
+        EXPECT_LT(fit.maxDeviation, 1e-13);
+        EXPECT_EQ(fit.medianText, SixDigits(c.median));
+        EXPECT_EQ(fit.sigmaText, SixDigits(c.sigma));
+    }
+}
+
+// Cumulative percent undersize as a lab reports it: not quite log-normal.
+constexpr const char* kLabTable =
+    "Diameter um;Cumulative undersize %\n"
+    "0.5;0\n1;4.2\n2;12.8\n5;38.5\n10;62.0\n20;84.1\n50;97.6\n100;100\n";
+
+TEST(LogNormalFit, FitsALabTable) {
+    const SizeAnalysis a = ReadSizeAnalysis(kLabTable);
+    const LogNormalFit fit = FitLogNormal(a);
+    // Worked independently in 40-digit arithmetic: median 6.66341614393,
+    // sigma 2.89557096107, r2 0.998141334445, largest deviation
+    // 0.0287055357056 (at 10 um: 64.87 % fitted against 62.0 %).
+    EXPECT_EQ(fit.medianText, "6.66342");
+    EXPECT_EQ(fit.sigmaText, "2.89557");
+    EXPECT_NEAR(fit.median, 6.66341614393, 1e-10);
+    EXPECT_NEAR(fit.sigma, 2.89557096107, 1e-10);
+    EXPECT_NEAR(fit.r2, 0.998141334445, 1e-11);
+    EXPECT_NEAR(fit.maxDeviation, 0.0287055357056, 1e-11);
+}
+
+TEST(LogNormalFit, SharesThatDoNotRiseHaveNoFit) {
+    const struct {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"1,0.3\n2,0.3\n5,0.3\n", "the shares do not rise with the diameter (every share used is 0.3): no log-normal fits them"},
+        {"1,20\n2,20\n", "the shares do not rise with the diameter (every share used is 20 %): no log-normal fits them"},
+        {"1,0.5\n1e300,0.5000000000000001\n",
+         "the shares rise too little with the diameter: the fitted median or sigma lies beyond the range of a double"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            FitLogNormal(ReadSizeAnalysis(c.text));
+            ADD_FAILURE() << "fitted";
+        } catch (const SizeAnalysisError& e) {
+            EXPECT_EQ(e.line(), 0);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(SixDigits, WritesTextTheWindowReadsBack) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {2, "2"},       {0.5, "0.5"},         {6.663416, "6.66342"},       {2.895575, "2.89558"},
+        {123456.7, "123457"}, {1234567, "1.23457e+06"}, {1.234567e-5, "1.23457e-05"}, {0.000123456, "0.000123456"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(SixDigits(c.value), c.text);
+        EXPECT_NEAR(static_cast<double>(ParseReal(c.text)), c.value, 5e-6 * c.value);
+    }
+}
+
+}  // namespace
