@@ -1,31 +1,35 @@
 #include "batch/options.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <charconv>
+#include <iterator>
+#include <vector>
+
+#include "version.h"
 
 namespace batch {
 
 namespace {
 
-enum class Other { Graph, Xmax, Ymax, Format, Plot };
+// The groups of the help text after the inputs, in their order there.
+enum class Section { Graph, Output };
+constexpr std::string_view kSectionHeadings[] = {"Graph:", "Output:"};
 
-struct OtherOption {
-    Other which;
-    std::string_view name;
+// Stores an option's value (a switch gets ""); returns the usage error, or "".
+using Apply = std::string (*)(Options& o, std::string_view value);
+
+// An option besides the boxes of kBoxOptions.
+struct OptionSpec {
+    char shortName;          // '\0' for none
+    std::string_view name;   // without the leading "--"
+    std::string_view value;  // the value's name in the help text; "" for a switch
+    Section section;
+    std::string_view help;   // '\n' starts a further line
+    Apply apply;
 };
-
-constexpr OtherOption kOtherOptions[] = {
-    {Other::Graph, "graph"}, {Other::Xmax, "xmax"}, {Other::Ymax, "ymax"},
-    {Other::Format, "format"}, {Other::Plot, "plot"},
-};
-
-// Pads with blanks to a width in characters (the texts are UTF-8).
-void PadTo(std::string& text, std::size_t width) {
-    std::size_t chars = 0;
-    for (char c : text)
-        chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (chars < width)
-        text.append(width - chars, ' ');
-}
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -48,89 +52,197 @@ std::optional<Format> ParseFormat(std::string_view text) {
     return std::nullopt;
 }
 
-// Stores one option's value; returns the usage error, or "".
-std::string Apply(Options& o, Other which, std::string_view value) {
-    switch (which) {
-    case Other::Graph:
-        if (const auto graph = ParseGraph(value)) {
-            o.graph = *graph;
-            return {};
-        }
-        return "--graph takes an integer from 0 to " + std::to_string(kGraphCount - 1) + ", not " + Quoted(value);
-    case Other::Xmax:
-        o.xmax = std::string(value);
-        return {};
-    case Other::Ymax:
-        o.ymax = std::string(value);
-        return {};
-    case Other::Format:
-        if (const auto format = ParseFormat(value)) {
-            o.format = *format;
-            return {};
-        }
-        return "--format takes table, csv or json, not " + Quoted(value);
-    case Other::Plot:
-        if (value.empty())
-            return "--plot takes a file name";
-        o.plot = std::string(value);
-        return {};
+// Every option besides the boxes, in the order of the help text within a
+// section. An option is added here (and its field in Options); the parser
+// and the help text follow.
+const OptionSpec kOptions[] = {
+    {'\0', "graph", "N", Section::Graph, "the column drawn, chosen in CB1 (0):\n0 f, 1 R, 2 dR, 3 W, 4 eta",
+     [](Options& o, std::string_view value) -> std::string {
+         if (const auto graph = ParseGraph(value)) {
+             o.graph = *graph;
+             return {};
+         }
+         return "--graph takes an integer from 0 to " + std::to_string(kGraphCount - 1) + ", not " + Quoted(value);
+     }},
+    {'\0', "xmax", "TEXT", Section::Graph, "X maximum typed into SEXm (automatic X off)",
+     [](Options& o, std::string_view value) -> std::string {
+         o.xmax = std::string(value);
+         return {};
+     }},
+    {'\0', "ymax", "TEXT", Section::Graph, "Y maximum x 1000 typed into SEYm (automatic Y off)",
+     [](Options& o, std::string_view value) -> std::string {
+         o.ymax = std::string(value);
+         return {};
+     }},
+    {'\0', "plot", "FILE.png", Section::Graph, "save the graph's bitmap as the run left it",
+     [](Options& o, std::string_view value) -> std::string {
+         if (value.empty())
+             return "--plot takes a file name";
+         o.plot = std::string(value);
+         return {};
+     }},
+    {'\0', "format", "table|csv|json", Section::Output, "(table)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (const auto format = ParseFormat(value)) {
+             o.format = *format;
+             return {};
+         }
+         return "--format takes table, csv or json, not " + Quoted(value);
+     }},
+    {'h', "help", "", Section::Output, "this text",
+     [](Options& o, std::string_view) -> std::string {
+         o.help = true;
+         return {};
+     }},
+    {'v', "version", "", Section::Output, "the program's name and version",
+     [](Options& o, std::string_view) -> std::string {
+         o.version = true;
+         return {};
+     }},
+};
+constexpr std::size_t kOptionCount = kBoxCount + std::size(kOptions);
+
+// Characters, not bytes, of UTF-8 text.
+std::size_t Chars(std::string_view text) {
+    std::size_t chars = 0;
+    for (char c : text)
+        chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return chars;
+}
+
+// Pads with blanks to a width in characters.
+void PadTo(std::string& text, std::size_t width) {
+    if (const std::size_t chars = Chars(text); chars < width)
+        text.append(width - chars, ' ');
+}
+
+constexpr std::size_t kDescriptionColumn = 28;
+
+// The option's names and value, then its description in its column (on a
+// line of its own after a long name).
+std::string HelpLines(const OptionSpec& x) {
+    std::string line = "  ";
+    if (x.shortName)
+        line += std::string("-") + x.shortName + ", ";
+    line += "--" + std::string(x.name);
+    if (!x.value.empty())
+        line += " " + std::string(x.value);
+    std::string text;
+    if (Chars(line) + 2 > kDescriptionColumn) {
+        text += line + "\n";
+        line.clear();
     }
-    return {};
+    for (std::string_view help = x.help;;) {
+        const std::size_t end = help.find('\n');
+        PadTo(line, kDescriptionColumn);
+        text += line;
+        text += help.substr(0, end);
+        text += '\n';
+        line.clear();
+        if (end == std::string_view::npos)
+            return text;
+        help = help.substr(end + 1);
+    }
+}
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// An option's place: the boxes first, then kOptions; kOptionCount for none.
+std::size_t IndexOf(const QString& name) {
+    const std::string n = name.toStdString();
+    for (std::size_t i = 0; i < kBoxCount; ++i)
+        if (kBoxOptions[i].name == n)
+            return i;
+    for (std::size_t i = 0; i < std::size(kOptions); ++i)
+        if (kOptions[i].name == n || (kOptions[i].shortName && n == std::string(1, kOptions[i].shortName)))
+            return kBoxCount + i;
+    return kOptionCount;
+}
+
+// Whether the arguments parse without a fault, nothing left over.
+bool Parses(QCommandLineParser& parser, const QStringList& list) {
+    for (const BoxOption& b : kBoxOptions)
+        parser.addOption(QCommandLineOption(FromUtf8(b.name), QString(), QStringLiteral("TEXT")));
+    for (const OptionSpec& x : kOptions) {
+        QStringList names;
+        if (x.shortName)
+            names << QString(QChar::fromLatin1(x.shortName));
+        names << FromUtf8(x.name);
+        parser.addOption(QCommandLineOption(names, QString(), FromUtf8(x.value)));
+    }
+    return parser.parse(list) && parser.positionalArguments().isEmpty();
+}
+
+struct Fault {
+    qsizetype at;  // in the list, which begins with the program's name
+    std::string message;
+};
+
+// QCommandLineParser tells what went wrong but not where: the argument at
+// fault is the last of the shortest beginning of the list that goes wrong.
+// The list must not parse.
+Fault FindFault(const QStringList& list) {
+    for (qsizetype n = 2;; ++n) {
+        QCommandLineParser parser;
+        if (Parses(parser, list.first(n)))
+            continue;
+        const std::string last = list[n - 1].toStdString();
+        const std::string spelled = last.starts_with('-') ? last.substr(0, last.find('=')) : last;
+        if (!parser.unknownOptionNames().isEmpty())
+            return {n - 1, "unknown option " + Quoted(spelled)};
+        if (!parser.positionalArguments().isEmpty())
+            return {n - 1, "unexpected argument " + Quoted(last)};
+        if (last.find('=') != std::string::npos)
+            return {n - 1, spelled + " takes no value"};
+        // An option without its value: the next argument, if any, is the value.
+        if (n == list.size())
+            return {n - 1, spelled + " needs a value"};
+    }
+}
+
+// Takes the options of a parse in the order given, up to a bad value or
+// an option that the program answers alone.
+void Take(const QCommandLineParser& parser, ParseResult& result) {
+    Options& o = result.options;
+    std::vector<qsizetype> taken(kOptionCount, 0);
+    for (const QString& name : parser.optionNames()) {
+        const std::size_t i = IndexOf(name);
+        const QStringList values = parser.values(name);
+        const std::string value = values.isEmpty() ? std::string() : values[taken[i]++].toStdString();
+        if (i < kBoxCount) {
+            o.texts[i] = value;
+            continue;
+        }
+        if (std::string error = kOptions[i - kBoxCount].apply(o, value); !error.empty()) {
+            result.error = std::move(error);
+            return;
+        }
+        if (o.help || o.version)
+            return;
+    }
 }
 
 }  // namespace
 
 ParseResult ParseArguments(std::span<const std::string_view> args) {
-    ParseResult result;
-    Options& o = result.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            o.help = true;
-            return result;
-        }
-        if (arg.size() < 3 || !arg.starts_with("--")) {
-            result.error = arg.starts_with("-") ? "unknown option " + Quoted(arg) : "unexpected argument " + Quoted(arg);
-            return result;
-        }
-        std::string_view name = arg.substr(2);
-        std::optional<std::string_view> value;
-        if (const auto eq = name.find('='); eq != std::string_view::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        if (name == "help") {
-            result.error = "--help takes no value";
-            return result;
-        }
+    QStringList list{QStringLiteral("esp-batch")};
+    for (std::string_view arg : args)
+        list << FromUtf8(arg);
 
-        const BoxOption* box = nullptr;
-        for (const BoxOption& b : kBoxOptions)
-            if (b.name == name)
-                box = &b;
-        const OtherOption* other = nullptr;
-        for (const OtherOption& x : kOtherOptions)
-            if (x.name == name)
-                other = &x;
-        if (!box && !other) {
-            result.error = "unknown option " + Quoted("--" + std::string(name));
-            return result;
-        }
-
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                result.error = "--" + std::string(name) + " needs a value";
-                return result;
-            }
-            value = args[++i];
-        }
-        if (box) {
-            o.texts[static_cast<std::size_t>(box->box)] = std::string(*value);
-        } else if (std::string error = Apply(o, other->which, *value); !error.empty()) {
-            result.error = std::move(error);
-            return result;
-        }
+    std::optional<Fault> fault;
+    {
+        QCommandLineParser whole;
+        if (!Parses(whole, list))
+            fault = FindFault(list);
     }
+    // The options before a fault still count: --help there answers, and a
+    // bad value there is the error reported.
+    ParseResult result;
+    QCommandLineParser parser;
+    Parses(parser, fault ? list.first(fault->at) : list);
+    Take(parser, result);
+    if (fault && result.ok() && !result.options.help && !result.options.version)
+        result.error = fault->message;
     return result;
 }
 
@@ -146,25 +258,20 @@ std::string UsageText() {
     text += heading + "box     stored\n";
     for (const BoxOption& b : kBoxOptions) {
         std::string line = "  --" + std::string(b.name) + " TEXT";
-        PadTo(line, 28);
+        PadTo(line, kDescriptionColumn);
         line += b.meaning;
         PadTo(line, 60);
         line += b.widget;
         PadTo(line, 68);
         text += line + std::string(b.storedText) + "\n";
     }
+    for (std::size_t section = 0; section < std::size(kSectionHeadings); ++section) {
+        text += "\n" + std::string(kSectionHeadings[section]) + "\n";
+        for (const OptionSpec& x : kOptions)
+            if (static_cast<std::size_t>(x.section) == section)
+                text += HelpLines(x);
+    }
     text +=
-        "\n"
-        "Graph:\n"
-        "  --graph N                 the column drawn, chosen in CB1 (0):\n"
-        "                            0 f, 1 R, 2 dR, 3 W, 4 eta\n"
-        "  --xmax TEXT               X maximum typed into SEXm (automatic X off)\n"
-        "  --ymax TEXT               Y maximum x 1000 typed into SEYm (automatic Y off)\n"
-        "  --plot FILE.png           save the graph's bitmap as the run left it\n"
-        "\n"
-        "Output:\n"
-        "  --format table|csv|json   (table)\n"
-        "  -h, --help                this text\n"
         "\n"
         "Options may be written --name value or --name=value.\n"
         "\n"
@@ -173,5 +280,7 @@ std::string UsageText() {
         "error, the output still printed); 4 the plot or the output could not be written.\n";
     return text;
 }
+
+std::string VersionText() { return "esp-batch " + std::string(esp::kVersion) + "\n"; }
 
 }  // namespace batch

@@ -1,5 +1,6 @@
 #pragma once
-// The batch program's command line. No Qt here, so the rules test alone.
+// The batch program's command line. The header knows no Qt; the parsing
+// behind it is QCommandLineParser's.
 
 #include <array>
 #include <cstddef>
@@ -69,6 +70,7 @@ struct Options {
     Format format = Format::Table;
     std::optional<std::string> plot;  // PNG file of the graph
     bool help = false;
+    bool version = false;
 
     const std::optional<std::string>& Text(Box box) const { return texts[static_cast<std::size_t>(box)]; }
 };
@@ -81,10 +83,13 @@ struct ParseResult {
 
 // args excludes the program's name. "--name value" and "--name=value" are
 // alike; an option's value is always the next argument, so negative numbers
-// ("--median -3") need no "=". A later option overrides an earlier one.
-// Parsing stops at the first usage error or at -h/--help.
+// ("--median -3") need no "=". A later option overrides an earlier one; "--"
+// ends the options. The arguments are read in order up to the first usage
+// error or the first of -h/--help and -v/--version.
 ParseResult ParseArguments(std::span<const std::string_view> args);
 
 std::string UsageText();
+// "esp-batch 1.5.0" and a line end.
+std::string VersionText();
 
 }  // namespace batch

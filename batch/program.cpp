@@ -103,9 +103,9 @@ int RunProgram(int argc, char** argv) {
         return kUsageError;
     }
     const Options& options = parsed.options;
-    if (options.help) {
-        const std::string usage = UsageText();
-        std::fwrite(usage.data(), 1, usage.size(), stdout);
+    if (options.help || options.version) {
+        const std::string text = options.help ? UsageText() : VersionText();
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return kCompleted;
     }
 

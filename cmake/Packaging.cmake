@@ -13,7 +13,7 @@ endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME esp-efficiency)
-set(CPACK_PACKAGE_VERSION 1.5.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "esp-efficiency team")
 set(CPACK_PACKAGE_CONTACT "esp-efficiency team <esp-efficiency@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

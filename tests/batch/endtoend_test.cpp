@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "version.h"
 
 namespace {
 
@@ -284,6 +287,16 @@ TEST(BatchProgram, HelpPrintsTheUsage) {
         const Result r = RunBatch({flag});
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out.starts_with("Usage: esp-batch [options]\n")) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(BatchProgram, VersionPrintsTheNameAndTheRelease) {
+    EXPECT_TRUE(std::regex_match(std::string(esp::kVersion), std::regex(R"(\d+\.\d+\.\d+)"))) << esp::kVersion;
+    for (const char* flag : {"-v", "--version"}) {
+        const Result r = RunBatch({flag});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "esp-batch " + std::string(esp::kVersion) + "\n");
         EXPECT_EQ(r.err, "");
     }
 }

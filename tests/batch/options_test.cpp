@@ -25,6 +25,7 @@ TEST(BatchOptions, NoArgumentsLeaveEveryBoxAndChoiceAsStored) {
     EXPECT_FALSE(r.options.plot);
     EXPECT_EQ(r.options.format, Format::Table);
     EXPECT_FALSE(r.options.help);
+    EXPECT_FALSE(r.options.version);
 }
 
 TEST(BatchOptions, EveryBoxTakesItsTextInBothForms) {
@@ -58,6 +59,7 @@ TEST(BatchOptions, ValuesAreTakenAsTyped) {
         {{"--median", "0,5"}, "0,5"},
         {{"--median", "1", "--median=4"}, "4"}, // the later one holds
         {{"--median", "Ш"}, "Ш"},
+        {{"--median", "5", "--"}, "5"},         // "--" ends the options
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseArguments(c.args);
@@ -93,11 +95,25 @@ TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
     }
 }
 
-TEST(BatchOptions, HelpWinsWhereverItStandsBeforeAnError) {
-    for (const ParseResult& r : {Parse({"-h"}), Parse({"--help"}), Parse({"--median", "3", "--help", "--bogus"})}) {
+TEST(BatchOptions, HelpAndVersionWinWhereverTheyStandBeforeAnError) {
+    for (const ParseResult& r : {Parse({"-h"}), Parse({"--help"}), Parse({"--median", "3", "--help", "--bogus"}),
+                                 Parse({"--help", "--graph", "9"}), Parse({"-h", "--version"}), Parse({"-hv"})}) {
         EXPECT_TRUE(r.ok()) << r.error;
         EXPECT_TRUE(r.options.help);
+        EXPECT_FALSE(r.options.version);
     }
+    for (const ParseResult& r : {Parse({"-v"}), Parse({"--version"}), Parse({"--sigma=1", "--version", "stray"}),
+                                 Parse({"--version", "--help"})}) {
+        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(r.options.version);
+        EXPECT_FALSE(r.options.help);
+    }
+    // A value taken as a value is no request.
+    const ParseResult value = Parse({"--median", "--help", "--plot", "-v"});
+    ASSERT_TRUE(value.ok()) << value.error;
+    EXPECT_FALSE(value.options.help || value.options.version);
+    EXPECT_EQ(value.options.Text(Box::Median), std::optional<std::string>("--help"));
+    EXPECT_EQ(value.options.plot, std::optional<std::string>("-v"));
 }
 
 TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
@@ -111,7 +127,10 @@ TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
         {{"--Median", "2"}, "--Median"},
         {{"--med", "2"}, "--med"},
         {{"-x"}, "-x"},
-        {{"--"}, "--"},
+        {{"--", "--median", "2"}, "--median"},  // after "--" nothing is an option
+        {{"-"}, "-"},
+        {{"-hx"}, "-hx"},
+        {{"-median", "2"}, "-median"},
         {{"stray"}, "stray"},
         {{"--median", "2", "3"}, "3"},
         {{"--median"}, "--median needs a value"},
@@ -132,14 +151,19 @@ TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
         {{"--graph", "+1"}, "--graph"},
         {{"--graph", " 1"}, "--graph"},
         {{"--graph", "99999999999"}, "--graph"},
-        {{"--help=1"}, "--help"},
+        {{"--help=1"}, "--help takes no value"},
+        {{"--version=1"}, "--version takes no value"},
         {{"--bogus", "--help"}, "--bogus"},
+        {{"--graph", "9", "--help"}, "--graph"},       // the first error stands before the help
+        {{"--graph", "9", "--bogus"}, "--graph"},
+        {{"--median", "1", "--bogus", "--graph", "9"}, "--bogus"},
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseArguments(c.args);
         EXPECT_FALSE(r.ok()) << c.args[0];
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
         EXPECT_FALSE(r.options.help);
+        EXPECT_FALSE(r.options.version);
     }
 }
 
@@ -152,7 +176,7 @@ TEST(BatchOptions, UsageNamesEveryOptionWithItsBoxAndStoredText) {
         EXPECT_NE(line.find(std::string(b.widget) + " "), std::string::npos) << line;
         EXPECT_TRUE(line.ends_with(" " + std::string(b.storedText))) << line;
     }
-    for (const char* name : {"--graph", "--xmax", "--ymax", "--plot", "--format", "-h, --help"})
+    for (const char* name : {"--graph", "--xmax", "--ymax", "--plot", "--format", "-h, --help", "-v, --version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
