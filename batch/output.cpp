@@ -181,8 +181,13 @@ void WriteCsv(const Snapshot& s, Out& out) {
         putRow([&](int c) { return s.rows.Cell(r, c); });
 }
 
-void WriteJson(const Snapshot& s, Out& out) {
-    std::string line = "{\n  \"header\": ";
+void WriteJson(const Snapshot& s, Out& out, std::string_view lead) {
+    std::string line = "{\n  ";
+    if (!lead.empty()) {
+        line.append(lead);
+        line.append(",\n  ");
+    }
+    line.append("\"header\": ");
     AppendJsonStrings(line, s.header);
     line.append(",\n  \"rows\": [");
     out.Put(line);
@@ -221,11 +226,11 @@ void WriteJson(const Snapshot& s, Out& out) {
     out.Put(line);
 }
 
-void Write(const Snapshot& s, Format format, Out& out) {
+void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead) {
     switch (format) {
     case Format::Table: WriteTable(s, out); break;
     case Format::Csv: WriteCsv(s, out); break;
-    case Format::Json: WriteJson(s, out); break;
+    case Format::Json: WriteJson(s, out, jsonLead); break;
     }
     out.Flush();
 }

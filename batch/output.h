@@ -82,8 +82,9 @@ private:
 void WriteTable(const Snapshot& s, Out& out);
 // RFC 4180: header line and rows, blanks around cell texts trimmed, CRLF.
 void WriteCsv(const Snapshot& s, Out& out);
-void WriteJson(const Snapshot& s, Out& out);
-void Write(const Snapshot& s, Format format, Out& out);
+// lead: members written before the run's own ("\"fit\": {...}"), or empty.
+void WriteJson(const Snapshot& s, Out& out, std::string_view lead = {});
+void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead = {});
 
 // Pieces, exposed for their tests.
 std::string CsvField(std::string_view text);

@@ -1,0 +1,32 @@
+#pragma once
+// --size-analysis: the dust a lab measured, fitted as a log-normal whose
+// median and sigma are typed into Edmed and Esigma. No Qt here.
+
+#include <optional>
+#include <string>
+
+#include "calc/lognormalfit.h"
+#include "calc/sizeanalysis.h"
+
+namespace batch {
+
+struct FittedDust {
+    std::string file;
+    calc::SizeAnalysis analysis;
+    calc::LogNormalFit fit;
+};
+
+struct FitOutcome {
+    std::optional<FittedDust> dust;
+    std::string error;  // "FILE: line N: ..." when the file could not be read or fitted
+};
+
+FitOutcome FitSizeAnalysisFile(const std::string& path);
+
+// The report as lines of text, each ending in a line end.
+std::string FitReport(const FittedDust& dust);
+
+// The JSON member "fit": {...}, without a comma after it.
+std::string FitJsonMember(const FittedDust& dust);
+
+}  // namespace batch
