@@ -15,8 +15,8 @@ namespace batch {
 namespace {
 
 // The groups of the help text after the inputs, in their order there.
-enum class Section { Graph, Output };
-constexpr std::string_view kSectionHeadings[] = {"Graph:", "Output:"};
+enum class Section { Dust, Graph, Output };
+constexpr std::string_view kSectionHeadings[] = {"Measured dust:", "Graph:", "Output:"};
 
 // Stores an option's value (a switch gets ""); returns the usage error, or "".
 using Apply = std::string (*)(Options& o, std::string_view value);
@@ -56,6 +56,21 @@ std::optional<Format> ParseFormat(std::string_view text) {
 // section. An option is added here (and its field in Options); the parser
 // and the help text follow.
 const OptionSpec kOptions[] = {
+    {'\0', "size-analysis", "FILE.csv", Section::Dust,
+     "a lab's size analysis, a point a line: diameter\n"
+     "in µm, cumulative share smaller (a fraction, or\n"
+     "percent when one exceeds 1), separated by a comma,\n"
+     "semicolon, tab or blanks; a header line allowed.\n"
+     "The fitted log-normal's median and sigma are typed\n"
+     "into Edmed and Esigma (6 digits); the fit is told\n"
+     "before the table (table), on standard error (csv)\n"
+     "or as \"fit\" (json)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (value.empty())
+             return "--size-analysis takes a file name";
+         o.sizeAnalysis = std::string(value);
+         return {};
+     }},
     {'\0', "graph", "N", Section::Graph, "the column drawn, chosen in CB1 (0):\n0 f, 1 R, 2 dR, 3 W, 4 eta",
      [](Options& o, std::string_view value) -> std::string {
          if (const auto graph = ParseGraph(value)) {
@@ -241,8 +256,11 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
     QCommandLineParser parser;
     Parses(parser, fault ? list.first(fault->at) : list);
     Take(parser, result);
-    if (fault && result.ok() && !result.options.help && !result.options.version)
+    const Options& o = result.options;
+    if (fault && result.ok() && !o.help && !o.version)
         result.error = fault->message;
+    if (result.ok() && !o.help && !o.version && o.sizeAnalysis && (o.Text(Box::Median) || o.Text(Box::Sigma)))
+        result.error = "--size-analysis gives the median and sigma: leave out --median and --sigma";
     return result;
 }
 
@@ -276,8 +294,10 @@ std::string UsageText() {
         "Options may be written --name value or --name=value.\n"
         "\n"
         "Exit status: 0 the sweep completed; 1 the run ended on a message page;\n"
-        "2 usage error; 3 a floating-point fault ended the run (message on standard\n"
-        "error, the output still printed); 4 the plot or the output could not be written.\n";
+        "2 usage error, or a size analysis that cannot be read or fitted (message on\n"
+        "standard error, naming the file's line); 3 a floating-point fault ended the\n"
+        "run (message on standard error, the output still printed); 4 the plot or the\n"
+        "output could not be written.\n";
     return text;
 }
 

@@ -69,6 +69,7 @@ struct Options {
     std::optional<std::string> ymax;  // typed into SEYm with CBY unchecked
     Format format = Format::Table;
     std::optional<std::string> plot;  // PNG file of the graph
+    std::optional<std::string> sizeAnalysis;  // file whose fitted median and sigma are typed
     bool help = false;
     bool version = false;
 

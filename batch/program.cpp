@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "batch/fitteddust.h"
 #include "batch/snapshot.h"
 #include "controls/combobox.h"
 #include "controls/errorbox.h"
@@ -102,11 +104,22 @@ int RunProgram(int argc, char** argv) {
         PrintUsageError(parsed.error);
         return kUsageError;
     }
-    const Options& options = parsed.options;
+    Options options = parsed.options;
     if (options.help || options.version) {
         const std::string text = options.help ? UsageText() : VersionText();
         std::fwrite(text.data(), 1, text.size(), stdout);
         return kCompleted;
+    }
+    std::optional<FittedDust> dust;
+    if (options.sizeAnalysis) {
+        FitOutcome fitted = FitSizeAnalysisFile(*options.sizeAnalysis);
+        if (!fitted.dust) {
+            std::fprintf(stderr, "esp-batch: %s\n", fitted.error.c_str());
+            return kUsageError;
+        }
+        dust = std::move(fitted.dust);
+        options.texts[static_cast<std::size_t>(Box::Median)] = dust->fit.medianText;
+        options.texts[static_cast<std::size_t>(Box::Sigma)] = dust->fit.sigmaText;
     }
 
     qInstallMessageHandler(QtMessage);
@@ -140,7 +153,18 @@ int RunProgram(int argc, char** argv) {
     int status = RunStatus(snapshot);
     {
         Out out(stdout);
-        Write(snapshot, options.format, out);
+        std::string fitJson;
+        if (dust) {
+            // The CSV stays one table: the fit is told beside it.
+            const std::string report = FitReport(*dust);
+            if (options.format == Format::Table)
+                out.Put(report + "\n");
+            else if (options.format == Format::Csv)
+                std::fwrite(report.data(), 1, report.size(), stderr);
+            else
+                fitJson = FitJsonMember(*dust);
+        }
+        Write(snapshot, options.format, out, fitJson);
         if (!out.Ok() || std::fflush(stdout) != 0) {
             std::fprintf(stderr, "esp-batch: the output could not be written\n");
             status = kWriteFailed;

@@ -23,6 +23,7 @@ TEST(BatchOptions, NoArgumentsLeaveEveryBoxAndChoiceAsStored) {
     EXPECT_FALSE(r.options.xmax);
     EXPECT_FALSE(r.options.ymax);
     EXPECT_FALSE(r.options.plot);
+    EXPECT_FALSE(r.options.sizeAnalysis);
     EXPECT_EQ(r.options.format, Format::Table);
     EXPECT_FALSE(r.options.help);
     EXPECT_FALSE(r.options.version);
@@ -77,6 +78,10 @@ TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
         EXPECT_EQ(r.options.ymax, std::optional<std::string>("12"));
         EXPECT_EQ(r.options.format, Format::Json);
         EXPECT_EQ(r.options.plot, std::optional<std::string>("g.png"));
+    }
+    for (const ParseResult& r : {Parse({"--size-analysis", "lab.csv"}), Parse({"--size-analysis=lab.csv"})}) {
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.sizeAnalysis, std::optional<std::string>("lab.csv"));
     }
     struct FormatCase {
         std::string_view text;
@@ -157,6 +162,11 @@ TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
         {{"--graph", "9", "--help"}, "--graph"},       // the first error stands before the help
         {{"--graph", "9", "--bogus"}, "--graph"},
         {{"--median", "1", "--bogus", "--graph", "9"}, "--bogus"},
+        {{"--size-analysis"}, "--size-analysis needs a value"},
+        {{"--size-analysis="}, "--size-analysis takes a file name"},
+        // The fit gives both texts; a typed one would be lost.
+        {{"--size-analysis", "lab.csv", "--median", "3"}, "leave out --median and --sigma"},
+        {{"--sigma=3", "--size-analysis=lab.csv"}, "leave out --median and --sigma"},
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseArguments(c.args);
@@ -176,7 +186,7 @@ TEST(BatchOptions, UsageNamesEveryOptionWithItsBoxAndStoredText) {
         EXPECT_NE(line.find(std::string(b.widget) + " "), std::string::npos) << line;
         EXPECT_TRUE(line.ends_with(" " + std::string(b.storedText))) << line;
     }
-    for (const char* name : {"--graph", "--xmax", "--ymax", "--plot", "--format", "-h, --help", "-v, --version"})
+    for (const char* name : {"--size-analysis FILE.csv", "--graph", "--xmax", "--ymax", "--plot", "--format", "-h, --help", "-v, --version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

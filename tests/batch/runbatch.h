@@ -1,0 +1,63 @@
+#pragma once
+// Runs the built esp-batch and reads what it prints, as a script would.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace runbatch {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline Result RunBatch(const std::vector<std::string>& args,
+                       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                       const QString& workingDirectory = {}) {
+    QStringList list;
+    for (const std::string& a : args)
+        list << QString::fromStdString(a);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(ESP_BATCH_PROGRAM), list);
+    Result r;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = process.exitCode();
+    r.out = process.readAllStandardOutput().toStdString();
+    r.err = process.readAllStandardError().toStdString();
+    return r;
+}
+
+inline std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, from)) {
+        lines.push_back(text.substr(from, at - from));
+        from = at + end.size();
+    }
+    EXPECT_EQ(from, text.size()) << "the output does not end with a line end";
+    return lines;
+}
+
+inline QJsonObject Json(const Result& r) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n" << r.out;
+    return doc.object();
+}
+
+inline std::string Text(const QJsonValue& v) { return v.toString().toStdString(); }
+
+}  // namespace runbatch
