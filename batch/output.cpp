@@ -4,64 +4,12 @@
 
 namespace batch {
 
-void CellTable::Reserve(std::size_t rows, std::size_t bytes) {
-    ends_.reserve(rows * static_cast<std::size_t>(cols_));
-    bytes_.reserve(bytes);
-}
-
-void CellTable::AddRow(std::span<const std::string_view> cells) {
-    for (int c = 0; c < cols_; ++c) {
-        if (static_cast<std::size_t>(c) < cells.size())
-            bytes_.append(cells[static_cast<std::size_t>(c)]);
-        ends_.push_back(bytes_.size());
-    }
-}
-
-std::string_view CellTable::Cell(std::size_t row, int col) const {
-    const std::size_t i = row * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(col);
-    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
-}
-
-void Out::Flush() {
-    if (buffer_.empty())
-        return;
-    if (target_) {
-        target_->append(buffer_);
-    } else if (file_ && ok_) {
-        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
-            ok_ = false;
-    }
-    buffer_.clear();
-}
-
 std::size_t TextWidth(std::string_view utf8) {
     return static_cast<std::size_t>(
         std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-void AppendCsvField(std::string& line, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        line.append(text);
-        return;
-    }
-    line.push_back('"');
-    for (char c : text) {
-        if (c == '"')
-            line.push_back('"');
-        line.push_back(c);
-    }
-    line.push_back('"');
-}
 
 bool NeedsJsonEscape(char c) {
     return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
@@ -97,11 +45,6 @@ void AppendJsonString(std::string& line, std::string_view text) {
     line.push_back('"');
 }
 
-std::string_view HeaderCell(const Snapshot& s, int col) {
-    return static_cast<std::size_t>(col) < s.header.size() ? std::string_view(s.header[static_cast<std::size_t>(col)])
-                                                           : std::string_view();
-}
-
 void AppendJsonStrings(std::string& line, std::span<const std::string> texts) {
     line.push_back('[');
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -113,12 +56,6 @@ void AppendJsonStrings(std::string& line, std::span<const std::string> texts) {
 }
 
 }  // namespace
-
-std::string CsvField(std::string_view text) {
-    std::string field;
-    AppendCsvField(field, text);
-    return field;
-}
 
 std::string JsonString(std::string_view text) {
     std::string json;
@@ -133,19 +70,19 @@ void WriteTable(const Snapshot& s, Out& out) {
             out.Put('\n');
         }
     } else {
-        const int cols = s.rows.Cols();
+        const tabletext::Cells& t = *s.table;
+        const std::int32_t cols = t.ColCount();
         std::vector<std::size_t> widths(static_cast<std::size_t>(cols), 0);
-        for (int c = 0; c < cols; ++c) {
-            std::size_t& w = widths[static_cast<std::size_t>(c)];
-            w = TextWidth(HeaderCell(s, c));
-            for (std::size_t r = 0; r < s.rows.Rows(); ++r)
-                w = std::max(w, TextWidth(s.rows.Cell(r, c)));
-        }
+        for (std::int32_t r = 0; r < t.RowCount(); ++r)
+            for (std::int32_t c = 0; c < cols; ++c) {
+                std::size_t& w = widths[static_cast<std::size_t>(c)];
+                w = std::max(w, TextWidth(t.CellView(c, r)));
+            }
         std::string line;
-        const auto putRow = [&](auto cell) {
+        for (std::int32_t r = 0; r < t.RowCount(); ++r) {
             line.clear();
-            for (int c = 0; c < cols; ++c) {
-                const std::string_view text = cell(c);
+            for (std::int32_t c = 0; c < cols; ++c) {
+                const std::string_view text = t.CellView(c, r);
                 if (c)
                     line.append("  ");
                 line.append(widths[static_cast<std::size_t>(c)] - TextWidth(text), ' ');
@@ -153,56 +90,42 @@ void WriteTable(const Snapshot& s, Out& out) {
             }
             line.push_back('\n');
             out.Put(line);
-        };
-        putRow([&](int c) { return HeaderCell(s, c); });
-        for (std::size_t r = 0; r < s.rows.Rows(); ++r)
-            putRow([&](int c) { return s.rows.Cell(r, c); });
+        }
     }
     out.Put("Total efficiency: ");
     out.Put(s.total);
     out.Put('\n');
 }
 
-void WriteCsv(const Snapshot& s, Out& out) {
-    const int cols = s.rows.Cols();
-    std::string line;
-    const auto putRow = [&](auto cell) {
-        line.clear();
-        for (int c = 0; c < cols; ++c) {
-            if (c)
-                line.push_back(',');
-            AppendCsvField(line, TrimBlanks(cell(c)));
-        }
-        line.append("\r\n");
-        out.Put(line);
-    };
-    putRow([&](int c) { return HeaderCell(s, c); });
-    for (std::size_t r = 0; r < s.rows.Rows(); ++r)
-        putRow([&](int c) { return s.rows.Cell(r, c); });
-}
+void WriteCsv(const Snapshot& s, Out& out) { tabletext::WriteCsv(*s.table, out); }
 
 void WriteJson(const Snapshot& s, Out& out, std::string_view lead) {
+    const tabletext::Cells& t = *s.table;
+    const std::int32_t cols = t.ColCount();
     std::string line = "{\n  ";
     if (!lead.empty()) {
         line.append(lead);
         line.append(",\n  ");
     }
-    line.append("\"header\": ");
-    AppendJsonStrings(line, s.header);
-    line.append(",\n  \"rows\": [");
+    line.append("\"header\": [");
+    for (std::int32_t c = 0; c < cols; ++c) {
+        if (c)
+            line.append(", ");
+        AppendJsonString(line, t.CellView(c, 0));
+    }
+    line.append("],\n  \"rows\": [");
     out.Put(line);
-    const int cols = s.rows.Cols();
-    for (std::size_t r = 0; r < s.rows.Rows(); ++r) {
-        line.assign(r ? ",\n    [" : "\n    [");
-        for (int c = 0; c < cols; ++c) {
+    for (std::int32_t r = 1; r < t.RowCount(); ++r) {
+        line.assign(r > 1 ? ",\n    [" : "\n    [");
+        for (std::int32_t c = 0; c < cols; ++c) {
             if (c)
                 line.append(", ");
-            AppendJsonString(line, s.rows.Cell(r, c));
+            AppendJsonString(line, t.CellView(c, r));
         }
         line.push_back(']');
         out.Put(line);
     }
-    line.assign(s.rows.Rows() ? "\n  ],\n" : "],\n");
+    line.assign(t.RowCount() > 1 ? "\n  ],\n" : "],\n");
     line.append("  \"total\": ");
     AppendJsonString(line, s.total);
     line.append(",\n  \"gauge\": " + std::to_string(s.gauge));

@@ -133,16 +133,12 @@ int RunProgram(int argc, char** argv) {
     std::vector<std::string> shown;
     controls::SetErrorSink([&shown](const std::string& text) { shown.push_back(text); });
 
-    Snapshot snapshot;
-    QImage bitmap;
-    {
-        auto form = std::make_unique<TForm1>();
-        form->ActivateOnce();
-        TypeAndRun(*form, options);
-        snapshot = TakeSnapshot(*form);
-        if (options.plot)
-            bitmap = form->Image1->Bitmap();
-    }
+    // The window lives until the output is written: the printers read its table in place.
+    auto form = std::make_unique<TForm1>();
+    form->ActivateOnce();
+    TypeAndRun(*form, options);
+    Snapshot snapshot = TakeSnapshot(*form);
+    const QImage bitmap = options.plot ? form->Image1->Bitmap() : QImage();
     controls::SetErrorSink({});
 
     for (const std::string& text : shown)

@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 
-#include <string_view>
 #include <vector>
 
 #include "controls/autolabel.h"
@@ -16,24 +15,7 @@ namespace batch {
 
 Snapshot TakeSnapshot(const TForm1& form) {
     Snapshot s;
-    const controls::StringGrid& grid = *form.SG1;
-    const int cols = grid.ColCount();
-    const std::int32_t rowCount = grid.RowCount();
-
-    s.header.reserve(static_cast<std::size_t>(cols));
-    for (int c = 0; c < cols; ++c)
-        s.header.push_back(grid.Cell(c, 0));
-
-    s.rows = CellTable(cols);
-    if (rowCount > 1)
-        s.rows.Reserve(static_cast<std::size_t>(rowCount - 1), static_cast<std::size_t>(rowCount - 1) * 64);
-    std::vector<std::string_view> cells(static_cast<std::size_t>(cols));
-    for (std::int32_t r = 1; r < rowCount; ++r) {
-        for (int c = 0; c < cols; ++c)
-            cells[static_cast<std::size_t>(c)] = grid.CellView(c, r);
-        s.rows.AddRow(cells);
-    }
-
+    s.table = &form.SG1->Model().Store();
     s.total = form.Eeta->text().toStdString();
     s.gauge = form.G1->Progress();
     // The window is never shown, so "shown" means shown within the window.

@@ -21,9 +21,14 @@ for program in startup_probe minimal_window; do
   echo "$program: $(echo "($end - $start) / 20 * 1000" | bc -l | cut -c1-6) ms per start"
 done
 
-echo "== peak memory of esp-batch: a million rows against one row"
-for args in "" "--max-diameter 1000000 --step 1"; do
+echo "== peak memory of esp-batch: a million rows above the stored one-row run, every format"
+peak_kb() {
   # shellcheck disable=SC2086
-  /usr/bin/time -v "$build/batch/esp-batch" $args --format csv 2>&1 >/dev/null |
-    awk -v a="${args:-default}" '/Maximum resident/ {print a ": " $6 " kB peak"}'
+  /usr/bin/time -f "%M" "$build/batch/esp-batch" $1 2>&1 >/dev/null | tail -n 1
+}
+for format in table csv json; do
+  one=$(peak_kb "--format $format")
+  million=$(peak_kb "--max-diameter 1000000 --step 1 --format $format")
+  echo "$format: one row $one kB, a million rows $million kB peak:" \
+    "$(( (million - one) * 1024 / 1000000 )) bytes a row above"
 done

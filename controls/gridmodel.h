@@ -14,21 +14,23 @@
 #include <string_view>
 #include <vector>
 
+#include "tabletext/cells.h"
+
 namespace controls {
 
-// The storage alone, without Qt.
-class CellStore {
+// The storage alone, without Qt; the printers read it as it stands.
+class CellStore final : public tabletext::Cells {
 public:
     explicit CellStore(std::int32_t colCount);
 
-    std::int32_t ColCount() const { return cols_; }
-    std::int32_t RowCount() const { return static_cast<std::int32_t>(rows_.size()); }
+    std::int32_t ColCount() const override { return cols_; }
+    std::int32_t RowCount() const override { return static_cast<std::int32_t>(rows_.size()); }
     // Shrinking drops the rows beyond; growing adds empty rows.
     void SetRowCount(std::int32_t count);
 
     // "" for a cell never written and outside the table. The view lasts until
     // the next change of the store.
-    std::string_view CellView(std::int32_t col, std::int32_t row) const;
+    std::string_view CellView(std::int32_t col, std::int32_t row) const override;
     // Writes outside the table are ignored.
     void SetCell(std::int32_t col, std::int32_t row, std::string_view text);
     // cells.size() must be ColCount().
@@ -84,6 +86,7 @@ public:
     void SetCell(std::int32_t col, std::int32_t row, std::string_view text);
     void SetRow(std::int32_t row, std::span<const std::string_view> cells);
     std::size_t StorageBytes() const { return store_.StorageBytes(); }
+    const CellStore& Store() const { return store_; }
 
     // Between these the model tells the views nothing but one reset. They nest.
     void BeginBulk();

@@ -5,50 +5,38 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/texttable.h"
+
 namespace batch {
 namespace {
 
-Snapshot Sample() {
+// The window's table after a run of two rows, and the rest of what it shows.
+struct Sample {
+    TextTable table = {
+        {"Диаметр d,мкм", "Пл.вер. f,1/мкм", "Проход R", "Доля dR", "Ск.др. W, м/с", "Эффект. eta"},
+        {"   1.00", " 0.12345", " 0.10000", " 0.10000", " 0.00100", " 0.05000"},
+        {"  10.00", "", " 0.20000", " 0.10000", "", "12.50000"},
+    };
     Snapshot s;
-    s.header = {"Диаметр d,мкм", "Пл.вер. f,1/мкм", "Проход R", "Доля dR", "Ск.др. W, м/с", "Эффект. eta"};
-    s.rows = CellTable(6);
-    const std::vector<std::string_view> row1 = {"   1.00", " 0.12345", " 0.10000", " 0.10000", " 0.00100", " 0.05000"};
-    const std::vector<std::string_view> row2 = {"  10.00", "", " 0.20000", " 0.10000", "", "12.50000"};
-    s.rows.AddRow(row1);
-    s.rows.AddRow(row2);
-    s.total = "   0.02944";
-    s.gauge = 100;
-    s.xmax = 2;
-    s.ymax = 288;
-    s.lx = "2";
-    s.ly = "0.288";
-    return s;
-}
+
+    Sample() {
+        s.table = &table;
+        s.total = "   0.02944";
+        s.gauge = 100;
+        s.xmax = 2;
+        s.ymax = 288;
+        s.lx = "2";
+        s.ly = "0.288";
+    }
+    Sample(const Sample&) = delete;
+    Sample& operator=(const Sample&) = delete;
+};
 
 std::string Written(const Snapshot& s, Format format) {
     std::string text;
     Out out(&text);
     Write(s, format, out);
     return text;
-}
-
-TEST(BatchOutput, CsvQuotesOnlyFieldsThatNeedIt) {
-    struct Case {
-        std::string_view text, field;
-    };
-    const Case cases[] = {
-        {"", ""},
-        {"0.5", "0.5"},
-        {"Ск.др. W, м/с", "\"Ск.др. W, м/с\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"\"", "\"\"\"\""},
-        {"two\nlines", "\"two\nlines\""},
-        {"cr\r", "\"cr\r\""},
-        {"tab\there", "tab\there"},
-        {" blank ", " blank "},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CsvField(c.text), c.field) << c.text;
 }
 
 TEST(BatchOutput, JsonEscapesQuoteBackslashAndControlsOnly) {
@@ -83,41 +71,25 @@ TEST(BatchOutput, TableRightAlignsEachColumnToItsWidestText) {
         "         1.00          0.12345   0.10000   0.10000        0.00100      0.05000\n"
         "        10.00                    0.20000   0.10000                    12.50000\n"
         "Total efficiency:    0.02944\n";
-    EXPECT_EQ(Written(Sample(), Format::Table), expected);
+    EXPECT_EQ(Written(Sample().s, Format::Table), expected);
 }
 
 TEST(BatchOutput, TableWidensAColumnToItsLongestCell) {
-    Snapshot s = Sample();
-    s.header = {"d", "f", "R", "dR", "W", "eta"};
+    Sample sample;
+    sample.table.rows[0] = {"d", "f", "R", "dR", "W", "eta"};
     const std::string expected =
         "      d         f         R        dR         W       eta\n"
         "   1.00   0.12345   0.10000   0.10000   0.00100   0.05000\n"
         "  10.00             0.20000   0.10000            12.50000\n"
         "Total efficiency:    0.02944\n";
-    EXPECT_EQ(Written(s, Format::Table), expected);
+    EXPECT_EQ(Written(sample.s, Format::Table), expected);
 }
 
 TEST(BatchOutput, TableShowsThePageInsteadOfTheCells) {
-    Snapshot s = Sample();
-    s.page = std::vector<std::string>{"", "     Среднеквадратическое", "     больше единицы!"};
-    EXPECT_EQ(Written(s, Format::Table),
+    Sample sample;
+    sample.s.page = std::vector<std::string>{"", "     Среднеквадратическое", "     больше единицы!"};
+    EXPECT_EQ(Written(sample.s, Format::Table),
               "\n     Среднеквадратическое\n     больше единицы!\nTotal efficiency:    0.02944\n");
-}
-
-TEST(BatchOutput, CsvTrimsAlignmentBlanksAndEndsRecordsWithCrLf) {
-    const std::string expected =
-        "\"Диаметр d,мкм\",\"Пл.вер. f,1/мкм\",Проход R,Доля dR,\"Ск.др. W, м/с\",Эффект. eta\r\n"
-        "1.00,0.12345,0.10000,0.10000,0.00100,0.05000\r\n"
-        "10.00,,0.20000,0.10000,,12.50000\r\n";
-    EXPECT_EQ(Written(Sample(), Format::Csv), expected);
-}
-
-TEST(BatchOutput, CsvQuotesHeaderTextsWithACommaOrAQuote) {
-    Snapshot s = Sample();
-    s.header = {"d,µm", "f", "R", "dR", "W", " \"eta\" "};
-    const std::string text = Written(s, Format::Csv);
-    EXPECT_TRUE(text.starts_with("\"d,µm\",f,R,dR,W,")) << text;
-    EXPECT_NE(text.find(",\"\"\"eta\"\"\"\r\n"), std::string::npos) << text;
 }
 
 TEST(BatchOutput, JsonHoldsEveryFieldInOrder) {
@@ -138,12 +110,13 @@ TEST(BatchOutput, JsonHoldsEveryFieldInOrder) {
         "  \"lx\": \"2\",\n"
         "  \"ly\": \"0.288\"\n"
         "}\n";
-    EXPECT_EQ(Written(Sample(), Format::Json), expected);
+    EXPECT_EQ(Written(Sample().s, Format::Json), expected);
 }
 
 TEST(BatchOutput, JsonWithAPageAnErrorAndNoRows) {
-    Snapshot s = Sample();
-    s.rows = CellTable(6);
+    Sample sample;
+    sample.table.rows.resize(1);
+    Snapshot& s = sample.s;
     s.page = std::vector<std::string>{"", "  \"quoted\"\\"};
     s.error = "Floating point division by zero.";
     s.gauge = 0;
@@ -157,41 +130,24 @@ TEST(BatchOutput, JsonWithAPageAnErrorAndNoRows) {
 }
 
 TEST(BatchOutput, ManyRowsStreamOutWhole) {
-    Snapshot s = Sample();
-    s.rows = CellTable(6);
+    Sample sample;
     constexpr int kRows = 200000;
-    for (int r = 0; r < kRows; ++r) {
-        const std::string d = std::to_string(r);
-        const std::vector<std::string_view> row = {d, "a", "b", "c", "d", "e"};
-        s.rows.AddRow(row);
-    }
-    ASSERT_EQ(s.rows.Rows(), static_cast<std::size_t>(kRows));
-    EXPECT_EQ(s.rows.Cell(kRows - 1, 0), std::to_string(kRows - 1));
-    EXPECT_EQ(s.rows.Cell(kRows - 1, 5), "e");
+    sample.table.rows.resize(1);
+    for (int r = 0; r < kRows; ++r)
+        sample.table.rows.push_back({std::to_string(r), "a", "b", "c", "d", "e"});
 
-    const std::string csv = Written(s, Format::Csv);
+    const std::string csv = Written(sample.s, Format::Csv);
     std::size_t lines = 0;
     for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
         ++lines;
     EXPECT_EQ(lines, static_cast<std::size_t>(kRows) + 1);
     EXPECT_TRUE(csv.ends_with("\r\n199999,a,b,c,d,e\r\n"));
 
-    const std::string json = Written(s, Format::Json);
+    const std::string json = Written(sample.s, Format::Json);
     EXPECT_NE(json.find("    [\"199998\", \"a\", \"b\", \"c\", \"d\", \"e\"],\n    [\"199999\","), std::string::npos);
-}
-
-TEST(BatchOutput, CellTableFillsMissingCellsAndDropsExtraOnes) {
-    CellTable t(3);
-    const std::vector<std::string_view> shortRow = {"x"};
-    const std::vector<std::string_view> longRow = {"1", "2", "3", "4"};
-    t.AddRow(shortRow);
-    t.AddRow(longRow);
-    ASSERT_EQ(t.Rows(), 2u);
-    EXPECT_EQ(t.Cell(0, 0), "x");
-    EXPECT_EQ(t.Cell(0, 1), "");
-    EXPECT_EQ(t.Cell(0, 2), "");
-    EXPECT_EQ(t.Cell(1, 0), "1");
-    EXPECT_EQ(t.Cell(1, 2), "3");
+    EXPECT_TRUE(json.ends_with("[\"199999\", \"a\", \"b\", \"c\", \"d\", \"e\"]\n  ],\n  \"total\": \"   0.02944\",\n"
+                               "  \"gauge\": 100,\n  \"page\": null,\n  \"error\": null,\n  \"xmax\": 2,\n"
+                               "  \"ymax\": 288,\n  \"lx\": \"2\",\n  \"ly\": \"0.288\"\n}\n"));
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "tabletext/out.h"
+
+namespace tabletext {
+
+void Out::Flush() {
+    if (buffer_.empty())
+        return;
+    if (target_) {
+        target_->append(buffer_);
+    } else if (file_ && ok_) {
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+            ok_ = false;
+    }
+    buffer_.clear();
+}
+
+}  // namespace tabletext

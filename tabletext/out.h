@@ -1,0 +1,41 @@
+#pragma once
+// Collects text and hands it on in large pieces, to a file or a string.
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tabletext {
+
+class Out {
+public:
+    explicit Out(std::FILE* file) : file_(file) {}
+    explicit Out(std::string* target) : target_(target) {}
+    ~Out() { Flush(); }
+    Out(const Out&) = delete;
+    Out& operator=(const Out&) = delete;
+
+    void Put(std::string_view text) {
+        buffer_.append(text);
+        if (buffer_.size() >= kChunk)
+            Flush();
+    }
+    void Put(char c) {
+        buffer_.push_back(c);
+        if (buffer_.size() >= kChunk)
+            Flush();
+    }
+    void Flush();
+    // Whether every byte reached the file so far.
+    bool Ok() const { return ok_; }
+
+private:
+    static constexpr std::size_t kChunk = 1 << 16;
+    std::FILE* file_ = nullptr;
+    std::string* target_ = nullptr;
+    std::string buffer_;
+    bool ok_ = true;
+};
+
+}  // namespace tabletext
