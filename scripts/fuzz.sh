@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the number text with clang (libFuzzer, ASan,
-# UBSan) in build-fuzz/ and runs each for a bounded time, FUZZ_SECONDS
-# (default 15), from its seed corpus in tests/fuzz/corpus/. New inputs go to
-# build-fuzz/corpus/, failing ones to build-fuzz/artifacts/.
+# Builds the fuzz targets of the number text and the size analysis with clang
+# (libFuzzer, ASan, UBSan) in build-fuzz/ and runs each for a bounded time,
+# FUZZ_SECONDS (default 15), from its seed corpus in tests/fuzz/corpus/. New
+# inputs go to build-fuzz/corpus/, failing ones to build-fuzz/artifacts/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
@@ -13,7 +13,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" --parallel "$(nproc)"
 mkdir -p "$build/artifacts" "$build/logs"
 failed=0
-for target in parse_real parse_int format_real format_int; do
+for target in parse_real parse_int format_real format_int size_analysis; do
   mkdir -p "$build/corpus/$target"
   log="$build/logs/$target.log"
   if "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

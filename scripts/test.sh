@@ -7,6 +7,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 # The same tests built with ASan and UBSan, then the bounded fuzzing of the
-# number text (about a minute).
+# number text and the size analysis (about a minute and a quarter).
 "$root/scripts/sanitize.sh"
 "$root/scripts/fuzz.sh"
