@@ -110,6 +110,8 @@ int RunProgram(int argc, char** argv) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return kCompleted;
     }
+    // The fitted texts stand in the options as if typed on the command line,
+    // so that whatever runs on the options' texts runs on them.
     std::optional<FittedDust> dust;
     if (options.sizeAnalysis) {
         FitOutcome fitted = FitSizeAnalysisFile(*options.sizeAnalysis);
