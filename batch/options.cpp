@@ -269,11 +269,10 @@ std::string UsageText() {
         "Usage: esp-batch [options]\n"
         "Runs one calculation of the precipitator's collection efficiency, as the\n"
         "window would with the given texts typed into its boxes, and prints the result.\n"
-        "Each input takes the text a user would type; a box left out keeps its stored text.\n"
-        "\n";
-    std::string heading = "Inputs:";
-    PadTo(heading, 60);
-    text += heading + "box     stored\n";
+        "Each input takes the text a user would type into the box named on its line;\n"
+        "a box left out keeps the stored text that ends the line.\n"
+        "\n"
+        "Inputs:\n";
     for (const BoxOption& b : kBoxOptions) {
         std::string line = "  --" + std::string(b.name) + " TEXT";
         PadTo(line, kDescriptionColumn);
@@ -293,11 +292,14 @@ std::string UsageText() {
         "\n"
         "Options may be written --name value or --name=value.\n"
         "\n"
-        "Exit status: 0 the sweep completed; 1 the run ended on a message page;\n"
-        "2 usage error, or a size analysis that cannot be read or fitted (message on\n"
-        "standard error, naming the file's line); 3 a floating-point fault ended the\n"
-        "run (message on standard error, the output still printed); 4 the plot or the\n"
-        "output could not be written.\n";
+        "Exit status:\n"
+        "  0  the sweep completed\n"
+        "  1  the run ended on a message page\n"
+        "  2  usage error, or a size analysis that cannot be read or fitted (message on\n"
+        "     standard error, naming the file's line)\n"
+        "  3  a floating-point fault ended the run (message on standard error, the\n"
+        "     output still printed)\n"
+        "  4  the plot or the output could not be written\n";
     return text;
 }
 

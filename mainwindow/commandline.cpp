@@ -46,7 +46,10 @@ std::string UsageText() {
            "  -v, --version             the program's name and version\n"
            "\n"
            "Other arguments go to Qt (-platform, -style, ...). esp-batch runs the same\n"
-           "calculation without a window.\n";
+           "calculation without a window.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the window was closed, or the help or the version was printed\n";
 }
 
 std::string VersionText() { return "esp-efficiency " + std::string(esp::kVersion) + "\n"; }

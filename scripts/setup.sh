@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation xdotool imagemagick
   time clang libclang-rt-14-dev
+  help2man man-db appstream desktop-file-utils
 )
 
 missing=()
