@@ -13,7 +13,6 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     // Qt's own inline completion keeps the typed case, so the text would name
     // no item; completion is done here instead.
     setCompleter(nullptr);
-    lineEdit()->installEventFilter(this);
     connect(this, &QComboBox::activated, this, [this](int) { Select(); });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString&) { TextChanged(); });
 }
@@ -27,16 +26,13 @@ void ComboBox::Select() {
         onSelect_();
 }
 
-bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != lineEdit() || event->type() != QEvent::KeyPress)
-        return QComboBox::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
+void ComboBox::keyPressEvent(QKeyEvent* key) {
     const QString typed = key->text();
-    if (typed.isEmpty() || !typed.front().isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return QComboBox::eventFilter(watched, event);
-    static_cast<QObject*>(lineEdit())->event(event);
-    Complete();
-    return true;
+    const bool printable = !typed.isEmpty() && typed.front().isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    QComboBox::keyPressEvent(key);
+    if (printable)
+        Complete();
 }
 
 // Typed text at the end of the box becomes the first item it begins (in any

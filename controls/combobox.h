@@ -26,7 +26,9 @@ public:
     void SetOnSelect(std::function<void()> handler) { onSelect_ = std::move(handler); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The box hands key presses to its line edit directly, past any event
+    // filter, so completion follows the box's own key handling.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Complete();

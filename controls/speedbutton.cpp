@@ -1,5 +1,9 @@
 #include "controls/speedbutton.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <qdrawutil.h>
+
 namespace controls {
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
@@ -39,5 +43,19 @@ void TSpeedButton::SetDown(bool down)
 }
 
 void TSpeedButton::nextCheckState() { SetDown(!isChecked()); }
+
+void TSpeedButton::paintEvent(QPaintEvent* event)
+{
+    if (!isChecked()) {
+        QToolButton::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    const QBrush face(palette().color(QPalette::Button).darker(125));
+    qDrawShadePanel(&p, rect(), palette(), true, 1, &face);
+    // The caption moves down and right by a pixel, as a pressed key does.
+    style()->drawItemText(&p, rect().adjusted(2, 2, 0, 0), Qt::AlignCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), text(), QPalette::ButtonText);
+}
 
 }  // namespace controls

@@ -25,6 +25,9 @@ public:
 
 protected:
     void nextCheckState() override;
+    // A lowered button is drawn plainly sunken and darker, where the style
+    // would give only a faint tint.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     template <typename F> void ForEachOtherInGroup(F f);

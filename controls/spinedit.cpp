@@ -1,5 +1,6 @@
 #include "controls/spinedit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -104,13 +105,21 @@ bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         const QString text = key->text();
-        if (!text.isEmpty() && text.front().isPrint() && !IsAcceptedCharacter(text.front())) {
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (!shortcut && !text.isEmpty() && text.front().isPrint() && !IsAcceptedCharacter(text.front())) {
             key->accept();
             return true;
         }
         return false;
     }
     case QEvent::FocusOut: {
+        // Opening a menu or a popup, or switching to another program, leaves
+        // the focus with the box: a typed value still reaches the handler the
+        // menu runs. Only a move to another control clamps.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason ||
+            reason == Qt::ActiveWindowFocusReason)
+            return false;
         const std::int32_t v = Value();
         if (Clamp(v) != v)
             SetValue(v);

@@ -35,6 +35,8 @@ StringGrid::StringGrid(std::int32_t colCount, std::int32_t rowCount, QWidget* pa
     setShowGrid(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
+    // Tab leaves the grid for the next control instead of moving the current cell.
+    setTabKeyNavigation(false);
 
     QHeaderView* top = horizontalHeader();
     top->setDefaultSectionSize(kColumnWidth);

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 
 #include "calc/fpfault.h"
@@ -63,6 +64,9 @@ void TForm1::CreateComponents() {
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
+    // The client area scrolls but is no stop of Tab: focus passes through it
+    // from the last control back to the first.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     client_ = new QWidget;
     client_->setMinimumSize(kClientWidth, kClientHeight);
     client_->setBackgroundRole(QPalette::Button);
@@ -244,6 +248,7 @@ void TForm1::Dispatch(const std::function<void()>& handler) {
 bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) ActivateOnce();
     if (e->type() == QEvent::Show && !activated_) {
+        FitToScreen(false);
         // Without a window manager the window may never be told it is
         // active; once shown, it takes the focus itself.
         QMetaObject::invokeMethod(
@@ -262,6 +267,24 @@ void TForm1::ActivateOnce() {
     if (activated_) return;
     activated_ = true;
     Dispatch([this] { FormActivate(this); });
+    FitToScreen(true);
+}
+
+void TForm1::FitToScreen(bool fromPosition) {
+    // The layout stays 1:1; a window taller or wider than the screen offers
+    // the client area's scroll bars instead of controls beyond its edge.
+    const QScreen* s = screen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QSize margins = frame.size() - size();
+    QSize room = area.size();
+    if (fromPosition)
+        room = room.boundedTo(QSize(area.right() + 1 - std::max(frame.left(), area.left()),
+                                    area.bottom() + 1 - std::max(frame.top(), area.top())));
+    room -= margins;
+    const QSize fitted = size().boundedTo(room);
+    if (fitted != size() && fitted.isValid()) resize(fitted);
 }
 
 void TForm1::FormActivate(QObject*) {

@@ -142,6 +142,9 @@ private:
     void CreateComponents();
     void Wire();
     void UpdateScrollExtent();
+    // Shrinks the window to the screen's available area, or with fromPosition
+    // to the part of it right of and below where the window stands.
+    void FitToScreen(bool fromPosition);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QScrollArea* scroll_ = nullptr;

@@ -51,6 +51,9 @@ QLabel* MakeStaticText(QWidget* parent, const QString& text, bool italic, int to
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setFont(PanelFont(italic));
     label->setGeometry(0, top, kDesignWidth, 19);
+    // Opaque: a table moved beneath the panel must not show through.
+    label->setBackgroundRole(QPalette::Button);
+    label->setAutoFillBackground(true);
     return label;
 }
 
@@ -73,6 +76,9 @@ TDraggingFrame::TDraggingFrame(QWidget* parent) : QFrame(parent)
 {
     setGeometry(0, 0, kDesignWidth, kDesignHeight);
     setMinimumSize(80, 100);
+    // The panel lies above the table and paints its own surface over it.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
 
     // Created in stacking order: the mode buttons lie on the background.
     SpeedButton1 = new controls::TSpeedButton(this);

@@ -1,5 +1,6 @@
 #include "controls/combobox.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -27,12 +28,18 @@ struct Fixture {
         active = QTest::qWaitForWindowActive(&window);
         combo->setFocus();
     }
-    // keyClicks knows only ASCII keys; these carry any character as text.
+    // Keys go where the keyboard sends them, to the focused widget: the box
+    // itself, not its line edit. keyClicks knows only ASCII keys; these carry
+    // any character as text.
     void Type(const QString& text, bool fresh = true) {
-        if (fresh)
-            combo->lineEdit()->clear();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, combo);
+        if (fresh) {
+            QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(focused, Qt::Key_Delete);
+        }
         for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, combo->lineEdit(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 };
 
@@ -72,8 +79,18 @@ TEST(ComboBox, TypingThatCompletesToAnotherItemSelectsItOnce) {
     f.Type("Эфф");
     EXPECT_EQ(f.combo->ItemIndex(), 4);
     EXPECT_EQ(f.selects, 2);
-    QTest::keyClick(f.combo->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(f.combo->count(), kItems.size());
+}
+
+TEST(ComboBox, ClickIntoTheTextSelectAllAndTypeCompletes) {
+    Fixture f;
+    ASSERT_TRUE(f.active);
+    QTest::mouseClick(f.combo->lineEdit(), Qt::LeftButton, {}, QPoint(10, 5));
+    f.Type(QString::fromUtf8("Э"));
+    EXPECT_EQ(f.combo->currentText(), QString::fromUtf8("Эффект. eta"));
+    EXPECT_EQ(f.combo->ItemIndex(), 4);
+    EXPECT_EQ(f.selects, 1);
 }
 
 TEST(ComboBox, ArrowKeysAndPicksFromTheListSelect) {

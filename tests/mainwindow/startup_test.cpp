@@ -1,4 +1,6 @@
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
 #include <bit>
 
 #include "controls/combobox.h"
@@ -64,6 +66,31 @@ TEST_F(WindowTest, StoredLayoutAndLimits) {
     EXPECT_TRUE(form->Eeta->isReadOnly());
     EXPECT_EQ(form->File1->actions().size(), 4);
     EXPECT_TRUE(form->N1->isSeparator());
+}
+
+TEST(Window, NeverOpensLargerThanTheScreenAndScrollsToEveryControl) {
+    TForm1 form;
+    form.show();
+    form.ActivateOnce();
+    QCoreApplication::processEvents();  // the window's layout follows its new size
+    const QRect area = form.screen()->availableGeometry();
+    ASSERT_LT(area.height(), 919) << "the test needs a screen smaller than the window, not " << area.width() << "x"
+                                  << area.height();
+    EXPECT_EQ(form.pos(), QPoint(50, 50));
+    EXPECT_TRUE(area.contains(form.frameGeometry())) << "window " << form.frameGeometry().width() << "x"
+                                                     << form.frameGeometry().height();
+    // The layout stays 1:1: the scroll bars bring the lowest and the rightmost controls into view.
+    auto* scroll = qobject_cast<QScrollArea*>(form.centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(form.Button2->geometry(), QRect(170, 770, 231, 41));
+    for (QWidget* w : {static_cast<QWidget*>(form.Button2), static_cast<QWidget*>(form.Image1),
+                       static_cast<QWidget*>(form.Edmed)}) {
+        scroll->ensureWidgetVisible(w, 0, 0);
+        const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(scroll->viewport()->rect().intersects(shown)) << w->metaObject()->className();
+        if (w == form.Button2)
+            EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "Button2 at " << shown.x() << "," << shown.y();
+    }
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {

@@ -506,4 +506,26 @@ TEST_F(ToolPanelWindowTest, PageShowsAtTheListBoxsOwnPlaceAfterTheTableMoved) {
     EXPECT_EQ(form->LB1->Line(0), "Version 1.5-");
 }
 
+// The panel lies above the table and hides what is beneath it: its strip
+// between the texts and the background, and the texts' own surface.
+TEST_F(ToolPanelWindowTest, PanelHidesTheTableBeneathIt) {
+    for (int row = 1; row <= 6; ++row)
+        for (int col = 0; col < 6; ++col) sg->SetCell(col, row, "########");
+    sg->SetRowCount(7);
+    panel->move(300, 40);  // over the table's cells
+    QCoreApplication::processEvents();
+    const QImage shot = panel->parentWidget()->grab(panel->geometry()).toImage();
+    const QColor surface = panel->palette().color(QPalette::Button);
+    auto expectSurface = [&](QRect r, const char* what) {
+        int other = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (QColor(shot.pixel(x, y)) != surface) ++other;
+        EXPECT_EQ(other, 0) << what;
+    };
+    expectSurface({0, 38, 80, 3}, "strip between the texts and the background");
+    expectSurface({2, 4, 3, 11}, "left of \"Tool Panel\"");
+    expectSurface({2, 23, 3, 11}, "left of \"Drag & Size\"");
+}
+
 }  // namespace

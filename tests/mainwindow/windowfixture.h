@@ -29,8 +29,13 @@ protected:
     void SetUp() override {
         controls::SetErrorSink([this](const std::string& text) { errors.push_back(text); });
         form = std::make_unique<TForm1>();
+        const QSize stored = form->size();
         form->show();
         form->ActivateOnce();
+        // The offscreen screen (800 x 600) is smaller than the window, which
+        // fits itself to it; these tests reach controls at their window
+        // positions, so they use the window at its stored size.
+        form->resize(stored);
         QApplication::setActiveWindow(form.get());
     }
     void TearDown() override {

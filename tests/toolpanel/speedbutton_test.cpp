@@ -1,5 +1,7 @@
 #include "controls/speedbutton.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -67,6 +69,31 @@ TEST(SpeedButton, GroupIndexZeroNeverStaysDown)
     QTest::mouseClick(&a, Qt::LeftButton);
     a.SetDown(true);
     EXPECT_FALSE(a.Down());
+}
+
+}  // namespace
+
+namespace {
+
+// A lowered button is plainly sunken and darker: its face clearly darker
+// than the raised one's, its top and left edges in shadow.
+TEST(SpeedButton, LoweredLooksSunkenAndDarker)
+{
+    QWidget parent;
+    TSpeedButton a(&parent);
+    a.SetGroupIndex(1);
+    a.SetAllowAllUp(true);
+    a.setText("Dragging");
+    a.setGeometry(0, 0, 113, 21);
+    parent.resize(120, 30);
+    parent.show();
+    const QImage raised = parent.grab(a.geometry()).toImage();
+    a.SetDown(true);
+    const QImage lowered = parent.grab(a.geometry()).toImage();
+    const QPoint face(6, 10);  // left of the caption
+    EXPECT_LT(QColor(lowered.pixel(face)).lightness(), QColor(raised.pixel(face)).lightness() - 20);
+    EXPECT_LT(QColor(lowered.pixel(0, 10)).lightness(), QColor(lowered.pixel(112, 10)).lightness());
+    EXPECT_LT(QColor(lowered.pixel(56, 0)).lightness(), QColor(lowered.pixel(56, 20)).lightness());
 }
 
 }  // namespace
