@@ -21,6 +21,20 @@ for program in startup_probe minimal_window; do
   echo "$program: $(echo "($end - $start) / 20 * 1000" | bc -l | cut -c1-6) ms per start"
 done
 
+# Wall time on a shared machine wanders; the instructions counted by
+# callgrind do not, so the same comparison is made in instructions too.
+if command -v valgrind >/dev/null; then
+  echo "== start-up to the first activation in instructions (callgrind)"
+  count() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$build/bench/$1" 2>&1 >/dev/null |
+      awk '/Collected/ {print $4}'
+  }
+  probe=$(count startup_probe)
+  minimal=$(count minimal_window)
+  echo "startup_probe: $probe, minimal_window: $minimal instructions:" \
+    "$(echo "$probe / $minimal" | bc -l | cut -c1-4) times"
+fi
+
 echo "== peak memory of esp-batch: a million rows above the stored one-row run, every format"
 peak_kb() {
   # shellcheck disable=SC2086

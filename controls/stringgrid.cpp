@@ -23,10 +23,31 @@ protected:
     }
 };
 
+// Both headers have a fixed thickness (the side one is hidden), so their size
+// hints need not measure the titles, which QHeaderView does in a bold font
+// that the grid never shows: that measure alone loaded two fonts at start-up.
+class FixedHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override {
+        return orientation() == Qt::Horizontal ? QSize(length(), kRowHeight) : QSize(0, length());
+    }
+};
+
 }  // namespace
 
 StringGrid::StringGrid(std::int32_t colCount, std::int32_t rowCount, QWidget* parent)
     : QTableView(parent), model_(new GridModel(colCount, rowCount, this)) {
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        QHeaderView* stock = orientation == Qt::Horizontal ? horizontalHeader() : verticalHeader();
+        auto* header = new FixedHeader(orientation, this);
+        header->setSectionsClickable(stock->sectionsClickable());
+        header->setHighlightSections(stock->highlightSections());
+        if (orientation == Qt::Horizontal)
+            setHorizontalHeader(header);
+        else
+            setVerticalHeader(header);
+    }
     setModel(model_);
     setItemDelegate(new FixedColumnDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
