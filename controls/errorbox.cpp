@@ -26,8 +26,9 @@ std::string ErrorText(std::string_view message) {
 
 void SetErrorSink(ErrorSink sink) { Sink() = std::move(sink); }
 
-void ShowFloatError(QWidget* parent, const std::string& message) {
-    const std::string text = ErrorText(message);
+void ShowFloatError(QWidget* parent, const std::string& message) { ShowError(parent, ErrorText(message)); }
+
+void ShowError(QWidget* parent, const std::string& text) {
     if (Sink()) {
         Sink()(text);
         return;

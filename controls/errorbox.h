@@ -21,7 +21,11 @@ std::string ErrorText(std::string_view message);
 using ErrorSink = std::function<void(const std::string& shownText)>;
 void SetErrorSink(ErrorSink sink);
 
-// A box with the critical icon and one OK button, or the sink.
+// A box with the critical icon and one OK button showing the text as it is,
+// or the sink.
+void ShowError(QWidget* parent, const std::string& text);
+
+// ShowError with the fault's message and its full stop.
 void ShowFloatError(QWidget* parent, const std::string& message);
 
 // Runs an event handler; an exception it raises (a floating-point fault) ends

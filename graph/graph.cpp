@@ -41,6 +41,7 @@ void TForm1::Button2Click(QObject*) {
 
     plotCol = CB1->ItemIndex() + 1;
     plotRow = 0;
+    PlotTrace.Start(width, height, plotCol);
 
     // Read without the limits: a 0 typed into the box reaches the divisions.
     const double xMax = SEXm->Value();
@@ -58,6 +59,7 @@ void TForm1::Button2Click(QObject*) {
         const double y = CellValue(*SG1, plotCol, plotRow);
         const std::int32_t py = graph::PixelY(height, y, yMax);
         canvas.LineTo(px, py);
+        PlotTrace.LineTo(px, py);
     } while (plotRow + 1 < SG1->RowCount());
 }
 

@@ -52,6 +52,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setFont(controls::SansFont(13));
     CreateComponents();
     Wire();
+    CreatePopupMenus();
     move(317, 37);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
 }

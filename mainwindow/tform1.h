@@ -6,6 +6,7 @@
 // graph's handlers in graph/, the pages and the start-up here.
 
 #include <QMainWindow>
+#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "calc/calcstate.h"
 #include "controls/mouse.h"
+#include "graph/trace.h"
 
 class QAction;
 class QCheckBox;
@@ -101,6 +103,17 @@ public:
     controls::LabelMemo* Memo9;
     TDraggingFrame* DraggingFrame1;
 
+    // The context menus: PopupMenu1 on SG1, PopupMenu2 on Image1.
+    QMenu* PopupMenu1;
+    QAction* CopyTable1;
+    QAction* SaveTableCsv1;
+    QMenu* PopupMenu2;
+    QAction* SaveGraphPng1;
+    QAction* SaveGraphSvg1;
+
+    // The frame and curve of the last draw as vectors (graph/graph.cpp).
+    graph::Trace PlotTrace;
+
     // Handlers and models. Sender is ignored unless passed on.
     void Button1Click(QObject* Sender);                                   // calc/button1click.cpp
     void Exit1Click(QObject* Sender);                                     // mainwindow/tform1.cpp
@@ -116,6 +129,13 @@ public:
     void CBXClick(QObject* Sender);                                       // graph/graph.cpp
     void SG1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
     void SG1MouseMove(QWidget* Sender, controls::TShiftState Shift, int X, int Y);
+    // The table and the graph leave the window (export/popupmenus.cpp).
+    void SG1ContextPopup(QPoint screenPos);
+    void Image1ContextPopup(QPoint screenPos);
+    void CopyTable1Click(QObject* Sender);
+    void SaveTableCsv1Click(QObject* Sender);
+    void SaveGraphPng1Click(QObject* Sender);
+    void SaveGraphSvg1Click(QObject* Sender);
 
     // The text of an edit box read as a real, rounded to double; a magnitude
     // beyond the double range raises the overflow fault.
@@ -141,6 +161,7 @@ protected:
 private:
     void CreateComponents();
     void Wire();
+    void CreatePopupMenus();  // export/popupmenus.cpp
     void UpdateScrollExtent();
     // Shrinks the window to the screen's available area, or with fromPosition
     // to the part of it right of and below where the window stands.

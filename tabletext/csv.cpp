@@ -4,6 +4,15 @@ namespace tabletext {
 
 namespace {
 
+char Separator(Kind kind) {
+    switch (kind) {
+    case Kind::Csv: return ',';
+    case Kind::CsvDecimalComma: return ';';
+    case Kind::Tabs: return '\t';
+    }
+    return ',';
+}
+
 std::string_view TrimBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
@@ -11,8 +20,43 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-void AppendCsvField(std::string& line, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the decimal point of a number written as the table writes it lies
+// ([sign] digits [point digits] [E sign digits]), or npos when the text is
+// no such number: titles and "Nan" keep their points.
+std::size_t DecimalPoint(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    const std::size_t intStart = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    if (i == intStart || i == n || text[i] != '.')
+        return std::string_view::npos;
+    const std::size_t point = i++;
+    const std::size_t fracStart = i;
+    while (i < n && IsDigit(text[i]))
+        ++i;
+    if (i == fracStart)
+        return std::string_view::npos;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const std::size_t expStart = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        if (i == expStart)
+            return std::string_view::npos;
+    }
+    return i == n ? point : std::string_view::npos;
+}
+
+void AppendField(std::string& line, std::string_view text, char separator) {
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    if (text.find_first_of(special) == std::string_view::npos) {
         line.append(text);
         return;
     }
@@ -27,23 +71,39 @@ void AppendCsvField(std::string& line, std::string_view text) {
 
 }  // namespace
 
+std::string_view Preamble(Kind kind) {
+    return kind == Kind::CsvDecimalComma ? std::string_view("\xEF\xBB\xBF") : std::string_view();
+}
+
 std::string CsvField(std::string_view text) {
     std::string field;
-    AppendCsvField(field, text);
+    AppendField(field, text, ',');
     return field;
 }
 
-void WriteCsv(const Cells& cells, Out& out) {
+void Write(const Cells& cells, Kind kind, Out& out) {
+    const char separator = Separator(kind);
+    const std::string_view lineEnd = kind == Kind::Tabs ? "\n" : "\r\n";
     const std::int32_t cols = cells.ColCount();
+    out.Put(Preamble(kind));
     std::string line;
+    std::string number;
     for (std::int32_t r = 0; r < cells.RowCount(); ++r) {
         line.clear();
         for (std::int32_t c = 0; c < cols; ++c) {
             if (c)
-                line.push_back(',');
-            AppendCsvField(line, TrimBlanks(cells.CellView(c, r)));
+                line.push_back(separator);
+            std::string_view text = TrimBlanks(cells.CellView(c, r));
+            if (kind == Kind::CsvDecimalComma) {
+                if (const std::size_t point = DecimalPoint(text); point != std::string_view::npos) {
+                    number.assign(text);
+                    number[point] = ',';
+                    text = number;
+                }
+            }
+            AppendField(line, text, separator);
         }
-        line.append("\r\n");
+        line.append(lineEnd);
         out.Put(line);
     }
 }

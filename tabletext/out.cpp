@@ -10,6 +10,8 @@ void Out::Flush() {
     } else if (file_ && ok_) {
         if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
             ok_ = false;
+    } else if (sink_ && ok_) {
+        ok_ = sink_(buffer_);
     }
     buffer_.clear();
 }

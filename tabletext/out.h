@@ -1,8 +1,10 @@
 #pragma once
-// Collects text and hands it on in large pieces, to a file or a string.
+// Collects text and hands it on in large pieces, to a file, a string or a
+// function of the caller's.
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,9 @@ class Out {
 public:
     explicit Out(std::FILE* file) : file_(file) {}
     explicit Out(std::string* target) : target_(target) {}
+    // `sink` returns false when it could not take a piece; nothing more is
+    // handed to it then.
+    explicit Out(std::function<bool(std::string_view)> sink) : sink_(std::move(sink)) {}
     ~Out() { Flush(); }
     Out(const Out&) = delete;
     Out& operator=(const Out&) = delete;
@@ -27,13 +32,14 @@ public:
             Flush();
     }
     void Flush();
-    // Whether every byte reached the file so far.
+    // Whether every byte reached the file or the sink so far.
     bool Ok() const { return ok_; }
 
 private:
     static constexpr std::size_t kChunk = 1 << 16;
     std::FILE* file_ = nullptr;
     std::string* target_ = nullptr;
+    std::function<bool(std::string_view)> sink_;
     std::string buffer_;
     bool ok_ = true;
 };

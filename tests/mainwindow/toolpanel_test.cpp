@@ -296,6 +296,8 @@ TEST_P(ToolPanelOtherButton, PressGrabsNothingAndItsMovesChangeNothing) {
     Drag(sg, kRightBand, {{-40, 30}}, GetParam().button);
     EXPECT_EQ(panel->FControl, nullptr);
     EXPECT_EQ(sg->geometry(), QRect(210, 10, 871, 271));
+    // The right button opens the table's context menu; the user dismisses it.
+    if (QWidget* menu = QApplication::activePopupWidget()) QTest::keyClick(menu, Qt::Key_Escape);
 
     // Once the table is grabbed with the left button, moves with another
     // button held still carry no left-button flag.
