@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "export/graphfile.h"
 #include "version.h"
 
 namespace batch {
@@ -33,6 +34,8 @@ struct OptionSpec {
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 std::optional<int> ParseGraph(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -47,6 +50,8 @@ std::optional<Format> ParseFormat(std::string_view text) {
         return Format::Table;
     if (text == "csv")
         return Format::Csv;
+    if (text == "csv-decimal-comma")
+        return Format::CsvDecimalComma;
     if (text == "json")
         return Format::Json;
     return std::nullopt;
@@ -89,20 +94,32 @@ const OptionSpec kOptions[] = {
          o.ymax = std::string(value);
          return {};
      }},
-    {'\0', "plot", "FILE.png", Section::Graph, "save the graph's bitmap as the run left it",
+    {'\0', "plot", "FILE", Section::Graph,
+     "save the graph as the run left it, of the kind\n"
+     "the extension names: .png (the bitmap), .svg (the\n"
+     "frame and curve as vectors), or another image kind\n"
+     "Qt writes (.jpg, .bmp, ...)",
      [](Options& o, std::string_view value) -> std::string {
          if (value.empty())
              return "--plot takes a file name";
+         // A bitmap under a name that promises another kind would mislead.
+         if (exports::PlotFormatOf(FromUtf8(value)).isEmpty())
+             return "--plot needs a file name ending in the kind to write (." +
+                    exports::PlotFormats().join(QStringLiteral(", .")).toStdString() + "), not " + Quoted(value);
          o.plot = std::string(value);
          return {};
      }},
-    {'\0', "format", "table|csv|json", Section::Output, "(table)",
+    {'\0', "format", "table|csv|csv-decimal-comma|json", Section::Output,
+     "(table); csv is RFC 4180 (comma, decimal point);\n"
+     "csv-decimal-comma is for spreadsheets set to a\n"
+     "decimal comma (semicolon, decimal comma, UTF-8\n"
+     "with a byte-order mark)",
      [](Options& o, std::string_view value) -> std::string {
          if (const auto format = ParseFormat(value)) {
              o.format = *format;
              return {};
          }
-         return "--format takes table, csv or json, not " + Quoted(value);
+         return "--format takes table, csv, csv-decimal-comma or json, not " + Quoted(value);
      }},
     {'h', "help", "", Section::Output, "this text",
      [](Options& o, std::string_view) -> std::string {
@@ -159,8 +176,6 @@ std::string HelpLines(const OptionSpec& x) {
         help = help.substr(end + 1);
     }
 }
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // An option's place: the boxes first, then kOptions; kOptionCount for none.
 std::size_t IndexOf(const QString& name) {

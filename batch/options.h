@@ -57,7 +57,7 @@ inline constexpr std::array<BoxOption, kBoxCount> kBoxOptions = {{
     {Box::Tolerance, "tolerance", "SEpint", "50", true, "integral tolerance, millionths"},
 }};
 
-enum class Format { Table, Csv, Json };
+enum class Format { Table, Csv, CsvDecimalComma, Json };
 
 inline constexpr int kGraphCount = 5;
 
@@ -68,7 +68,7 @@ struct Options {
     std::optional<std::string> xmax;  // typed into SEXm with CBX unchecked
     std::optional<std::string> ymax;  // typed into SEYm with CBY unchecked
     Format format = Format::Table;
-    std::optional<std::string> plot;  // PNG file of the graph
+    std::optional<std::string> plot;  // the graph's file, its kind by its extension
     std::optional<std::string> sizeAnalysis;  // file whose fitted median and sigma are typed
     bool help = false;
     bool version = false;

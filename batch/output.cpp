@@ -153,6 +153,7 @@ void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead
     switch (format) {
     case Format::Table: WriteTable(s, out); break;
     case Format::Csv: WriteCsv(s, out); break;
+    case Format::CsvDecimalComma: tabletext::Write(*s.table, tabletext::Kind::CsvDecimalComma, out); break;
     case Format::Json: WriteJson(s, out, jsonLead); break;
     }
     out.Flush();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -16,8 +15,8 @@
 #include "batch/snapshot.h"
 #include "controls/combobox.h"
 #include "controls/errorbox.h"
-#include "controls/image.h"
 #include "controls/spinedit.h"
+#include "export/graphfile.h"
 #include "mainwindow/tform1.h"
 
 namespace batch {
@@ -140,7 +139,6 @@ int RunProgram(int argc, char** argv) {
     form->ActivateOnce();
     TypeAndRun(*form, options);
     Snapshot snapshot = TakeSnapshot(*form);
-    const QImage bitmap = options.plot ? form->Image1->Bitmap() : QImage();
     controls::SetErrorSink({});
 
     for (const std::string& text : shown)
@@ -157,7 +155,7 @@ int RunProgram(int argc, char** argv) {
             const std::string report = FitReport(*dust);
             if (options.format == Format::Table)
                 out.Put(report + "\n");
-            else if (options.format == Format::Csv)
+            else if (options.format == Format::Csv || options.format == Format::CsvDecimalComma)
                 std::fwrite(report.data(), 1, report.size(), stderr);
             else
                 fitJson = FitJsonMember(*dust);
@@ -168,9 +166,14 @@ int RunProgram(int argc, char** argv) {
             status = kWriteFailed;
         }
     }
-    if (options.plot && (bitmap.isNull() || !bitmap.save(FromUtf8(*options.plot), "PNG"))) {
-        std::fprintf(stderr, "esp-batch: could not write the plot to %s\n", options.plot->c_str());
-        status = kWriteFailed;
+    if (options.plot) {
+        const QString path = FromUtf8(*options.plot);
+        const QString reason = exports::SavePlot(exports::PictureOf(*form), exports::PlotFormatOf(path), path);
+        if (!reason.isEmpty()) {
+            std::fprintf(stderr, "esp-batch: could not write the plot to %s: %s\n", options.plot->c_str(),
+                         reason.toLocal8Bit().constData());
+            status = kWriteFailed;
+        }
     }
     return status;
 }

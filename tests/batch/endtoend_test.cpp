@@ -1,5 +1,8 @@
 // Runs the built esp-batch and reads what it prints, as a script would.
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +314,69 @@ TEST(BatchProgram, PlotSavesTheGraphBitmap) {
     const Result bad = RunBatch({"--plot", dir.filePath(QStringLiteral("missing/graph.png")).toStdString()});
     EXPECT_EQ(bad.status, 4);
     EXPECT_NE(bad.err.find("plot"), std::string::npos) << bad.err;
+}
+
+TEST(BatchProgram, PlotKindFollowsTheExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)).toStdString(); };
+
+    // The same frame and curve as vectors: one frame, one polyline from the corner.
+    ASSERT_EQ(RunBatch({"--max-diameter", "1", "--step", "0.1", "--xmax", "2", "--plot", path("g.svg")}).status, 0);
+    QFile svgFile(QString::fromStdString(path("g.svg")));
+    ASSERT_TRUE(svgFile.open(QIODevice::ReadOnly));
+    QXmlStreamReader svg(&svgFile);
+    int rects = 0;
+    QStringList polylines;
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement) {
+            rects += svg.name() == u"rect";
+            if (svg.name() == u"polyline") polylines << svg.attributes().value("points").toString();
+        }
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_EQ(rects, 1);
+    ASSERT_EQ(polylines.size(), 1);
+    const QStringList points = polylines[0].split(' ', Qt::SkipEmptyParts);
+    EXPECT_EQ(points.size(), 12);  // the corner and eleven rows
+    EXPECT_EQ(points.value(0), "0,500");
+
+    ASSERT_EQ(RunBatch({"--plot", path("g.JPG")}).status, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(path("g.JPG")), "JPG").size(), QSize(591, 501));
+
+    // No kind, or one that is no image Qt writes: a usage error, nothing run or written.
+    for (const char* name : {"graph", "graph.gif"}) {
+        const Result r = RunBatch({"--plot", path(name)});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_TRUE(r.out.empty()) << name;
+        EXPECT_NE(r.err.find("--plot"), std::string::npos) << r.err;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path(name)))) << name;
+    }
+
+    // A folder by the plot's name: the reason is told, the folder stays.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.svg"));
+    const Result folder = RunBatch({"--plot", path("taken.svg")});
+    EXPECT_EQ(folder.status, 4);
+    EXPECT_NE(folder.err.find(path("taken.svg") + ": "), std::string::npos) << folder.err;
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(path("taken.svg"))).isDir());
+}
+
+TEST(BatchProgram, DecimalCommaCsvIsTheCsvWithSemicolonsCommasAndAByteOrderMark) {
+    const Result csv = RunBatch({"--max-diameter", "1", "--step", "0.1", "--format", "csv"});
+    const Result comma = RunBatch({"--max-diameter", "1", "--step", "0.1", "--format", "csv-decimal-comma"});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    ASSERT_EQ(comma.status, 0) << comma.err;
+    ASSERT_TRUE(comma.out.starts_with("\xEF\xBB\xBF"));
+    const std::vector<std::string> a = Lines(csv.out, "\r\n");
+    const std::vector<std::string> b = Lines(comma.out.substr(3), "\r\n");
+    ASSERT_EQ(a.size(), 12u);
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_EQ(b[0], "Диаметр d,мкм;Пл.вер. f,1/мкм;Проход R;Доля dR;Ск.др. W, м/с;Эффект. eta");
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        std::string expected = a[i];
+        for (char& c : expected) c = c == ',' ? ';' : c == '.' ? ',' : c;
+        EXPECT_EQ(b[i], expected);
+    }
+    EXPECT_EQ(b[11].substr(0, 5), "1,10;");
 }
 
 }  // namespace

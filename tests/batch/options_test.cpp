@@ -88,6 +88,7 @@ TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
         Format format;
     };
     for (const FormatCase& c : {FormatCase{"table", Format::Table}, FormatCase{"csv", Format::Csv},
+                                FormatCase{"csv-decimal-comma", Format::CsvDecimalComma},
                                 FormatCase{"json", Format::Json}}) {
         const ParseResult r = Parse({"--format", c.text});
         ASSERT_TRUE(r.ok()) << c.text;
@@ -97,6 +98,14 @@ TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
         const ParseResult r = Parse({"--graph", std::to_string(graph)});
         ASSERT_TRUE(r.ok()) << graph;
         EXPECT_EQ(r.options.graph, std::optional<int>(graph));
+    }
+}
+
+TEST(BatchOptions, PlotKindIsTheExtensionsInAnyCase) {
+    for (std::string_view name : {"g.png", "G.PNG", "g.svg", "plots.d/g.Svg", "g.jpg", "g.jpeg", "g.bmp"}) {
+        const ParseResult r = Parse({"--plot", name});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.plot, std::optional<std::string>(name));
     }
 }
 
@@ -114,11 +123,11 @@ TEST(BatchOptions, HelpAndVersionWinWhereverTheyStandBeforeAnError) {
         EXPECT_FALSE(r.options.help);
     }
     // A value taken as a value is no request.
-    const ParseResult value = Parse({"--median", "--help", "--plot", "-v"});
+    const ParseResult value = Parse({"--median", "--help", "--plot", "-v.png"});
     ASSERT_TRUE(value.ok()) << value.error;
     EXPECT_FALSE(value.options.help || value.options.version);
     EXPECT_EQ(value.options.Text(Box::Median), std::optional<std::string>("--help"));
-    EXPECT_EQ(value.options.plot, std::optional<std::string>("-v"));
+    EXPECT_EQ(value.options.plot, std::optional<std::string>("-v.png"));
 }
 
 TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
@@ -145,6 +154,13 @@ TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
         {{"--format"}, "--format needs a value"},
         {{"--plot"}, "--plot needs a value"},
         {{"--plot="}, "--plot"},
+        // The extension names the kind written; none, or one Qt cannot write, is no kind.
+        {{"--plot", "graph"}, "'graph'"},
+        {{"--plot", "graph."}, "'graph.'"},
+        {{"--plot", "graph.gif"}, "'graph.gif'"},
+        {{"--plot", "graph.txt"}, ".png, .svg"},
+        {{"--plot", "graph.png.bak"}, "'graph.png.bak'"},
+        {{"--plot", "plots.png/graph"}, "'plots.png/graph'"},
         {{"--format", "xml"}, "xml"},
         {{"--format=JSON"}, "JSON"},
         {{"--format="}, "--format"},
@@ -186,7 +202,7 @@ TEST(BatchOptions, UsageNamesEveryOptionWithItsBoxAndStoredText) {
         EXPECT_NE(line.find(std::string(b.widget) + " "), std::string::npos) << line;
         EXPECT_TRUE(line.ends_with(" " + std::string(b.storedText))) << line;
     }
-    for (const char* name : {"--size-analysis FILE.csv", "--graph", "--xmax", "--ymax", "--plot", "--format", "-h, --help", "-v, --version"})
+    for (const char* name : {"--size-analysis FILE.csv", "--graph", "--xmax", "--ymax", "--plot FILE", "--format", "csv-decimal-comma", "-h, --help", "-v, --version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
