@@ -2,7 +2,11 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace controls {
 
@@ -34,20 +38,24 @@ public:
     }
 };
 
+void UseFixedHeaders(QTableView* view) {
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        QHeaderView* stock = orientation == Qt::Horizontal ? view->horizontalHeader() : view->verticalHeader();
+        auto* header = new FixedHeader(orientation, view);
+        header->setSectionsClickable(stock->sectionsClickable());
+        header->setHighlightSections(stock->highlightSections());
+        if (orientation == Qt::Horizontal)
+            view->setHorizontalHeader(header);
+        else
+            view->setVerticalHeader(header);
+    }
+}
+
 }  // namespace
 
 StringGrid::StringGrid(std::int32_t colCount, std::int32_t rowCount, QWidget* parent)
     : QTableView(parent), model_(new GridModel(colCount, rowCount, this)) {
-    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
-        QHeaderView* stock = orientation == Qt::Horizontal ? horizontalHeader() : verticalHeader();
-        auto* header = new FixedHeader(orientation, this);
-        header->setSectionsClickable(stock->sectionsClickable());
-        header->setHighlightSections(stock->highlightSections());
-        if (orientation == Qt::Horizontal)
-            setHorizontalHeader(header);
-        else
-            setVerticalHeader(header);
-    }
+    UseFixedHeaders(this);
     setModel(model_);
     setItemDelegate(new FixedColumnDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -73,10 +81,137 @@ StringGrid::StringGrid(std::int32_t colCount, std::int32_t rowCount, QWidget* pa
     side->setMinimumSectionSize(1);
     side->hide();
 
+    // Columns scroll by the pixel, so that none hides wholly under the fixed one.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    fixed_ = new QTableView(this);
+    UseFixedHeaders(fixed_);
+    fixed_->setModel(model_);
+    fixed_->setSelectionModel(selectionModel());
+    fixed_->setItemDelegate(itemDelegate());
+    fixed_->setFocusPolicy(Qt::NoFocus);
+    fixed_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fixed_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fixed_->setWordWrap(false);
+    fixed_->setTextElideMode(Qt::ElideNone);
+    fixed_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixed_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fixed_->setFrameShape(QFrame::NoFrame);
+    QHeaderView* fixedTop = fixed_->horizontalHeader();
+    fixedTop->setDefaultSectionSize(kColumnWidth);
+    fixedTop->setSectionResizeMode(QHeaderView::Interactive);
+    fixedTop->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fixedTop->setHighlightSections(false);
+    fixedTop->setFixedHeight(kRowHeight);
+    QHeaderView* fixedSide = fixed_->verticalHeader();
+    fixedSide->setSectionResizeMode(QHeaderView::Fixed);
+    fixedSide->setDefaultSectionSize(kRowHeight);
+    fixedSide->setMinimumSectionSize(1);
+    fixedSide->hide();
+    HideMovingColumns();
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        HideMovingColumns();
+        fixed_->setColumnWidth(0, columnWidth(0));
+    });
+
+    // One set of sizes and one vertical position for both.
+    connect(top, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (col == 0 && fixed_->columnWidth(0) != size) fixed_->setColumnWidth(0, size);
+        PlaceFixedColumn();
+    });
+    connect(fixedTop, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (col == 0 && columnWidth(0) != size) setColumnWidth(0, size);
+    });
+    connect(side, &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (fixed_->rowHeight(row) != size) fixed_->setRowHeight(row, size);
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, fixed_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(fixed_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+
     // The view's parts receive the mouse themselves; the hooks see the grid as one control.
-    for (QWidget* part : {viewport(), top->viewport()}) {
+    for (QWidget* part : {viewport(), top->viewport(), fixed_->viewport(), fixedTop->viewport()}) {
         part->setMouseTracking(true);
         part->installEventFilter(this);
+    }
+    PlaceFixedColumn();
+}
+
+void StringGrid::HideMovingColumns() {
+    for (int col = 1; col < model_->columnCount(); ++col) fixed_->setColumnHidden(col, true);
+}
+
+void StringGrid::PlaceFixedColumn() {
+    const int width = std::min(columnWidth(0), viewport()->width());
+    fixed_->setGeometry(frameWidth(), frameWidth(), std::max(0, width),
+                        horizontalHeader()->height() + viewport()->height());
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    PlaceFixedColumn();
+}
+
+void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int left = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() == 0) {
+        // The first column is always in view: only the rows scroll.
+        horizontalScrollBar()->setValue(left);
+        return;
+    }
+    // A cell must not end up beneath the fixed column.
+    const int hidden = columnWidth(0) - visualRect(index).left();
+    if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+}
+
+// The border below a row, within a few pixels of y in the fixed column's
+// viewport: the row's index, or -1.
+int StringGrid::RowBorderAt(int y) const {
+    constexpr int kGrip = 3;
+    const int row = fixed_->rowAt(y);
+    for (int r : {row - 1, row}) {
+        if (r < 0 || r >= model_->rowCount()) continue;
+        const int bottom = fixed_->rowViewportPosition(r) + fixed_->rowHeight(r);
+        if (std::abs(y - bottom) < kGrip) return r;
+    }
+    if (row < 0) {
+        const int last = model_->rowCount() - 1;
+        if (last >= 0 && std::abs(y - (fixed_->rowViewportPosition(last) + fixed_->rowHeight(last))) < kGrip)
+            return last;
+    }
+    return -1;
+}
+
+bool StringGrid::ResizeRows(QEvent* event) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const int y = mouse->position().toPoint().y();
+    QWidget* area = fixed_->viewport();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() != Qt::LeftButton) return false;
+        sizingRow_ = RowBorderAt(y);
+        if (sizingRow_ < 0) return false;
+        sizingFrom_ = y - fixed_->rowHeight(sizingRow_);
+        return true;
+    case QEvent::MouseMove:
+        if (sizingRow_ >= 0) {
+            const int height = std::max(1, y - sizingFrom_);
+            verticalHeader()->resizeSection(sizingRow_, height);
+            return true;
+        }
+        if (mouse->buttons() == Qt::NoButton) {
+            if (RowBorderAt(y) >= 0)
+                area->setCursor(Qt::SplitVCursor);
+            else
+                area->unsetCursor();
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (sizingRow_ < 0) return false;
+        sizingRow_ = -1;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -90,13 +225,20 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
             hook(mouse, part->mapTo(this, mouse->position().toPoint()));
         }
     }
+    if (watched == fixed_->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
+                                          type == QEvent::MouseButtonRelease) && ResizeRows(event))
+        return true;
     return QTableView::eventFilter(watched, event);
 }
 
 void StringGrid::changeEvent(QEvent* event) {
     // The header row is one of the grid's rows: it takes the grid's font,
     // which Qt does not hand on to a header by itself.
-    if (event->type() == QEvent::FontChange) horizontalHeader()->setFont(font());
+    if (event->type() == QEvent::FontChange) {
+        horizontalHeader()->setFont(font());
+        fixed_->setFont(font());
+        fixed_->horizontalHeader()->setFont(font());
+    }
     QTableView::changeEvent(event);
 }
 

@@ -53,12 +53,28 @@ public:
     void SetMousePressHook(MouseHook hook) { pressHook_ = std::move(hook); }
     void SetMouseMoveHook(MouseHook hook) { moveHook_ = std::move(hook); }
 
+    // The first column, drawn over the view's own so that it stays while the
+    // other columns scroll; it shares the model, the selection and the sizes.
+    QTableView* FixedColumn() const { return fixed_; }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void PlaceFixedColumn();
+    void HideMovingColumns();
+    // Dragging a row's lower border in the first column resizes the row.
+    bool ResizeRows(QEvent* event);
+    int RowBorderAt(int y) const;
+
     GridModel* model_;
+    QTableView* fixed_;
+    int sizingRow_ = -1;  // the row whose border is being dragged
+    int sizingFrom_ = 0;  // where the pointer would stand for a height of 0
     MouseHook pressHook_;
     MouseHook moveHook_;
 };

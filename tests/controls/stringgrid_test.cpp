@@ -1,6 +1,8 @@
 #include "controls/stringgrid.h"
 
 #include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -185,6 +187,83 @@ TEST(StringGrid, MouseHooksSeeTheGridsOwnCoordinates) {
     EXPECT_EQ(presses[0], header->mapTo(&grid, QPoint(10, 5)));
     EXPECT_EQ(presses[1], grid.viewport()->mapTo(&grid, QPoint(10, 5)));
     EXPECT_GT(presses[1].y(), presses[0].y());
+}
+
+// A grid narrower than its columns, in a window of its own; the mouse goes
+// to the window at the grid's points, as the window system sends it.
+struct ScrolledGrid {
+    QWidget window;
+    StringGrid* grid;
+
+    ScrolledGrid() {
+        window.resize(420, 240);
+        grid = new StringGrid(kCols, 8, &window);
+        grid->setGeometry(10, 10, 400, 220);
+        for (std::int32_t r = 0; r < 8; ++r)
+            for (std::int32_t c = 0; c < kCols; ++c) grid->SetCell(c, r, std::to_string(c) + "," + std::to_string(r));
+        window.show();
+    }
+    QPoint At(QPoint p) const { return grid->mapTo(&window, p); }
+    // The grid point at the middle of a row (from 1) in the first column's place.
+    QPoint FirstColumnAt(int row) const {
+        const int header = grid->horizontalHeader()->height();
+        return {grid->frameWidth() + 20, grid->frameWidth() + header + grid->rowViewportPosition(row - 1) +
+                                             grid->rowHeight(row - 1) / 2};
+    }
+    void Click(QPoint p) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, At(p)); }
+};
+
+TEST(StringGrid, FirstColumnStaysWhileTheOthersScroll) {
+    ScrolledGrid g;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.window));
+    QScrollBar* bar = g.grid->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+
+    // A click where the first column stood still hits it, on the row clicked.
+    g.Click(g.FirstColumnAt(3));
+    EXPECT_EQ(g.grid->currentIndex().column(), 0);
+    EXPECT_EQ(g.grid->currentIndex().row(), 2);
+    // Right of it lies a column scrolled into view.
+    const QPoint right = g.FirstColumnAt(3) + QPoint(g.grid->columnWidth(0) + 10, 0);
+    g.Click(right);
+    EXPECT_GT(g.grid->currentIndex().column(), 1);
+
+    // The cells drawn there are the first column's: the same pixels as unscrolled.
+    const QRect firstCell(g.FirstColumnAt(1) - QPoint(18, 8), QSize(100, 16));
+    const QImage scrolled = g.grid->grab(firstCell).toImage();
+    bar->setValue(0);
+    EXPECT_EQ(g.grid->grab(firstCell).toImage(), scrolled);
+}
+
+TEST(StringGrid, RowsResizeByDraggingTheirBorderInTheFirstColumn) {
+    ScrolledGrid g;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.window));
+    QWindow* win = g.window.windowHandle();
+    const int h = g.grid->rowHeight(0);
+    // The border below row 1 (model row 0), in the first column.
+    const QPoint border(g.FirstColumnAt(1).x(), g.FirstColumnAt(1).y() + h / 2 - 1);
+    QTest::mousePress(win, Qt::LeftButton, {}, g.At(border));
+    QTest::mouseMove(win, g.At(border + QPoint(0, 5)));
+    QTest::mouseMove(win, g.At(border + QPoint(0, 12)));
+    QTest::mouseRelease(win, Qt::LeftButton, {}, g.At(border + QPoint(0, 12)));
+    EXPECT_EQ(g.grid->rowHeight(0), h + 12);
+    EXPECT_EQ(g.grid->FixedColumn()->rowHeight(0), h + 12);
+    EXPECT_EQ(g.grid->rowHeight(1), h);
+
+    // Up again, down to a pixel at least.
+    const QPoint lower = border + QPoint(0, 12);
+    QTest::mousePress(win, Qt::LeftButton, {}, g.At(lower));
+    QTest::mouseMove(win, g.At(lower - QPoint(0, 100)));
+    QTest::mouseRelease(win, Qt::LeftButton, {}, g.At(lower - QPoint(0, 100)));
+    EXPECT_EQ(g.grid->rowHeight(0), 1);
+
+    // A border outside the first column is no grip.
+    const QPoint other(border.x() + g.grid->columnWidth(0) + 20, g.FirstColumnAt(2).y() + h / 2 - 1);
+    QTest::mousePress(win, Qt::LeftButton, {}, g.At(other));
+    QTest::mouseMove(win, g.At(other + QPoint(0, 10)));
+    QTest::mouseRelease(win, Qt::LeftButton, {}, g.At(other + QPoint(0, 10)));
+    EXPECT_EQ(g.grid->rowHeight(1), h);
 }
 
 }  // namespace
