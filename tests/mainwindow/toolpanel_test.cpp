@@ -514,7 +514,7 @@ TEST_F(ToolPanelWindowTest, PanelHidesTheTableBeneathIt) {
     for (int row = 1; row <= 6; ++row)
         for (int col = 0; col < 6; ++col) sg->SetCell(col, row, "########");
     sg->SetRowCount(7);
-    panel->move(300, 40);  // over the table's cells
+    panel->move(400, 40);  // over the table's white cells, right of the first column
     QCoreApplication::processEvents();
     const QImage shot = panel->parentWidget()->grab(panel->geometry()).toImage();
     const QColor surface = panel->palette().color(QPalette::Button);
