@@ -1,5 +1,7 @@
 #include "controls/fonts.h"
 
+#include <QGuiApplication>
+
 namespace controls {
 namespace {
 
@@ -24,5 +26,13 @@ QFont SerifFont(int pixelHeight, bool italic) {
     font.setItalic(italic);
     return font;
 }
+
+// QGuiApplication::setFont, unlike QApplication::setFont, neither re-resolves
+// every widget's font nor forgets the desktop's fonts for classes of widgets.
+LentApplicationFont::LentApplicationFont(const QFont& font) : saved_(QGuiApplication::font()) {
+    QGuiApplication::setFont(font);
+}
+
+LentApplicationFont::~LentApplicationFont() { QGuiApplication::setFont(saved_); }
 
 }  // namespace controls

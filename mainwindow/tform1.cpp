@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <optional>
 
 #include "calc/fpfault.h"
 #include "controls/autolabel.h"
@@ -62,6 +63,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::CreateComponents() {
+    std::optional<controls::LentApplicationFont> lent(std::in_place, font());
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -188,6 +190,7 @@ void TForm1::CreateComponents() {
     DraggingFrame1->setGeometry(111, 10, 80, 100);
     DraggingFrame1->setMinimumSize(80, 100);
 
+    lent.reset();
     MainMenu1 = menuBar();
     File1 = MainMenu1->addMenu("File");
     Calculate1 = File1->addAction("Calculate");
