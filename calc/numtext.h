@@ -35,6 +35,13 @@ struct IntText {
 IntText ParseIntText(std::string_view text);
 inline std::int32_t ParseInt(std::string_view text) { return ParseIntText(text).value; }
 
+// A spin edit's value: its text read as an integer when the whole text is
+// one, else the box's lower limit; never clamped.
+inline std::int32_t SpinValue(std::string_view text, std::int32_t minValue) {
+    const IntText read = ParseIntText(text);
+    return read.valid ? read.value : minValue;
+}
+
 std::string FormatInt(std::int32_t value, std::int32_t width);
 
 // The first `capacity` characters of `text`.

@@ -125,11 +125,13 @@ void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
     double total = static_cast<double>(static_cast<long double>(s.etaTotal) + s.etaDR);
     fpu::Check(total);
     s.etaTotal = total;
-    if (!sink.WantsRows()) return;
-    local.texts[2] = FormatReal(s.R, Width(s.tR, 3), s.tR);
-    std::array<std::string, kColumns> cells;
-    for (int c = 0; c < kColumns; ++c) cells[c] = std::move(local.texts[c]);
-    sink.WriteRow(k, cells);
+    if (sink.WantsRows()) {
+        local.texts[2] = FormatReal(s.R, Width(s.tR, 3), s.tR);
+        std::array<std::string, kColumns> cells;
+        for (int c = 0; c < kColumns; ++c) cells[c] = std::move(local.texts[c]);
+        sink.WriteRow(k, cells);
+    }
+    sink.StepDone(k, s);
 }
 
 bool TooManySteps(const CalcState& s) {
@@ -188,7 +190,9 @@ std::array<std::string, kColumns> RowTexts(const CalcState& s) {
             FormatReal(s.dR, wR, s.tR), FormatReal(s.W, wR, s.tR), FormatReal(s.eta, wR, s.tR)};
 }
 
-SweepEnd Sweep(CalcState& s, SweepSink& sink) {
+SweepEnd Sweep(CalcState& s, SweepSink& sink) { return Sweep(s, sink, SweepWorkers()); }
+
+SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
     s.d = 0;
     s.etaTotal = 0;
     sink.SetGauge(0);
@@ -213,7 +217,6 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink) {
     // Steps are computed ahead, a chunk at a time, by every core, while the
     // previous chunk is committed in order on this thread. Chunks start
     // small so that a short sweep costs little, and grow.
-    Workers& workers = SweepWorkers();
     const CalcState inputs = s;  // what the local computations read
     const bool texts = sink.WantsRows();
     auto makeJob = [&](Chunk& chunk) {

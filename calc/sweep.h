@@ -11,6 +11,8 @@
 
 namespace calc {
 
+class Workers;
+
 inline constexpr int kColumns = 6;
 
 // The row count and the rows must be stored without floating-point work of
@@ -22,6 +24,9 @@ public:
     // The gauge's progress as the 32-bit percentage (the gauge clamps it).
     virtual void SetGauge(std::int32_t percent) = 0;
     virtual void WriteRow(std::int32_t row, const std::array<std::string, kColumns>& cells) = 0;
+    // Called once a step has been committed and its row written (or would
+    // have been, for a sink that wants no rows), with the state of that step.
+    virtual void StepDone(std::int32_t /*row*/, const CalcState& /*s*/) {}
     // A sink that shows no rows spares the sweep the writing of their texts
     // (measuring the arithmetic alone).
     virtual bool WantsRows() const { return true; }
@@ -39,6 +44,9 @@ inline constexpr double kMaxSteps = 1000000;
 // gauge to 0 first). Floating-point faults are raised as calc::FpFault at the
 // faulting operation, with the state, rows and gauge as far as they got.
 SweepEnd Sweep(CalcState& s, SweepSink& sink);
+// The same on the given pool; a pool of one thread runs it on the calling
+// thread alone.
+SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& pool);
 
 // The texts of the row of the current step, in column order.
 std::array<std::string, kColumns> RowTexts(const CalcState& s);

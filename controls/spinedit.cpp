@@ -51,8 +51,7 @@ SpinEdit::SpinEdit(QWidget* parent)
 
 std::int32_t SpinEdit::Value() const {
     const QByteArray utf8 = edit_->text().toUtf8();
-    const calc::IntText read = calc::ParseIntText(std::string_view(utf8.constData(), utf8.size()));
-    return read.valid ? read.value : min_;
+    return calc::SpinValue(std::string_view(utf8.constData(), utf8.size()), min_);
 }
 
 std::int32_t SpinEdit::Clamp(std::int64_t v) const {

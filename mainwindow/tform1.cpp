@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "calc/fpfault.h"
+#include "calc/run.h"
 #include "controls/autolabel.h"
 #include "controls/combobox.h"
 #include "controls/errorbox.h"
@@ -138,8 +139,8 @@ void TForm1::CreateComponents() {
     Button1 = new QPushButton(QString::fromUtf8("Считать!"), c);
     Button1->setGeometry(350, 600, 91, 41);
     Button1->setFont(big);
-    SEtd = spin(10, 370, 2, 0, 15, 1);
-    SEtf = spin(10, 450, 5, 1, 20, 1);
+    SEtd = spin(10, 370, 2, calc::kSEtdMin, 15, 1);
+    SEtf = spin(10, 450, 5, calc::kSEtfMin, 20, 1);
     SG1 = new controls::StringGrid(6, 2, c);
     SG1->setGeometry(210, 10, 871, 271);
     SG1->setFont(big);
@@ -148,8 +149,8 @@ void TForm1::CreateComponents() {
     Memo3 = memo(0, 160, 111, 50, Lines({" Максимальный", " диаметр", " dmax, мкм"}));
     Memo4 = memo(0, 240, 91, 50, Lines({" Шаг", " счета", " delta, мкм"}));
     Memo7 = memo(0, 480, 161, 50, Lines({" Точность вывода", " прохода и доли,", " знаков после запятой"}));
-    SEtR = spin(10, 530, 5, 1, 20, 1);
-    SEpint = spin(10, 610, 50, 1, 1000000, 1);
+    SEtR = spin(10, 530, 5, calc::kSEtRMin, 20, 1);
+    SEpint = spin(10, 610, 50, calc::kSEpintMin, 1000000, 1);
     Memo8 = memo(0, 560, 161, 50,
                  Lines({" Допускаемая погрешн.", " подсчета интегралов ,", " в миллионных долях."}));
     Evjaz = edit(190, 530, "1.75");

@@ -2,8 +2,8 @@
 // The program's one window: every input of a calculation, the result table
 // and the list box that takes its place for pages, the gauge, the total
 // efficiency, the graph with its controls, the tool panel and the menu.
-// Each behaviour is defined beside its subsystem: the run in calc/, the
-// graph's handlers in graph/, the pages and the start-up here.
+// Each behaviour is defined beside its subsystem: the run in run/ (over
+// calc/), the graph's handlers in graph/, the pages and the start-up here.
 
 #include <QMainWindow>
 #include <QPoint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/calcstate.h"
+#include "calc/run.h"
 #include "controls/mouse.h"
 #include "graph/trace.h"
 
@@ -115,14 +116,14 @@ public:
     graph::Trace PlotTrace;
 
     // Handlers and models. Sender is ignored unless passed on.
-    void Button1Click(QObject* Sender);                                   // calc/button1click.cpp
+    void Button1Click(QObject* Sender);                                   // run/button1click.cpp
     void Exit1Click(QObject* Sender);                                     // mainwindow/tform1.cpp
     void About1Click(QObject* Sender);                                    // mainwindow/pages.cpp
     void Help1Click(QObject* Sender);                                     // mainwindow/pages.cpp
-    double fnlr(double x, double med, double sig);                        // calc/button1click.cpp
-    double ifnlr(double a, double b);                                     // calc/button1click.cpp
+    double fnlr(double x, double med, double sig);                        // run/button1click.cpp
+    double ifnlr(double a, double b);                                     // run/button1click.cpp
     void FormActivate(QObject* Sender);                                   // mainwindow/tform1.cpp
-    double Wdr(double x);                                                 // calc/button1click.cpp
+    double Wdr(double x);                                                 // run/button1click.cpp
     void Button2Click(QObject* Sender);                                   // graph/graph.cpp
     void CB1Select(QObject* Sender);                                      // graph/graph.cpp
     void CBYClick(QObject* Sender);                                       // graph/graph.cpp
@@ -148,6 +149,9 @@ public:
     // ends it and is shown in the error box.
     void Dispatch(const std::function<void()>& handler);
 
+    // How the last calculation run ended (its rows, passage and fault).
+    const calc::RunOutcome& LastRun() const { return lastRun_; }
+
     // Whether the first-activation steps have run.
     bool Activated() const { return activated_; }
     // Runs the first-activation steps now, once (the batch program and tests
@@ -171,6 +175,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
     bool activated_ = false;
+    calc::RunOutcome lastRun_;
 };
 
 // The one instance, set while it exists.

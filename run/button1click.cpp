@@ -1,6 +1,6 @@
-// The calculation run: reads every input from the window, checks the standard
-// deviation, sweeps the diameter into the result table, writes the total
-// efficiency and lets the graph rescale and redraw.
+// The window's calculation run: clears the table and shows it, runs the
+// calculation on the texts of the boxes, shows its rows, gauge, page and
+// total efficiency, and lets the graph rescale and redraw.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +8,7 @@
 #include "calc/fpfault.h"
 #include "calc/models.h"
 #include "calc/numtext.h"
-#include "calc/sweep.h"
+#include "calc/run.h"
 #include "controls/gauge.h"
 #include "controls/listbox.h"
 #include "controls/spinedit.h"
@@ -36,15 +36,8 @@ private:
     controls::Gauge& gauge_;
 };
 
-const std::vector<std::string> kSigmaPage = {
-    "", "     Среднеквадратическое", "     отклонение (sigma)", "     должно быть", "     больше единицы!",
-};
-const std::vector<std::string> kTooManyStepsPage = {
-    "", "     Слишком много шагов:", "     dmax / delta", "     больше 1000000!",
-};
-const std::vector<std::string> kStalledPage = {
-    "", "     Шаг delta", "     не увеличивает", "     диаметр d!",
-};
+std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
+std::string TextOf(const controls::SpinEdit* spin) { return spin->text().toStdString(); }
 
 }  // namespace
 
@@ -52,10 +45,9 @@ double TForm1::fnlr(double x, double med, double sig) { return calc::fnlr(x, med
 double TForm1::ifnlr(double a, double b) { return calc::ifnlr(*this, a, b); }
 double TForm1::Wdr(double x) { return calc::Wdr(*this, x); }
 
-double TForm1::EditValue(const QLineEdit* edit) { return calc::TextToDouble(edit->text().toStdString()); }
+double TForm1::EditValue(const QLineEdit* edit) { return calc::TextToDouble(TextOf(edit)); }
 
 void TForm1::Button1Click(QObject*) {
-    ResetMaxima();
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     {
@@ -75,36 +67,28 @@ void TForm1::Button1Click(QObject*) {
         SG1->show();
         LB1->hide();
 
-        calc::fpu::Clear();  // the widgets' own arithmetic is not the run's
-        td = SEtd->Value();
-        tf = SEtf->Value();
-        tR = SEtR->Value();
-        const std::int32_t tolerance = SEpint->Value();
-        eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
-        R = 0;
+        calc::InputTexts texts;
+        using calc::Input;
+        calc::Text(texts, Input::Edmed) = TextOf(Edmed);
+        calc::Text(texts, Input::Esigma) = TextOf(Esigma);
+        calc::Text(texts, Input::Edmax) = TextOf(Edmax);
+        calc::Text(texts, Input::Edelta) = TextOf(Edelta);
+        calc::Text(texts, Input::Evjaz) = TextOf(Evjaz);
+        calc::Text(texts, Input::EL) = TextOf(EL);
+        calc::Text(texts, Input::EH) = TextOf(EH);
+        calc::Text(texts, Input::EE) = TextOf(EE);
+        calc::Text(texts, Input::EVG) = TextOf(EVG);
+        calc::Text(texts, Input::EditKW) = TextOf(EditKW);
+        calc::Text(texts, Input::SEtd) = TextOf(SEtd);
+        calc::Text(texts, Input::SEtf) = TextOf(SEtf);
+        calc::Text(texts, Input::SEtR) = TextOf(SEtR);
+        calc::Text(texts, Input::SEpint) = TextOf(SEpint);
 
-        dmed = EditValue(Edmed);
-        dmax = EditValue(Edmax);
-        delta = EditValue(Edelta);
-        sigma = EditValue(Esigma);
-        vjaz = EditValue(Evjaz);
-        L = EditValue(EL);
-        H = EditValue(EH);
-        E = EditValue(EE);
-        VG = EditValue(EVG);
-        KW = EditValue(EditKW);
-
-        if (sigma <= 1) {
-            ShowPage(kSigmaPage);
-        } else {
-            WindowSink sink(*SG1, *G1);
-            switch (calc::Sweep(*this, sink)) {
-            case calc::SweepEnd::Completed: break;
-            case calc::SweepEnd::TooManySteps: ShowPage(kTooManyStepsPage); break;
-            case calc::SweepEnd::Stalled: ShowPage(kStalledPage); break;
-            }
-        }
-        Eeta->setText(QString::fromStdString(calc::FormatReal(etaTotal, 10, 5)));
+        WindowSink sink(*SG1, *G1);
+        lastRun_ = calc::Run(texts, *this, sink);
+        if (lastRun_.end == calc::RunEnd::Fault) calc::fpu::RaiseKind(lastRun_.fault);
+        if (lastRun_.Page()) ShowPage(calc::PageLines(lastRun_.end));
+        Eeta->setText(QString::fromStdString(calc::TotalText(etaTotal)));
     }
     CBXClick(this);
     CBYClick(this);

@@ -1,0 +1,104 @@
+#include "calc/run.h"
+
+#include "calc/numtext.h"
+#include "calc/workers.h"
+
+namespace calc {
+
+namespace {
+
+const std::vector<std::string> kSigmaPage = {
+    "", "     Среднеквадратическое", "     отклонение (sigma)", "     должно быть", "     больше единицы!",
+};
+const std::vector<std::string> kTooManyStepsPage = {
+    "", "     Слишком много шагов:", "     dmax / delta", "     больше 1000000!",
+};
+const std::vector<std::string> kStalledPage = {
+    "", "     Шаг delta", "     не увеличивает", "     диаметр d!",
+};
+const std::vector<std::string> kNoPage;
+
+// Passes everything on and notes what the outcome reports: the row count
+// and the passage of the last row written.
+class Recorder final : public SweepSink {
+public:
+    Recorder(SweepSink& inner, RunOutcome& outcome) : inner_(inner), outcome_(outcome) {}
+    void SetRowCount(std::int32_t rows) override {
+        outcome_.rowCount = rows;
+        inner_.SetRowCount(rows);
+    }
+    void SetGauge(std::int32_t percent) override { inner_.SetGauge(percent); }
+    void WriteRow(std::int32_t row, const std::array<std::string, kColumns>& cells) override {
+        inner_.WriteRow(row, cells);
+    }
+    void StepDone(std::int32_t row, const CalcState& s) override {
+        outcome_.coverage = s.R;
+        inner_.StepDone(row, s);
+    }
+    bool WantsRows() const override { return inner_.WantsRows(); }
+
+private:
+    SweepSink& inner_;
+    RunOutcome& outcome_;
+};
+
+}  // namespace
+
+const std::vector<std::string>& PageLines(RunEnd end) {
+    switch (end) {
+    case RunEnd::SigmaPage: return kSigmaPage;
+    case RunEnd::TooManyStepsPage: return kTooManyStepsPage;
+    case RunEnd::StalledPage: return kStalledPage;
+    case RunEnd::Completed:
+    case RunEnd::Fault: break;
+    }
+    return kNoPage;
+}
+
+std::string TotalText(double etaTotal) { return FormatReal(etaTotal, 10, 5); }
+
+RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool) {
+    RunOutcome outcome;
+    Recorder recorder(sink, outcome);
+    s.ResetMaxima();
+    fpu::Clear();  // the caller's own arithmetic is not the run's
+    try {
+        s.td = SpinValue(Text(texts, Input::SEtd), kSEtdMin);
+        s.tf = SpinValue(Text(texts, Input::SEtf), kSEtfMin);
+        s.tR = SpinValue(Text(texts, Input::SEtR), kSEtRMin);
+        const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
+        s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
+        s.R = 0;
+
+        // The window's order: the first text beyond the double range is the
+        // one whose overflow is reported.
+        s.dmed = TextToDouble(Text(texts, Input::Edmed));
+        s.dmax = TextToDouble(Text(texts, Input::Edmax));
+        s.delta = TextToDouble(Text(texts, Input::Edelta));
+        s.sigma = TextToDouble(Text(texts, Input::Esigma));
+        s.vjaz = TextToDouble(Text(texts, Input::Evjaz));
+        s.L = TextToDouble(Text(texts, Input::EL));
+        s.H = TextToDouble(Text(texts, Input::EH));
+        s.E = TextToDouble(Text(texts, Input::EE));
+        s.VG = TextToDouble(Text(texts, Input::EVG));
+        s.KW = TextToDouble(Text(texts, Input::EditKW));
+
+        if (s.sigma <= 1) {
+            outcome.end = RunEnd::SigmaPage;
+            return outcome;
+        }
+        switch (Sweep(s, recorder, pool)) {
+        case SweepEnd::Completed: outcome.end = RunEnd::Completed; break;
+        case SweepEnd::TooManySteps: outcome.end = RunEnd::TooManyStepsPage; break;
+        case SweepEnd::Stalled: outcome.end = RunEnd::StalledPage; break;
+        }
+    } catch (const FpFault& fault) {
+        outcome.end = RunEnd::Fault;
+        outcome.fault = fault.kind();
+    }
+    return outcome;
+}
+
+RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink) { return Run(texts, s, sink, SweepWorkers()); }
+
+}  // namespace calc

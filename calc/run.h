@@ -1,0 +1,90 @@
+#pragma once
+// The calculation run on the texts of the window's boxes: reads them by the
+// window's rules and in its order, checks the standard deviation, sweeps, and
+// says how the run ended. The window's Button1Click and the batch program's
+// trials both run it; what the table, the gauge and the pages look like is
+// the caller's, reached through the sweep's sink.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/calcstate.h"
+#include "calc/fpfault.h"
+#include "calc/sweep.h"
+
+namespace calc {
+
+class Workers;
+
+// The boxes a run reads: the ten edits, then the four spin edits.
+enum class Input : std::uint8_t {
+    Edmed,
+    Esigma,
+    Edmax,
+    Edelta,
+    Evjaz,
+    EL,
+    EH,
+    EE,
+    EVG,
+    EditKW,
+    SEtd,
+    SEtf,
+    SEtR,
+    SEpint,
+};
+inline constexpr std::size_t kInputCount = 14;
+
+// The texts of the boxes, indexed by Input.
+using InputTexts = std::array<std::string, kInputCount>;
+
+inline const std::string& Text(const InputTexts& texts, Input box) { return texts[static_cast<std::size_t>(box)]; }
+inline std::string& Text(InputTexts& texts, Input box) { return texts[static_cast<std::size_t>(box)]; }
+
+// The lower limits of the spin edits, the value of a text that is not an integer.
+inline constexpr std::int32_t kSEtdMin = 0;
+inline constexpr std::int32_t kSEtfMin = 1;
+inline constexpr std::int32_t kSEtRMin = 1;
+inline constexpr std::int32_t kSEpintMin = 1;
+
+enum class RunEnd : std::uint8_t {
+    Completed,
+    SigmaPage,         // a standard deviation of 1 or less
+    TooManyStepsPage,  // more than a million steps asked for
+    StalledPage,       // a step did not advance the diameter
+    Fault,             // a floating-point fault ended the run
+};
+
+struct RunOutcome {
+    RunEnd end = RunEnd::Completed;
+    FpKind fault = FpKind::Invalid;  // when end is Fault
+    // The table's row count as the sweep left it; nullopt when the run did
+    // not reach the sweep's first step.
+    std::optional<std::int32_t> rowCount;
+    // The passage R of the last row written by this run.
+    std::optional<double> coverage;
+
+    bool Page() const { return end != RunEnd::Completed && end != RunEnd::Fault; }
+};
+
+// The lines of a run's page, empty for an end that shows none.
+const std::vector<std::string>& PageLines(RunEnd end);
+
+// The text of Eeta for a total efficiency.
+std::string TotalText(double etaTotal);
+
+// Runs on the state: resets the maxima, reads the decimals, the tolerance and
+// the ten inputs, then sweeps when sigma exceeds 1. A fault is returned, not
+// raised, with the state, rows and gauge as far as they got and the flags
+// cleared. The sink sees the rows and the gauge; showing a page, the total
+// and the rest belong to the caller.
+RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool);
+// The same on the sweep's shared pool.
+RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink);
+
+}  // namespace calc

@@ -1,0 +1,229 @@
+#include "design/solve.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <map>
+
+#include "calc/numtext.h"
+#include "design/trial.h"
+
+namespace design {
+
+namespace {
+
+std::int64_t Pow10(int n) {
+    std::int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The values with `digits` significant digits, numbered in increasing order:
+// each decade holds 9 * 10^(digits - 1) of them.
+class Grid {
+public:
+    explicit Grid(int digits) : digits_(digits), first_(Pow10(digits - 1)), perDecade_(9 * first_) {}
+
+    // The grid value nearest to a positive v.
+    std::int64_t Nearest(double v) const {
+        char buffer[64];
+        const auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, digits_ - 1);
+        std::int64_t m = 0;
+        const char* p = buffer;
+        for (; p != end && *p != 'e'; ++p)
+            if (*p >= '0' && *p <= '9') m = m * 10 + (*p - '0');
+        const int exp10 = p != end ? std::atoi(p + 1) : 0;
+        (void)ec;
+        return Index(m, exp10 - (digits_ - 1));
+    }
+    std::int64_t Index(std::int64_t m, int e) const { return e * perDecade_ + (m - first_); }
+    std::string Text(std::int64_t index) const {
+        const std::int64_t e = FloorDiv(index, perDecade_);
+        return GridText(first_ + (index - e * perDecade_), static_cast<int>(e), digits_);
+    }
+
+private:
+    int digits_;
+    std::int64_t first_;
+    std::int64_t perDecade_;
+};
+
+std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+long double Shown(const TrialResult& r) { return calc::ParseReal(r.total); }
+
+std::string Percent(double share) {
+    std::string text = calc::FormatReal(static_cast<long double>(share) * 100.0L, 0, 1);
+    return text + " %";
+}
+
+class Search {
+public:
+    Search(const calc::InputTexts& base, const SolveRequest& request, long double target, calc::Workers& pool,
+           const SolveProgress& progress)
+        : texts_(base), request_(request), target_(target), grid_(request.digits), pool_(pool), progress_(progress) {}
+
+    // The trial at a grid value; nullptr when it did not complete (the
+    // answer's error says why).
+    const TrialResult* At(std::int64_t index, SolveAnswer& answer) {
+        auto found = done_.find(index);
+        if (found == done_.end()) {
+            const std::string text = grid_.Text(index);
+            ++answer.trials;
+            if (progress_) progress_(answer.trials, text);
+            calc::Text(texts_, request_.input->box) = text;
+            found = done_.emplace(index, RunTrial(texts_, pool_)).first;
+            const TrialResult& r = found->second;
+            if (r.status != Status::Completed) {
+                answer.error = "the run with --" + std::string(request_.input->name) + " " + text +
+                               (r.status == Status::Fault ? " ends with a fault: " : " ends on a message page: ") +
+                               TrialError(r);
+                return nullptr;
+            }
+        }
+        return &found->second;
+    }
+    bool Reaches(const TrialResult& r) const { return Shown(r) >= target_; }
+    const Grid& grid() const { return grid_; }
+
+private:
+    calc::InputTexts texts_;
+    const SolveRequest& request_;
+    long double target_;
+    Grid grid_;
+    calc::Workers& pool_;
+    const SolveProgress& progress_;
+    std::map<std::int64_t, TrialResult> done_;
+};
+
+}  // namespace
+
+const Solvable* FindSolvable(std::string_view name) {
+    for (const Solvable& s : kSolvables)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+std::string GridText(std::int64_t mantissa, int exponent, int digits) {
+    const std::string m = std::to_string(mantissa);
+    const int lead = exponent + digits - 1;  // the power of ten of the first digit
+    if (lead >= 15 || lead < -6) {
+        std::string text = m.substr(0, 1);
+        if (digits > 1) text += "." + m.substr(1);
+        return text + (lead < 0 ? "e-" : "e+") + std::to_string(std::abs(lead));
+    }
+    if (exponent >= 0) return m + std::string(static_cast<std::size_t>(exponent), '0');
+    if (lead >= 0) return m.substr(0, static_cast<std::size_t>(lead + 1)) + "." + m.substr(static_cast<std::size_t>(lead + 1));
+    return "0." + std::string(static_cast<std::size_t>(-lead - 1), '0') + m;
+}
+
+std::optional<long double> ReadTarget(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    // The window's reading, so that the target and the shown totals compare
+    // as the same decimals.
+    return calc::ParseReal(text);
+}
+
+SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
+                  const SolveProgress& progress) {
+    SolveAnswer answer;
+    const std::string name = "--" + std::string(request.input->name);
+    const std::string& startText = calc::Text(base, request.input->box);
+
+    const std::optional<long double> target = ReadTarget(request.targetText);
+    if (!target || !(*target > 0 && *target < 1)) {
+        answer.error = "the target must be a share between 0 and 1 (such as 0.995), not '" + request.targetText + "'";
+        return answer;
+    }
+    double start = 0;
+    try {
+        start = calc::TextToDouble(startText);
+    } catch (const calc::FpFault&) {
+        answer.error = name + " '" + startText + "' lies beyond the double range";
+        return answer;
+    }
+    if (!(start > 0)) {
+        answer.error = name + " '" + startText + "' reads as " + NumberText(start) +
+                       ": the search starts from a positive value; give one with " + name;
+        return answer;
+    }
+
+    Search search(base, request, *target, pool, progress);
+    const Grid& grid = search.grid();
+    const std::int64_t first = grid.Nearest(start);
+    const TrialResult* r = search.At(first, answer);
+    if (!r) return answer;
+    answer.coverage = r->coverage;
+    if (r->coverage && calc::ParseReal(calc::TotalText(*r->coverage)) < *target) {
+        answer.error = "the table counts " + Percent(*r->coverage) + " of the particles, up to dmax " +
+                       calc::Text(base, calc::Input::Edmax) + ", so no total reaches " + request.targetText +
+                       "; raise --max-diameter";
+        return answer;
+    }
+
+    const long double lowest = static_cast<long double>(start) / kSearchRange;
+    const long double highest = static_cast<long double>(start) * kSearchRange;
+    const bool rises = request.input->rises;
+    auto outside = [&](std::int64_t index) {
+        const long double v = calc::ParseReal(grid.Text(index));
+        return v < lowest || v > highest;
+    };
+    // The next value of the bracket: doubled or halved, toward the side that
+    // gives a higher total or toward the other.
+    auto step = [&](std::int64_t index, bool toHigherTotal) {
+        const double v = static_cast<double>(calc::ParseReal(grid.Text(index)));
+        const bool up = toHigherTotal == rises;
+        const std::int64_t next = grid.Nearest(up ? v * 2 : v / 2);
+        return next != index ? next : index + (up ? 1 : -1);
+    };
+
+    // A bracket: one grid value that reaches the target, one that misses it.
+    std::int64_t reaching = first, missing = first;
+    const bool startReaches = search.Reaches(*r);
+    for (std::int64_t i = first;;) {
+        const std::int64_t next = step(i, !startReaches);
+        if (outside(next)) {
+            const bool down = rises == startReaches;
+            const std::string range = " from the given " + startText + (down ? " down to a millionth of it" : " up to a million times it");
+            const std::string there = " (at " + grid.Text(i) + " the total is " + Trim(search.At(i, answer)->total) + ")";
+            answer.error = startReaches
+                ? name + " reaches a total of " + request.targetText + range + there + ": the answer lies beyond"
+                : "no " + name + range + " reaches a total of " + request.targetText + there;
+            return answer;
+        }
+        const TrialResult* t = search.At(next, answer);
+        if (!t) return answer;
+        if (search.Reaches(*t) != startReaches) {
+            (startReaches ? reaching : missing) = i;
+            (startReaches ? missing : reaching) = next;
+            break;
+        }
+        i = next;
+    }
+
+    while (std::llabs(reaching - missing) > 1) {
+        const std::int64_t lo = std::min(reaching, missing), hi = std::max(reaching, missing);
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        const TrialResult* t = search.At(mid, answer);
+        if (!t) return answer;
+        (search.Reaches(*t) ? reaching : missing) = mid;
+    }
+    answer.found = true;
+    answer.value = grid.Text(reaching);
+    answer.total = Trim(search.At(reaching, answer)->total);
+    answer.neighbour = grid.Text(missing);
+    answer.neighbourTotal = Trim(search.At(missing, answer)->total);
+    return answer;
+}
+
+}  // namespace design

@@ -1,0 +1,215 @@
+#include "design/study.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "calc/workers.h"
+#include "design/csvreader.h"
+#include "design/trial.h"
+
+namespace design {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string LinePrefix(std::uint64_t line) { return "line " + std::to_string(line) + ": "; }
+
+struct Slot {
+    calc::InputTexts texts;
+    std::vector<std::string> fields;  // the design's own, then its results
+    bool unfinished = false;
+    bool done = false;
+};
+
+// Runs or solves one design, adding its results to its fields.
+void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
+    std::vector<std::string>& out = slot.fields;
+    if (setup.solve) {
+        const SolveAnswer a = Solve(slot.texts, *setup.solve, pool);
+        out.push_back(a.value);
+        out.push_back(a.total);
+        out.push_back(a.neighbour);
+        out.push_back(a.neighbourTotal);
+        out.push_back(a.coverage ? NumberText(*a.coverage) : "");
+        out.push_back(a.found ? "solved" : "no answer");
+        out.push_back(a.error);
+        slot.unfinished = !a.found;
+        return;
+    }
+    const TrialResult r = RunTrial(slot.texts, pool);
+    out.push_back(Trim(r.total));
+    out.push_back(r.coverage ? NumberText(*r.coverage) : "");
+    out.push_back(std::to_string(r.rows));
+    out.push_back(StatusName(r.status));
+    out.push_back(TrialError(r));
+    slot.unfinished = r.status != Status::Completed;
+}
+
+// The designs between the one printed last and the one read last, in a ring.
+class Pipeline {
+public:
+    Pipeline(const StudySetup& setup, int threads, const LineSink& line, const StudyProgress& progress)
+        : setup_(setup), slots_(static_cast<std::size_t>(threads) * 8 + 8), line_(line), progress_(progress) {
+        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    }
+    ~Pipeline() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        work_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+    // Queues a design, printing the ones done meanwhile while the ring is full.
+    void Add(calc::InputTexts texts, std::vector<std::string> fields) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            PrintDone(lock);
+            if (filled_ - printed_ < slots_.size()) break;
+            done_.wait(lock);
+        }
+        Slot& slot = slots_[filled_ % slots_.size()];
+        slot.texts = std::move(texts);
+        slot.fields = std::move(fields);
+        slot.done = false;
+        slot.unfinished = false;
+        ++filled_;
+        work_.notify_one();
+    }
+
+    // Prints everything still queued; returns the number of unfinished designs.
+    std::uint64_t Drain() {
+        std::unique_lock lock(mutex_);
+        finished_ = true;
+        work_.notify_all();
+        for (;;) {
+            PrintDone(lock);
+            if (printed_ == filled_) break;
+            done_.wait(lock);
+        }
+        return unfinished_;
+    }
+
+private:
+    void PrintDone(std::unique_lock<std::mutex>& lock) {
+        while (printed_ < filled_ && slots_[printed_ % slots_.size()].done) {
+            Slot& slot = slots_[printed_ % slots_.size()];
+            unfinished_ += slot.unfinished;
+            lock.unlock();
+            line_(slot.fields);
+            if (progress_) progress_(printed_ + 1);
+            lock.lock();
+            ++printed_;
+        }
+    }
+
+    void Work() {
+        calc::Workers pool(1);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return taken_ < filled_ || finished_; });
+            if (taken_ == filled_) return;
+            Slot& slot = slots_[taken_ % slots_.size()];
+            ++taken_;
+            lock.unlock();
+            Compute(setup_, pool, slot);
+            lock.lock();
+            slot.done = true;
+            done_.notify_one();
+        }
+    }
+
+    const StudySetup& setup_;
+    std::vector<Slot> slots_;
+    const LineSink& line_;
+    const StudyProgress& progress_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::uint64_t filled_ = 0, taken_ = 0, printed_ = 0, unfinished_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace
+
+int Threads(int jobs) {
+    if (jobs > 0) return jobs;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return cores > 0 ? cores : 1;
+}
+
+std::vector<std::string> ResultHeader(bool solving) {
+    if (solving) return {"value", "total", "neighbour", "neighbour_total", "coverage", "status", "error"};
+    return {"total", "coverage", "rows", "status", "error"};
+}
+
+StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink& line, const MessageSink& message,
+                      const StudyProgress& progress) {
+    StudySummary summary;
+    CsvReader reader(in);
+    CsvRecord record;
+    if (!reader.Next(record)) {
+        message(LinePrefix(reader.Line()) + "the study is empty: a header line of input option names is expected");
+        summary.badLines = 1;
+        return summary;
+    }
+
+    std::vector<calc::Input> boxes;
+    for (const std::string& name : record.fields) {
+        const Column* column = nullptr;
+        for (const Column& c : setup.columns)
+            if (c.name == name) column = &c;
+        std::string error;
+        if (!column) {
+            error = "unknown column " + Quoted(name) + "; the columns are input options:";
+            for (const Column& c : setup.columns) error += " " + std::string(c.name);
+        } else {
+            for (calc::Input b : boxes)
+                if (b == column->box) error = "the column " + Quoted(name) + " is named twice";
+        }
+        if (!error.empty()) {
+            message(LinePrefix(record.line) + error);
+            summary.badLines = 1;
+            return summary;
+        }
+        boxes.push_back(column->box);
+    }
+    {
+        std::vector<std::string> header = record.fields;
+        for (std::string& name : ResultHeader(setup.solve.has_value())) header.push_back(std::move(name));
+        line(header);
+    }
+
+    Pipeline pipeline(setup, Threads(setup.jobs), line, progress);
+    while (reader.Next(record)) {
+        if (record.unclosedQuote) {
+            message(LinePrefix(record.line) + "a quoted field is not closed before the end of the input");
+            ++summary.badLines;
+            continue;
+        }
+        if (record.fields.size() != boxes.size()) {
+            message(LinePrefix(record.line) + std::to_string(record.fields.size()) + " fields, but the header names " +
+                    std::to_string(boxes.size()) + "; the line is left out");
+            ++summary.badLines;
+            continue;
+        }
+        calc::InputTexts texts = setup.base;
+        for (std::size_t i = 0; i < boxes.size(); ++i) calc::Text(texts, boxes[i]) = record.fields[i];
+        ++summary.designs;
+        pipeline.Add(std::move(texts), std::move(record.fields));
+        record.fields = {};
+    }
+    summary.unfinished = pipeline.Drain();
+    return summary;
+}
+
+}  // namespace design

@@ -1,0 +1,61 @@
+#pragma once
+// A study: many designs from a CSV table, one a line, each run (or solved)
+// as a trial. The designs run on several threads, each design's sweep on
+// its own thread alone, and the lines come out in input order, the same
+// whatever the number of threads; only a bounded number of designs is held
+// at a time.
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/run.h"
+#include "design/solve.h"
+
+namespace design {
+
+// A column the study's header may name: an input option and its box.
+struct Column {
+    std::string_view name;
+    calc::Input box;
+};
+
+struct StudySetup {
+    calc::InputTexts base;             // the texts of the boxes a design leaves out
+    std::span<const Column> columns;   // the names the header may use
+    std::optional<SolveRequest> solve;
+    int jobs = 0;                      // threads; 0: one per core
+};
+
+struct StudySummary {
+    std::uint64_t designs = 0;    // lines run
+    std::uint64_t badLines = 0;   // lines not run (and a bad header or an empty file)
+    std::uint64_t unfinished = 0;  // designs that ended on a page or a fault, or found no answer
+    bool Ok() const { return badLines == 0 && unfinished == 0; }
+};
+
+// The output's fields, one call per line: the header first, then one line
+// per design in input order.
+using LineSink = std::function<void(const std::vector<std::string>& fields)>;
+// A message about the input, naming its line.
+using MessageSink = std::function<void(const std::string& message)>;
+// The number of designs done so far.
+using StudyProgress = std::function<void(std::uint64_t done)>;
+
+StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink& line, const MessageSink& message,
+                      const StudyProgress& progress = {});
+
+// The fields of one design's output after its own: total, coverage, rows,
+// status, error; or, solving, value, total, neighbour, neighbour_total,
+// coverage, status, error.
+std::vector<std::string> ResultHeader(bool solving);
+
+// The number of threads for a request of `jobs` (0: one per core).
+int Threads(int jobs);
+
+}  // namespace design

@@ -1,0 +1,86 @@
+#include "design/trial.h"
+
+#include <charconv>
+
+#include "calc/numtext.h"
+#include "calc/sweep.h"
+
+namespace design {
+
+namespace {
+
+// Keeps no rows.
+class TrialSink final : public calc::SweepSink {
+public:
+    void SetRowCount(std::int32_t) override {}
+    void SetGauge(std::int32_t) override {}
+    void WriteRow(std::int32_t, const std::array<std::string, calc::kColumns>&) override {}
+    bool WantsRows() const override { return false; }
+};
+
+// After a run that did not fault the window sets the automatic X maximum,
+// rounding dmax to an integer, which faults beyond the 64-bit range. The
+// draw that follows reads the diameter and density texts back, which cannot
+// fault: a diameter beyond the double range as text would have made the
+// gauge's percentage fault, unless dmax was too large to round, and a
+// density that large overflows first at the smaller diameters before it.
+std::optional<calc::FpKind> GraphFault(const calc::CalcState& s) {
+    try {
+        calc::RoundToInt64(s.dmax);
+    } catch (const calc::FpFault& fault) {
+        return fault.kind();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool) {
+    calc::CalcState s;
+    TrialSink sink;
+    const calc::RunOutcome run = calc::Run(texts, s, sink, pool);
+    TrialResult r;
+    r.end = run.end;
+    r.coverage = run.coverage;
+    if (run.rowCount) r.rows = *run.rowCount - 1;
+    if (run.end == calc::RunEnd::Fault) {
+        r.fault = run.fault;
+    } else {
+        r.total = calc::TotalText(s.etaTotal);
+        r.etaTotal = s.etaTotal;
+        r.fault = GraphFault(s);
+    }
+    r.status = r.fault ? Status::Fault : run.Page() ? Status::Page : Status::Completed;
+    return r;
+}
+
+std::string FaultText(calc::FpKind kind) { return std::string(calc::FpFault(kind).what()) + "."; }
+
+const char* StatusName(Status status) {
+    switch (status) {
+    case Status::Completed: return "completed";
+    case Status::Page: return "page";
+    case Status::Fault: return "fault";
+    }
+    return "fault";
+}
+
+std::string TrialError(const TrialResult& r) {
+    if (r.fault) return FaultText(*r.fault);
+    std::string text;
+    for (const std::string& line : calc::PageLines(r.end)) {
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        if (!text.empty()) text += ' ';
+        text += line.substr(first);
+    }
+    return text;
+}
+
+std::string NumberText(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+}  // namespace design

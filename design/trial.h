@@ -1,0 +1,48 @@
+#pragma once
+// One trial: what the window would show after a run with the given texts in
+// its boxes, in a window just opened, without the window. The rows are not
+// kept; the total, the row count, the passage of the last row and how the
+// run ended are.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "calc/fpfault.h"
+#include "calc/run.h"
+
+namespace calc {
+class Workers;
+}
+
+namespace design {
+
+enum class Status : std::uint8_t { Completed, Page, Fault };
+
+struct TrialResult {
+    calc::RunEnd end = calc::RunEnd::Completed;
+    Status status = Status::Completed;
+    std::optional<calc::FpKind> fault;  // the run's, or the graph's after it
+    std::string total;                  // the text of Eeta, "" as a new window has it
+    std::int32_t rows = 1;              // data rows of the table
+    std::optional<double> coverage;     // the passage R of the last row written
+    double etaTotal = 0;
+};
+
+// Runs on the given pool (a pool of one thread: on this thread alone).
+TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool);
+
+// The message the window's error box shows for a fault.
+std::string FaultText(calc::FpKind kind);
+
+// "completed", "page" or "fault".
+const char* StatusName(Status status);
+
+// The message of a trial that did not complete: the fault's, or the page's
+// lines joined; "" for a completed one.
+std::string TrialError(const TrialResult& r);
+
+// 17 significant digits, the shortest form that reads back to the same double.
+std::string NumberText(double value);
+
+}  // namespace design

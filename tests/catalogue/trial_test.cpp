@@ -1,0 +1,114 @@
+// The trials that solve and study designs run without a window; each must
+// end as the window's own run ends for the same texts: the total it shows,
+// its rows, the passage of the last row, the page and the fault. The
+// catalogue of bad input and a few designs of every kind, both ways.
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/program.h"
+#include "batch/trialtexts.h"
+#include "calc/workers.h"
+#include "controls/errorbox.h"
+#include "controls/listbox.h"
+#include "controls/stringgrid.h"
+#include "design/trial.h"
+#include "mainwindow/tform1.h"
+#include "tests/catalogue/badinput.h"
+
+namespace {
+
+using catalogue::BadInput;
+using catalogue::Typed;
+
+struct Ending {
+    std::string total;
+    std::int32_t rows = 0;
+    std::optional<double> coverage;
+    std::vector<std::string> page;
+    std::string error;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) {
+    *os << "total '" << e.total << "', rows " << e.rows << ", coverage "
+        << (e.coverage ? design::NumberText(*e.coverage) : "none") << ", page of " << e.page.size()
+        << " lines, error '" << e.error << "'";
+}
+
+bool operator==(const Ending& a, const Ending& b) {
+    return a.total == b.total && a.rows == b.rows && a.coverage == b.coverage && a.page == b.page &&
+           a.error == b.error;
+}
+
+batch::Options OptionsOf(const std::vector<Typed>& typed) {
+    batch::Options o;
+    for (const Typed& t : typed)
+        for (const batch::BoxOption& b : batch::kBoxOptions)
+            if (b.name == t.box) o.texts[static_cast<std::size_t>(b.box)] = t.text;
+    return o;
+}
+
+Ending InTheWindow(const std::vector<Typed>& typed) {
+    std::vector<std::string> errors;
+    controls::SetErrorSink([&](const std::string& text) { errors.push_back(text); });
+    Ending e;
+    {
+        auto form = std::make_unique<TForm1>();
+        form->ActivateOnce();
+        batch::TypeAndRun(*form, OptionsOf(typed));
+        e.total = form->Eeta->text().toStdString();
+        e.rows = form->SG1->RowCount() - 1;
+        e.coverage = form->LastRun().coverage;
+        if (form->LB1->isVisibleTo(form.get()))
+            for (std::int32_t i = 0; i < form->LB1->Count(); ++i) e.page.push_back(form->LB1->Line(i));
+    }
+    controls::SetErrorSink({});
+    if (!errors.empty()) e.error = errors.back();
+    return e;
+}
+
+Ending InATrial(const std::vector<Typed>& typed) {
+    calc::Workers pool(1);
+    const design::TrialResult r = design::RunTrial(batch::BaseTexts(OptionsOf(typed)), pool);
+    Ending e;
+    e.total = r.total;
+    e.rows = r.rows;
+    e.coverage = r.coverage;
+    e.page = calc::PageLines(r.end);
+    if (r.fault) e.error = design::FaultText(*r.fault);
+    return e;
+}
+
+std::vector<BadInput> Designs() {
+    std::vector<BadInput> designs;
+    for (const BadInput& c : catalogue::Cases()) {
+        bool boxesOnly = true;
+        for (const Typed& t : c.typed) boxesOnly = boxesOnly && t.box != "xmax" && t.box != "ymax" && t.box != "graph";
+        if (boxesOnly) designs.push_back(c);
+    }
+    designs.push_back({"default", {}});
+    designs.push_back({"fineSweep", {{"max-diameter", "20"}, {"step", "0.1"}, {"field", "150"}}});
+    designs.push_back({"narrowDust", {{"median", "3"}, {"sigma", "1.2"}, {"max-diameter", "8"}, {"step", "0.05"}}});
+    designs.push_back({"faultAfterRows", {{"max-diameter", "30"}, {"step", "0.1"}, {"length", "-2.2e5"}}});
+    designs.push_back({"percentageBeyondRange", {{"max-diameter", "1"}, {"step", "1.79e308"}}});
+    designs.push_back({"maxBeyondRoundingAfterAPage", {{"max-diameter", "1e19"}}});
+    designs.push_back({"spinTextsNotIntegers", {{"decimals", "3x"}, {"tolerance", "1.5"}, {"density-decimals", ""}}});
+    return designs;
+}
+
+class TrialAgainstWindow : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(TrialAgainstWindow, EndsAsTheWindowsRun) {
+    EXPECT_EQ(InATrial(GetParam().typed), InTheWindow(GetParam().typed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, TrialAgainstWindow, ::testing::ValuesIn(Designs()),
+                         [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+}  // namespace
