@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/graphfile.h"
+#include "design/solve.h"
 #include "version.h"
 
 namespace batch {
@@ -16,8 +17,8 @@ namespace batch {
 namespace {
 
 // The groups of the help text after the inputs, in their order there.
-enum class Section { Dust, Graph, Output };
-constexpr std::string_view kSectionHeadings[] = {"Measured dust:", "Graph:", "Output:"};
+enum class Section { Dust, Design, Graph, Output };
+constexpr std::string_view kSectionHeadings[] = {"Measured dust:", "Solving and studies:", "Graph:", "Output:"};
 
 // Stores an option's value (a switch gets ""); returns the usage error, or "".
 using Apply = std::string (*)(Options& o, std::string_view value);
@@ -41,6 +42,15 @@ std::optional<int> ParseGraph(std::string_view text) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end || value < 0 || value >= kGraphCount)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParseCount(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
 }
@@ -74,6 +84,58 @@ const OptionSpec kOptions[] = {
          if (value.empty())
              return "--size-analysis takes a file name";
          o.sizeAnalysis = std::string(value);
+         return {};
+     }},
+    {'\0', "solve", "NAME", Section::Design,
+     "find the value of length, gas-velocity, field or\n"
+     "spacing that gives a total efficiency of at least\n"
+     "--target, as Eeta shows it, while the next value of\n"
+     "--digits digits on the weaker side does not. It\n"
+     "assumes the total rises with length and field and\n"
+     "falls with gas velocity and spacing, brackets the\n"
+     "answer by doubling or halving the given value\n"
+     "(within a million times and a millionth of it) and\n"
+     "bisects",
+     [](Options& o, std::string_view value) -> std::string {
+         if (!design::FindSolvable(value))
+             return "--solve takes length, gas-velocity, field or spacing, not " + Quoted(value);
+         o.solve = std::string(value);
+         return {};
+     }},
+    {'\0', "target", "T", Section::Design, "the total efficiency to reach, a share (0.995)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (!design::ReadTarget(value))
+             return "--target takes a share such as 0.995, not " + Quoted(value);
+         o.target = std::string(value);
+         return {};
+     }},
+    {'\0', "digits", "N", Section::Design, "significant digits of the answer, 1 to 15 (4)",
+     [](Options& o, std::string_view value) -> std::string {
+         const auto digits = ParseCount(value);
+         if (!digits || *digits < 1 || *digits > design::kMostDigits)
+             return "--digits takes an integer from 1 to " + std::to_string(design::kMostDigits) + ", not " + Quoted(value);
+         o.digits = *digits;
+         return {};
+     }},
+    {'\0', "study", "FILE.csv", Section::Design,
+     "run many designs (- reads standard input): a header\n"
+     "line of input option names, then a design a line;\n"
+     "prints CSV, a line a design in input order: its\n"
+     "texts, total, coverage, rows, status, error; with\n"
+     "--solve: value, total, neighbour, neighbour_total,\n"
+     "coverage, status, error",
+     [](Options& o, std::string_view value) -> std::string {
+         if (value.empty())
+             return "--study takes a file name, or - for standard input";
+         o.study = std::string(value);
+         return {};
+     }},
+    {'\0', "jobs", "N", Section::Design, "threads for the work (0: one per core)",
+     [](Options& o, std::string_view value) -> std::string {
+         const auto jobs = ParseCount(value);
+         if (!jobs || *jobs < 0 || *jobs > 1024)
+             return "--jobs takes an integer from 0 to 1024, not " + Quoted(value);
+         o.jobs = *jobs;
          return {};
      }},
     {'\0', "graph", "N", Section::Graph, "the column drawn, chosen in CB1 (0):\n0 f, 1 R, 2 dR, 3 W, 4 eta",
@@ -252,6 +314,21 @@ void Take(const QCommandLineParser& parser, ParseResult& result) {
     }
 }
 
+// Options that make no sense together or alone.
+std::string CombinationError(const Options& o) {
+    if (o.solve && !o.target)
+        return "--solve needs --target, the total efficiency to reach";
+    if (!o.solve && o.target)
+        return "--target belongs to --solve";
+    if ((o.solve || o.study) && (o.graph || o.xmax || o.ymax || o.plot))
+        return std::string(o.study ? "--study" : "--solve") + " draws no graph: leave out --graph, --xmax, --ymax and --plot";
+    if (o.study && o.format != Format::Csv && o.format != Format::Table)
+        return "--study prints CSV: leave out --format";
+    if (o.solve && o.format == Format::CsvDecimalComma)
+        return "--solve prints its CSV with points: use --format csv";
+    return {};
+}
+
 }  // namespace
 
 ParseResult ParseArguments(std::span<const std::string_view> args) {
@@ -276,6 +353,8 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
         result.error = fault->message;
     if (result.ok() && !o.help && !o.version && o.sizeAnalysis && (o.Text(Box::Median) || o.Text(Box::Sigma)))
         result.error = "--size-analysis gives the median and sigma: leave out --median and --sigma";
+    if (result.ok() && !o.help && !o.version)
+        result.error = CombinationError(o);
     return result;
 }
 
@@ -314,7 +393,10 @@ std::string UsageText() {
         "     standard error, naming the file's line)\n"
         "  3  a floating-point fault ended the run (message on standard error, the\n"
         "     output still printed)\n"
-        "  4  the plot or the output could not be written\n";
+        "  4  the plot or the output could not be written\n"
+        "  5  --solve found no answer (why on standard error; JSON still printed)\n"
+        "  6  a study left out lines or had designs that did not complete (status\n"
+        "     column and standard error say which)\n";
     return text;
 }
 

@@ -70,6 +70,11 @@ struct Options {
     Format format = Format::Table;
     std::optional<std::string> plot;  // the graph's file, its kind by its extension
     std::optional<std::string> sizeAnalysis;  // file whose fitted median and sigma are typed
+    std::optional<std::string> solve;   // the input solved for: length, gas-velocity, field or spacing
+    std::optional<std::string> target;  // the total efficiency it must reach, as given
+    int digits = 4;                     // significant digits of the answer
+    std::optional<std::string> study;   // file of designs, "-" for standard input
+    int jobs = 0;                       // threads; 0: one per core
     bool help = false;
     bool version = false;
 

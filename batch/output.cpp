@@ -1,5 +1,8 @@
 #include "batch/output.h"
 
+#include "calc/numtext.h"
+#include "design/trial.h"
+
 #include <algorithm>
 
 namespace batch {
@@ -95,6 +98,16 @@ void WriteTable(const Snapshot& s, Out& out) {
     out.Put("Total efficiency: ");
     out.Put(s.total);
     out.Put('\n');
+    if (!s.page && !s.error && s.coverage)
+        out.Put(CoverageNote(*s.coverage, s.dmax));
+}
+
+std::string CoverageNote(double coverage, std::string_view dmaxText) {
+    if (!(coverage < 0.99))
+        return {};
+    const std::string percent = calc::FormatReal(static_cast<long double>(coverage) * 100.0L, 0, 1);
+    return "The table counts " + percent + " % of the particles, up to dmax " + std::string(dmaxText) +
+           "; the total leaves out the rest: raise --max-diameter to count them.\n";
 }
 
 void WriteCsv(const Snapshot& s, Out& out) { tabletext::WriteCsv(*s.table, out); }
@@ -128,6 +141,7 @@ void WriteJson(const Snapshot& s, Out& out, std::string_view lead) {
     line.assign(t.RowCount() > 1 ? "\n  ],\n" : "],\n");
     line.append("  \"total\": ");
     AppendJsonString(line, s.total);
+    line.append(",\n  \"coverage\": " + (s.coverage ? design::NumberText(*s.coverage) : std::string("null")));
     line.append(",\n  \"gauge\": " + std::to_string(s.gauge));
     line.append(",\n  \"page\": ");
     if (s.page)

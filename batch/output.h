@@ -23,6 +23,8 @@ struct Snapshot {
     // must outlive the snapshot's printing.
     const tabletext::Cells* table = nullptr;
     std::string total;                     // Eeta
+    std::optional<double> coverage;        // the passage R of the last row the run wrote
+    std::string dmax;                      // the text of Edmax
     std::int32_t gauge = 0;
     std::optional<std::vector<std::string>> page;  // LB1's lines when it is shown
     std::optional<std::string> error;      // the fault's shown text
@@ -39,6 +41,10 @@ void WriteCsv(const Snapshot& s, Out& out);
 // lead: members written before the run's own ("\"fit\": {...}"), or empty.
 void WriteJson(const Snapshot& s, Out& out, std::string_view lead = {});
 void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead = {});
+
+// The note after the total when the table counts less than 0.99 of the
+// particles: the share counted, dmax and the remedy; "" otherwise.
+std::string CoverageNote(double coverage, std::string_view dmaxText);
 
 // Pieces, exposed for their tests.
 std::string JsonString(std::string_view text);

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "batch/fitteddust.h"
+#include "batch/questions.h"
+#include "calc/workers.h"
 #include "batch/snapshot.h"
 #include "controls/combobox.h"
 #include "controls/errorbox.h"
@@ -122,6 +124,12 @@ int RunProgram(int argc, char** argv) {
         options.texts[static_cast<std::size_t>(Box::Median)] = dust->fit.medianText;
         options.texts[static_cast<std::size_t>(Box::Sigma)] = dust->fit.sigmaText;
     }
+    calc::SetSweepThreads(options.jobs);
+    // Studies and solving run their trials without a window.
+    if (options.study)
+        return StudyCommand(options, dust ? &*dust : nullptr);
+    if (options.solve)
+        return SolveCommand(options, dust ? &*dust : nullptr);
 
     qInstallMessageHandler(QtMessage);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

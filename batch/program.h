@@ -18,6 +18,8 @@ enum ExitStatus : int {
     kUsageError = 2,
     kFault = 3,
     kWriteFailed = 4,
+    kNoAnswer = 5,
+    kStudyIncomplete = 6,
 };
 
 // Types the options' texts into the window's boxes and sets the graph

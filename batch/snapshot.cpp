@@ -17,6 +17,8 @@ Snapshot TakeSnapshot(const TForm1& form) {
     Snapshot s;
     s.table = &form.SG1->Model().Store();
     s.total = form.Eeta->text().toStdString();
+    s.coverage = form.LastRun().coverage;
+    s.dmax = form.Edmax->text().toStdString();
     s.gauge = form.G1->Progress();
     // The window is never shown, so "shown" means shown within the window.
     if (form.LB1->isVisibleTo(&form)) {

@@ -1,0 +1,19 @@
+#pragma once
+// The design questions on the command line: --solve for a target total
+// efficiency and --study of many designs. Both run trials without the
+// window, on the texts the options leave in the boxes. No Qt here.
+
+#include <string>
+
+#include "batch/options.h"
+
+namespace batch {
+
+struct FittedDust;
+
+// Each prints its answer (the fit's report or member first, when a dust was
+// fitted) and returns the exit status.
+int SolveCommand(const Options& options, const FittedDust* dust);
+int StudyCommand(const Options& options, const FittedDust* dust);
+
+}  // namespace batch
