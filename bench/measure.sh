@@ -10,6 +10,8 @@ echo "== density and interval integral"
 "$build/bench/bench_calc" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 echo "== sweeps: one core (/1) and every core (/0), whole run and arithmetic alone"
 "$build/bench/bench_sweep" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo "== a study of 1,000 designs on every core against one core"
+"$root/bench/study.sh" "$build"
 echo "== graph draw of a million rows against the run"
 "$build/bench/bench_window"
 

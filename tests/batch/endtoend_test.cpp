@@ -41,7 +41,7 @@ TEST(BatchProgram, DefaultRunGivesOneRowAndTheTotal) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const QJsonObject o = Json(r);
-    const QStringList keys = {"header", "rows", "total", "gauge", "page", "error", "xmax", "ymax", "lx", "ly"};
+    const QStringList keys = {"header", "rows", "total", "coverage", "gauge", "page", "error", "xmax", "ymax", "lx", "ly"};
     EXPECT_EQ(o.keys().size(), keys.size());
     for (const QString& k : keys)
         EXPECT_TRUE(o.contains(k)) << k.toStdString();
@@ -97,12 +97,16 @@ TEST(BatchProgram, TableAndCsvShowTheSameCellsAsJson) {
     const Result table = RunBatch({});
     ASSERT_EQ(table.status, 0) << table.err;
     const std::vector<std::string> lines = Lines(table.out);
-    ASSERT_EQ(lines.size(), 3u) << table.out;
+    ASSERT_EQ(lines.size(), 4u) << table.out;
     EXPECT_EQ(lines[0], "Диаметр d,мкм  Пл.вер. f,1/мкм  Проход R   Доля dR  Ск.др. W, м/с  Эффект. eta");
     std::string expectedRow = "      " + row[0] + "  " + std::string(7, ' ') + row[1] + "  " + row[2] + "  " + row[3] +
                               "  " + std::string(5, ' ') + row[4] + "  " + std::string(3, ' ') + row[5];
     EXPECT_EQ(lines[1], expectedRow);
     EXPECT_EQ(lines[2], "Total efficiency: " + Text(o["total"]));
+    // The stored dmax is the median: half the dust is left out of the total.
+    EXPECT_EQ(lines[3], "The table counts 50.0 % of the particles, up to dmax 2; the total leaves out the rest: raise "
+                        "--max-diameter to count them.");
+    EXPECT_EQ(o["coverage"].toDouble(), 0.50000527021318264);
 
     const Result csv = RunBatch({"--format", "csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;

@@ -102,6 +102,7 @@ TEST(BatchOutput, JsonHoldsEveryFieldInOrder) {
         "    [\"  10.00\", \"\", \" 0.20000\", \" 0.10000\", \"\", \"12.50000\"]\n"
         "  ],\n"
         "  \"total\": \"   0.02944\",\n"
+        "  \"coverage\": null,\n"
         "  \"gauge\": 100,\n"
         "  \"page\": null,\n"
         "  \"error\": null,\n"
@@ -146,7 +147,7 @@ TEST(BatchOutput, ManyRowsStreamOutWhole) {
     const std::string json = Written(sample.s, Format::Json);
     EXPECT_NE(json.find("    [\"199998\", \"a\", \"b\", \"c\", \"d\", \"e\"],\n    [\"199999\","), std::string::npos);
     EXPECT_TRUE(json.ends_with("[\"199999\", \"a\", \"b\", \"c\", \"d\", \"e\"]\n  ],\n  \"total\": \"   0.02944\",\n"
-                               "  \"gauge\": 100,\n  \"page\": null,\n  \"error\": null,\n  \"xmax\": 2,\n"
+                               "  \"coverage\": null,\n  \"gauge\": 100,\n  \"page\": null,\n  \"error\": null,\n  \"xmax\": 2,\n"
                                "  \"ymax\": 288,\n  \"lx\": \"2\",\n  \"ly\": \"0.288\"\n}\n"));
 }
 
