@@ -164,51 +164,63 @@ void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
 }
 
-// The border below a row, within a few pixels of y in the fixed column's
-// viewport: the row's index, or -1.
+// The border below a row within a few pixels of y, in the fixed column's own
+// coordinates (the header row on top): the row's index, kHeaderRow for the
+// header row, or kNoRow.
 int StringGrid::RowBorderAt(int y) const {
     constexpr int kGrip = 3;
-    const int row = fixed_->rowAt(y);
-    for (int r : {row - 1, row}) {
+    const int header = fixed_->horizontalHeader()->height();
+    if (std::abs(y - header) < kGrip) return kHeaderRow;
+    const int row = fixed_->rowAt(y - header);
+    for (int r : {row - 1, row, row < 0 ? model_->rowCount() - 1 : -1}) {
         if (r < 0 || r >= model_->rowCount()) continue;
-        const int bottom = fixed_->rowViewportPosition(r) + fixed_->rowHeight(r);
+        const int bottom = header + fixed_->rowViewportPosition(r) + fixed_->rowHeight(r);
         if (std::abs(y - bottom) < kGrip) return r;
     }
-    if (row < 0) {
-        const int last = model_->rowCount() - 1;
-        if (last >= 0 && std::abs(y - (fixed_->rowViewportPosition(last) + fixed_->rowHeight(last))) < kGrip)
-            return last;
-    }
-    return -1;
+    return kNoRow;
 }
 
-bool StringGrid::ResizeRows(QEvent* event) {
+int StringGrid::RowHeight(int row) const {
+    return row == kHeaderRow ? horizontalHeader()->height() : fixed_->rowHeight(row);
+}
+
+void StringGrid::SetRowHeight(int row, int height) {
+    if (row != kHeaderRow) {
+        verticalHeader()->resizeSection(row, height);
+        return;
+    }
+    horizontalHeader()->setFixedHeight(height);
+    fixed_->horizontalHeader()->setFixedHeight(height);
+    updateGeometries();
+    QMetaObject::invokeMethod(fixed_, "updateGeometries");
+    PlaceFixedColumn();
+}
+
+bool StringGrid::ResizeRows(QWidget* part, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const int y = mouse->position().toPoint().y();
-    QWidget* area = fixed_->viewport();
+    const int y = part->mapTo(fixed_, mouse->position().toPoint()).y();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() != Qt::LeftButton) return false;
         sizingRow_ = RowBorderAt(y);
-        if (sizingRow_ < 0) return false;
-        sizingFrom_ = y - fixed_->rowHeight(sizingRow_);
+        if (sizingRow_ == kNoRow) return false;
+        sizingFrom_ = y - RowHeight(sizingRow_);
         return true;
     case QEvent::MouseMove:
-        if (sizingRow_ >= 0) {
-            const int height = std::max(1, y - sizingFrom_);
-            verticalHeader()->resizeSection(sizingRow_, height);
+        if (sizingRow_ != kNoRow) {
+            SetRowHeight(sizingRow_, std::max(1, y - sizingFrom_));
             return true;
         }
         if (mouse->buttons() == Qt::NoButton) {
-            if (RowBorderAt(y) >= 0)
-                area->setCursor(Qt::SplitVCursor);
+            if (RowBorderAt(y) != kNoRow)
+                part->setCursor(Qt::SplitVCursor);
             else
-                area->unsetCursor();
+                part->unsetCursor();
         }
         return false;
     case QEvent::MouseButtonRelease:
-        if (sizingRow_ < 0) return false;
-        sizingRow_ = -1;
+        if (sizingRow_ == kNoRow) return false;
+        sizingRow_ = kNoRow;
         return true;
     default:
         return false;
@@ -225,8 +237,10 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
             hook(mouse, part->mapTo(this, mouse->position().toPoint()));
         }
     }
-    if (watched == fixed_->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
-                                          type == QEvent::MouseButtonRelease) && ResizeRows(event))
+    const bool inFixedColumn = watched == fixed_->viewport() || watched == fixed_->horizontalHeader()->viewport();
+    if (inFixedColumn &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) &&
+        ResizeRows(static_cast<QWidget*>(watched), event))
         return true;
     return QTableView::eventFilter(watched, event);
 }

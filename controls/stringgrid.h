@@ -67,13 +67,18 @@ protected:
 private:
     void PlaceFixedColumn();
     void HideMovingColumns();
-    // Dragging a row's lower border in the first column resizes the row.
-    bool ResizeRows(QEvent* event);
+    // Dragging a row's lower border in the first column resizes the row, the
+    // header row included.
+    bool ResizeRows(QWidget* part, QEvent* event);
+    static constexpr int kNoRow = -2;
+    static constexpr int kHeaderRow = -1;
     int RowBorderAt(int y) const;
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int height);
 
     GridModel* model_;
     QTableView* fixed_;
-    int sizingRow_ = -1;  // the row whose border is being dragged
+    int sizingRow_ = kNoRow;  // the row whose border is being dragged
     int sizingFrom_ = 0;  // where the pointer would stand for a height of 0
     MouseHook pressHook_;
     MouseHook moveHook_;

@@ -258,6 +258,16 @@ TEST(StringGrid, RowsResizeByDraggingTheirBorderInTheFirstColumn) {
     QTest::mouseRelease(win, Qt::LeftButton, {}, g.At(lower - QPoint(0, 100)));
     EXPECT_EQ(g.grid->rowHeight(0), 1);
 
+    // The header row's border too.
+    const int top = g.grid->horizontalHeader()->height();
+    const QPoint headerBorder(border.x(), g.grid->frameWidth() + top - 1);
+    QTest::mousePress(win, Qt::LeftButton, {}, g.At(headerBorder));
+    QTest::mouseMove(win, g.At(headerBorder + QPoint(0, 10)));
+    QTest::mouseRelease(win, Qt::LeftButton, {}, g.At(headerBorder + QPoint(0, 10)));
+    EXPECT_EQ(g.grid->horizontalHeader()->height(), top + 10);
+    EXPECT_EQ(g.grid->FixedColumn()->horizontalHeader()->height(), top + 10);
+    EXPECT_EQ(g.grid->rowViewportPosition(1), 1) << "the rows keep their heights below it";
+
     // A border outside the first column is no grip.
     const QPoint other(border.x() + g.grid->columnWidth(0) + 20, g.FirstColumnAt(2).y() + h / 2 - 1);
     QTest::mousePress(win, Qt::LeftButton, {}, g.At(other));
