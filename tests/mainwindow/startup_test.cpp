@@ -88,8 +88,9 @@ TEST(Window, NeverOpensLargerThanTheScreenAndScrollsToEveryControl) {
         scroll->ensureWidgetVisible(w, 0, 0);
         const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
         EXPECT_TRUE(scroll->viewport()->rect().intersects(shown)) << w->metaObject()->className();
-        if (w == form.Button2)
+        if (w == form.Button2) {
             EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "Button2 at " << shown.x() << "," << shown.y();
+        }
     }
 }
 
