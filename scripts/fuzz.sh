@@ -10,10 +10,13 @@ seconds="${FUZZ_SECONDS:-15}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DESP_FUZZ=ON -DESP_BUILD_GUI=OFF -DESP_BUILD_TESTS=OFF -DESP_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+targets=(parse_real parse_int format_real format_int size_analysis)
+# Only the fuzz targets and what they link: the rest of the tree is built and
+# tested elsewhere.
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 mkdir -p "$build/artifacts" "$build/logs"
 failed=0
-for target in parse_real parse_int format_real format_int size_analysis; do
+for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target"
   log="$build/logs/$target.log"
   if "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

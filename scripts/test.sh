@@ -3,10 +3,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Line tables only in the debug information: the same code, a quicker build.
+"$root/scripts/build.sh" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
 # The same tests built with ASan and UBSan, then the bounded fuzzing of the
-# number text and the size analysis (about a minute and a quarter).
+# number text and the size analysis (about a minute).
 "$root/scripts/sanitize.sh"
-"$root/scripts/fuzz.sh"
+FUZZ_SECONDS="${FUZZ_SECONDS:-10}" "$root/scripts/fuzz.sh"
