@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "calc/numtext.h"
+#include "calc/workers.h"
+#include "design/converge.h"
+#include "design/trial.h"
+#include "tests/support/defaultinputs.h"
+
+using calc::Input;
+using design::ConvergeResult;
+
+namespace {
+
+calc::InputTexts With(std::vector<std::pair<Input, const char*>> texts) {
+    calc::InputTexts t = testsupport::StoredTexts();
+    for (const auto& [box, text] : texts) calc::Text(t, box) = text;
+    return t;
+}
+
+// A run long past the tail and fine in step and integral, as the limit.
+calc::InputTexts Fine(calc::InputTexts t, const char* step = "0.015625") {
+    return design::WithSettings(std::move(t), {"1024", step, "1"});
+}
+
+// The exponent k of a text that reads as exactly 2^k, or nothing.
+std::optional<int> BinaryExponent(const std::string& text) {
+    const double v = calc::TextToDouble(text);
+    int e = 0;
+    if (!(v > 0) || std::frexp(v, &e) != 0.5) return std::nullopt;
+    return e - 1;
+}
+
+TEST(Converge, BinaryTextsAreExactDecimals) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "1"}, {3, "8"}, {-1, "0.5"}, {-3, "0.125"}, {-10, "0.0009765625"},
+    };
+    for (const auto& [k, text] : cases) {
+        EXPECT_EQ(design::BinaryText(k), text);
+        EXPECT_EQ(calc::TextToDouble(text), std::ldexp(1.0, k)) << text;
+    }
+}
+
+TEST(Converge, TotalLiesWithinTheToleranceOfTheLimitAndTheTextsReproduceIt) {
+    const calc::InputTexts cases[] = {
+        With({{Input::EE, "300"}}),
+        With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}}),
+        With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::EL, "60"}}),
+    };
+    const double tol = design::kDefaultConvergeTolerance;
+    calc::Workers pool(1);
+    for (const calc::InputTexts& base : cases) {
+        SCOPED_TRACE(calc::Text(base, Input::Edmed) + " " + calc::Text(base, Input::EL));
+        const ConvergeResult c = design::Converge(base, tol, pool);
+        ASSERT_TRUE(c.ok) << c.error;
+        const double pen = 1 - c.result.etaTotal;
+        EXPECT_LE(c.tail, tol * pen);
+        EXPECT_LE(c.stepChange, tol * pen);
+        EXPECT_LE(c.toleranceChange, tol * pen);
+        EXPECT_GE(c.runs, 3);  // the settings, half the step, a finer tolerance
+
+        const design::TrialResult limit = design::RunTrial(Fine(base), pool);
+        EXPECT_NEAR(c.result.etaTotal, limit.etaTotal, tol * (1 - limit.etaTotal));
+
+        const design::TrialResult again = design::RunTrial(design::WithSettings(base, c.settings), pool);
+        EXPECT_EQ(again.etaTotal, c.result.etaTotal);
+        EXPECT_EQ(again.total, c.result.total);
+
+        // dmax and the step are powers of two, so the sweep lands on dmax.
+        const std::optional<int> dk = BinaryExponent(c.settings.maxDiameter);
+        const std::optional<int> sk = BinaryExponent(c.settings.step);
+        ASSERT_TRUE(dk && sk) << c.settings.maxDiameter << " " << c.settings.step;
+        EXPECT_EQ(c.settings.step, design::BinaryText(*sk));
+        EXPECT_GE(*dk, *sk);
+        EXPECT_EQ(c.result.rows, 1 << (*dk - *sk));
+    }
+}
+
+TEST(Converge, FailsWithTheReasonAndTheSettingsReached) {
+    struct Case {
+        calc::InputTexts base;
+        double tol;
+        const char* says;
+    };
+    const Case cases[] = {
+        {With({{Input::Esigma, "1"}}), 0.01, "message page"},
+        {With({{Input::EE, "1e200"}}), 0.01, "fault"},
+        // A dust so wide that no dmax within a million rows leaves this little out.
+        {With({{Input::Esigma, "20"}, {Input::EE, "300"}}), 1e-6, "could not converge"},
+    };
+    calc::Workers pool(1);
+    for (const Case& c : cases) {
+        const ConvergeResult r = design::Converge(c.base, c.tol, pool);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("--max-diameter " + r.settings.maxDiameter), std::string::npos) << r.error;
+        EXPECT_FALSE(r.settings.step.empty());
+    }
+}
+
+TEST(Converge, SolveHoldsItsSettingsAtTheAnswerAndMatchesTheLimit) {
+    const calc::InputTexts base =
+        With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::Edmax, "200"}});
+    const design::SolveRequest request{design::FindSolvable("length"), "0.999", 4};
+    calc::Workers pool(1);
+    // A share of 0.01 of the penetration moves the answer by a unit or two of its fourth digit.
+    const design::ConvergedSolve s = design::ConvergeSolve(base, request, 0.003, pool);
+    ASSERT_TRUE(s.answer.found) << s.answer.error;
+    ASSERT_TRUE(s.converged.ok) << s.converged.error;
+
+    calc::InputTexts at = design::WithSettings(base, s.converged.settings);
+    calc::Text(at, Input::EL) = s.answer.value;
+    EXPECT_EQ(design::RunTrial(at, pool).total, s.converged.result.total);
+
+    const design::SolveAnswer limit = design::Solve(Fine(base, "0.03125"), request, pool);
+    ASSERT_TRUE(limit.found) << limit.error;
+    EXPECT_EQ(s.answer.value, limit.value);
+
+    // The guess it started from answers otherwise.
+    const design::SolveAnswer guessed = design::Solve(design::WithSettings(base, {"200", "1", "50"}), request, pool);
+    ASSERT_TRUE(guessed.found) << guessed.error;
+    EXPECT_NE(guessed.value, limit.value);
+}
+
+}  // namespace
