@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
 
 namespace calc {
 
@@ -62,14 +61,24 @@ bool IsNumberText(std::string_view s) {
     return i == s.size();
 }
 
-double ReadValue(int line, std::string_view text, std::string_view what) {
+// Semicolons and tabs leave the comma free to be the decimal separator, as
+// spreadsheets set to a decimal comma write their numbers.
+bool DecimalComma(char separator) { return separator == ';' || separator == '\t'; }
+
+double ReadValue(int line, std::string_view text, std::string_view what, char separator) {
     if (text.empty())
         throw SizeAnalysisError(line, "the " + std::string(what) + " is missing");
-    if (!IsNumberText(text))
-        throw SizeAnalysisError(line, "the " + std::string(what) + " " + Quoted(text) +
-                                          " is not a number (the decimal separator is the point)");
+    std::string number(text);
+    const std::size_t comma = number.find(',');
+    if (comma != std::string::npos && DecimalComma(separator))
+        number[comma] = '.';
+    if (!IsNumberText(number))
+        throw SizeAnalysisError(line, "the " + std::string(what) + " " + Quoted(text) + " is not a number (" +
+                                          (DecimalComma(separator) ? "the decimal separator is the point or the comma"
+                                                                   : "the decimal separator is the point") +
+                                          ")");
     // from_chars takes no plus sign.
-    const std::string_view digits = text.front() == '+' ? text.substr(1) : text;
+    const std::string_view digits = number.front() == '+' ? std::string_view(number).substr(1) : number;
     double value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
@@ -77,21 +86,19 @@ double ReadValue(int line, std::string_view text, std::string_view what) {
     return value;
 }
 
-// The separator of one line: the single one of comma, semicolon and tab that
-// it holds, or blanks when it holds none.
+// The separator of one line: a semicolon or a tab when it holds one (its
+// commas are then decimal commas), else a comma, else blanks.
 char LineSeparator(int line, std::string_view text) {
-    std::optional<char> found;
-    for (const char c : {';', '\t', ','}) {
-        if (text.find(c) == std::string_view::npos)
-            continue;
-        if (found)
-            throw SizeAnalysisError(line, "both " + std::string(SeparatorName(*found)) + " and " +
-                                              std::string(SeparatorName(c)) +
-                                              " appear: the columns are separated by one of comma, semicolon, tab or "
-                                              "blanks, and the decimal separator is the point");
-        found = c;
-    }
-    return found.value_or(' ');
+    const bool semicolon = text.find(';') != std::string_view::npos;
+    const bool tab = text.find('\t') != std::string_view::npos;
+    if (semicolon && tab)
+        throw SizeAnalysisError(line, "both a semicolon and a tab appear: the columns are separated by one of comma, "
+                                      "semicolon, tab or blanks, the same in every line");
+    if (semicolon)
+        return ';';
+    if (tab)
+        return '\t';
+    return text.find(',') != std::string_view::npos ? ',' : ' ';
 }
 
 std::vector<std::string_view> SplitFields(std::string_view text, char separator) {
@@ -110,15 +117,28 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
         const std::size_t end = text.find(separator, start);
         fields.push_back(Trim(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
         if (end == std::string_view::npos)
-            return fields;
+            break;
         start = end + 1;
     }
+    // A spreadsheet ends every line with a separator when a column beyond the
+    // data ever held something.
+    if (fields.size() > 2 && fields.back().empty())
+        fields.pop_back();
+    return fields;
+}
+
+bool BeginsWithNumber(std::string_view text) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char first = text.front();
+    return digit(first) || first == '+' || first == '-' || first == '.' ||
+           (first == ',' && text.size() > 1 && digit(text[1]));
 }
 
 struct RawPoint {
     int line;
     std::string_view diameterText, shareText;
     double diameter, share;
+    bool percentSign;  // the share was written with "%"
 };
 
 std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
@@ -126,8 +146,8 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
         text.remove_prefix(3);
     std::vector<RawPoint> points;
     int separatorLine = 0;
-    int headerLine = 0;
-    bool seenContent = false;
+    int headerLines = 0;
+    bool inHeader = true;
     int line = 0;
     for (std::size_t pos = 0; pos <= text.size();) {
         const std::size_t newline = text.find('\n', pos);
@@ -138,13 +158,12 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
             body.remove_suffix(1);
         if (body.find_first_not_of(" \t,;") == std::string_view::npos)
             continue;
-        if (!seenContent) {
-            seenContent = true;
-            const char first = Trim(body).front();
-            if (!(first >= '0' && first <= '9') && first != '+' && first != '-' && first != '.') {
-                headerLine = line;
+        if (inHeader) {
+            if (!BeginsWithNumber(Trim(body))) {
+                ++headerLines;
                 continue;
             }
+            inHeader = false;
         }
         const char sep = LineSeparator(line, body);
         if (separatorLine == 0) {
@@ -155,17 +174,28 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
                                               " here but by " + std::string(SeparatorName(separator)) + " on line " +
                                               std::to_string(separatorLine));
         }
-        const std::vector<std::string_view> fields = SplitFields(body, sep);
+        std::vector<std::string_view> fields = SplitFields(body, sep);
+        bool percentSign = false;
+        if (sep == ' ' && fields.size() == 3 && fields[2] == "%") {
+            fields.pop_back();
+            percentSign = true;
+        }
         if (fields.size() != 2) {
             std::string message =
                 "2 columns expected (the diameter and the share), found " + std::to_string(fields.size());
-            if (sep == ',')
-                message += " (the decimal separator is the point)";
+            if (sep == ',' && fields.size() > 2)
+                message += " (in a comma-separated file the point is the only decimal separator; separate the "
+                           "columns with semicolons to write decimal commas)";
             throw SizeAnalysisError(line, message);
         }
-        RawPoint p{line, fields[0], fields[1], 0, 0};
-        p.diameter = ReadValue(line, p.diameterText, "diameter");
-        p.share = ReadValue(line, p.shareText, "share");
+        std::string_view shareText = fields[1];
+        if (shareText.ends_with('%')) {
+            shareText = Trim(shareText.substr(0, shareText.size() - 1));
+            percentSign = true;
+        }
+        RawPoint p{line, fields[0], shareText, 0, 0, percentSign};
+        p.diameter = ReadValue(line, p.diameterText, "diameter", sep);
+        p.share = ReadValue(line, p.shareText, "share", sep);
         if (!(p.diameter > 0))
             throw SizeAnalysisError(line, "the diameter " + Quoted(p.diameterText) + " is not positive");
         if (!points.empty() && !(p.diameter > points.back().diameter))
@@ -176,7 +206,10 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
         points.push_back(p);
     }
     if (points.empty())
-        throw SizeAnalysisError(0, headerLine ? "the file holds a header line but no data" : "the file holds no data");
+        throw SizeAnalysisError(0, headerLines == 0   ? "the file holds no data"
+                                   : headerLines == 1 ? "the file holds a header line but no data"
+                                                      : "the file holds " + std::to_string(headerLines) +
+                                                            " header lines but no data");
     return points;
 }
 
@@ -186,12 +219,17 @@ SizeAnalysis ReadSizeAnalysis(std::string_view text) {
     SizeAnalysis result;
     const std::vector<RawPoint> points = ReadLines(text, result.separator);
 
-    bool percent = false;
-    for (const RawPoint& p : points)
-        percent = percent || p.share > 1;
+    bool percentSign = false, aboveOne = false;
+    for (const RawPoint& p : points) {
+        percentSign = percentSign || p.percentSign;
+        aboveOne = aboveOne || p.share > 1;
+    }
+    const bool percent = percentSign || aboveOne;
     result.unit = percent ? ShareUnit::Percent : ShareUnit::Fraction;
     const double full = percent ? 100 : 1;
-    const std::string range = percent ? "[0, 100] (read as percent, since a share exceeds 1)" : "[0, 1]";
+    const std::string range = !percent      ? "[0, 1]"
+                              : percentSign ? "[0, 100] (read as percent, since a share is written with %)"
+                                            : "[0, 100] (read as percent, since a share exceeds 1)";
 
     for (std::size_t i = 0; i < points.size(); ++i) {
         const RawPoint& p = points[i];

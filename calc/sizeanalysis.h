@@ -3,20 +3,26 @@
 // line, the diameter in µm and the cumulative share of particles smaller
 // than it.
 //
-// The file's rules:
-// - Blank lines, and lines of nothing but separators, are skipped. The first
-//   other line is a header when it does not begin with a number (a digit, a
-//   sign or a point); it is not read further. No other line may be a header.
+// The file's rules (those of files as spreadsheets write them):
+// - Blank lines, and lines of nothing but separators, are skipped. The lines
+//   before the first one that begins with a number (a digit, a sign, a point,
+//   or a comma and a digit) are headers, as many as there are (names, then
+//   units); they are not read further. No later line may be a header.
 // - The two columns are separated by a comma, a semicolon, a tab or blanks,
-//   the same in every line; blanks around a value are allowed. A line holding
-//   two of comma, semicolon and tab is ambiguous and refused. The decimal
-//   separator is the point, as in the window.
-// - Values: an optional sign, digits with an optional point, an optional
-//   exponent ("1.5", ".5", "2e-1"); nothing else.
+//   the same in every line; blanks around a value are allowed. A line
+//   holding both a semicolon and a tab is ambiguous and refused. A trailing
+//   empty field (a separator ending the line) is ignored.
+// - The separator settles the decimal separator: with semicolons or tabs a
+//   comma in a number is a decimal comma ("0,5" is 0.5), and the point is
+//   read too; with commas or blanks the point is the only one.
+// - Values: an optional sign, digits with an optional decimal separator, an
+//   optional exponent ("1.5", ".5", "2e-1"); nothing else, but for a "%"
+//   after a share.
 // - Diameters are positive and increase from line to line.
 // - Shares are fractions from 0 to 1, or percent from 0 to 100 when any
-//   share exceeds 1. They never fall as the diameter grows; equal shares
-//   (a size band the lab found empty) are allowed.
+//   share exceeds 1 or any is written with "%". They never fall as the
+//   diameter grows; equal shares (a size band the lab found empty) are
+//   allowed.
 // - Shares of exactly 0 or 1 (0 or 100 percent) have no place on the
 //   probability scale: they are left out of the fit and reported.
 

@@ -6,6 +6,7 @@
 
 #include "calc/workers.h"
 #include "design/csvreader.h"
+#include "design/studyinput.h"
 #include "design/trial.h"
 
 namespace design {
@@ -16,8 +17,6 @@ std::string Trim(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string LinePrefix(std::uint64_t line) { return "line " + std::to_string(line) + ": "; }
 
@@ -69,7 +68,8 @@ public:
     }
 
     // Queues a design, printing the ones done meanwhile while the ring is full.
-    void Add(calc::InputTexts texts, std::vector<std::string> fields) {
+    // A line that cannot run comes already done, to be printed in its place.
+    void Add(calc::InputTexts texts, std::vector<std::string> fields, bool done = false) {
         std::unique_lock lock(mutex_);
         for (;;) {
             PrintDone(lock);
@@ -79,10 +79,10 @@ public:
         Slot& slot = slots_[filled_ % slots_.size()];
         slot.texts = std::move(texts);
         slot.fields = std::move(fields);
-        slot.done = false;
+        slot.done = done;
         slot.unfinished = false;
         ++filled_;
-        work_.notify_one();
+        if (!done) work_.notify_one();
     }
 
     // Prints everything still queued; returns the number of unfinished designs.
@@ -119,6 +119,7 @@ private:
             if (taken_ == filled_) return;
             Slot& slot = slots_[taken_ % slots_.size()];
             ++taken_;
+            if (slot.done) continue;
             lock.unlock();
             Compute(setup_, pool, slot);
             lock.lock();
@@ -163,50 +164,51 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
         return summary;
     }
 
-    std::vector<calc::Input> boxes;
-    for (const std::string& name : record.fields) {
-        const Column* column = nullptr;
-        for (const Column& c : setup.columns)
-            if (c.name == name) column = &c;
-        std::string error;
-        if (!column) {
-            error = "unknown column " + Quoted(name) + "; the columns are input options:";
-            for (const Column& c : setup.columns) error += " " + std::string(c.name);
-        } else {
-            for (calc::Input b : boxes)
-                if (b == column->box) error = "the column " + Quoted(name) + " is named twice";
-        }
-        if (!error.empty()) {
-            message(LinePrefix(record.line) + error);
-            summary.badLines = 1;
-            return summary;
-        }
-        boxes.push_back(column->box);
+    StudyLayout layout;
+    if (const std::optional<std::string> error = ReadStudyHeader(record.fields, setup.columns, layout)) {
+        message(LinePrefix(record.line) + *error);
+        summary.badLines = 1;
+        return summary;
     }
+    const std::vector<std::string> results = ResultHeader(setup.solve.has_value());
     {
-        std::vector<std::string> header = record.fields;
-        for (std::string& name : ResultHeader(setup.solve.has_value())) header.push_back(std::move(name));
+        std::vector<std::string> header = layout.names;
+        header.insert(header.end(), results.begin(), results.end());
         line(header);
     }
+    // With semicolons or tabs between the fields a comma can only be a decimal comma.
+    const bool decimalComma = reader.Separator() != ',';
+    const std::size_t fields = layout.input.size();
 
     Pipeline pipeline(setup, Threads(setup.jobs), line, progress);
     while (reader.Next(record)) {
+        std::vector<std::string>& f = record.fields;
+        if (f.size() == fields + 1 && f.back().empty()) f.pop_back();
+        std::string error;
         if (record.unclosedQuote) {
-            message(LinePrefix(record.line) + "a quoted field is not closed before the end of the input");
-            ++summary.badLines;
-            continue;
+            error = "a quoted field is not closed before the end of the input";
+        } else if (f.size() != fields) {
+            error = std::to_string(f.size()) + " fields, but the header names " + std::to_string(fields) +
+                    "; the line does not run";
+            if (reader.Separator() == ',')
+                error += " (in a comma-separated file the point is the only decimal separator: quote a number "
+                         "with a decimal comma, \"1,5\", or separate the fields with semicolons)";
         }
-        if (record.fields.size() != boxes.size()) {
-            message(LinePrefix(record.line) + std::to_string(record.fields.size()) + " fields, but the header names " +
-                    std::to_string(boxes.size()) + "; the line is left out");
+        std::vector<std::string> own(layout.names.size());
+        for (std::size_t i = 0; i < fields && i < f.size(); ++i)
+            if (layout.input[i]) own[*layout.input[i]] = decimalComma ? PointDecimal(f[i]) : std::move(f[i]);
+        if (!error.empty()) {
+            message(LinePrefix(record.line) + error);
             ++summary.badLines;
+            for (const std::string& name : results)
+                own.push_back(name == "status" ? "invalid" : name == "error" ? LinePrefix(record.line) + error : "");
+            pipeline.Add({}, std::move(own), true);
             continue;
         }
         calc::InputTexts texts = setup.base;
-        for (std::size_t i = 0; i < boxes.size(); ++i) calc::Text(texts, boxes[i]) = record.fields[i];
+        for (std::size_t i = 0; i < layout.boxes.size(); ++i) calc::Text(texts, layout.boxes[i]) = own[i];
         ++summary.designs;
-        pipeline.Add(std::move(texts), std::move(record.fields));
-        record.fields = {};
+        pipeline.Add(std::move(texts), std::move(own));
     }
     summary.unfinished = pipeline.Drain();
     return summary;

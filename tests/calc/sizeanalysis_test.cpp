@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "calc/lognormalfit.h"
 #include "calc/sizeanalysis.h"
 
 using namespace calc;
@@ -30,6 +32,16 @@ const Accepted kAccepted[] = {
     {"ZeroAndOneLeftOut", "0.5 0\n2 0.5\n3 0.75\n10 1\n", ' ', ShareUnit::Fraction, {2, 3}, {1, 4}},
     {"EqualSharesAreAllowed", "1,0.2\n2,0.2\n3,0.6\n", ',', ShareUnit::Fraction, {1, 2, 3}, {}},
     {"OneIsAFractionWhenNothingExceedsIt", "1,0.5\n2,0.9\n3,1\n", ',', ShareUnit::Fraction, {1, 2}, {3}},
+    // As spreadsheets write them.
+    {"SemicolonsAndDecimalCommas", "1;0,1\n2,5;0,5\n4;9e-1\n", ';', ShareUnit::Fraction, {1, 2, 3}, {}},
+    {"TabPasteWithDecimalCommas", "0,5\t0,01\n1\t0,3\n3,0\t0.8\n", '\t', ShareUnit::Fraction, {1, 2, 3}, {}},
+    {"TrailingSemicolons", "d;R;\n1;4,2;\n2;12,8;\n", ';', ShareUnit::Percent, {2, 3}, {}},
+    {"TrailingCommas", "1,0.1,\n2,0.5,\n", ',', ShareUnit::Fraction, {1, 2}, {}},
+    {"NamesThenUnits", "Диаметр;Проход\nмкм;%\n\n1;4,2\n2;12,8\n", ';', ShareUnit::Percent, {4, 5}, {}},
+    {"TextLinesBeforeTheData", "d,share\nfrom the lab,\n1,0.5\n2,0.6\n", ',', ShareUnit::Fraction, {3, 4}, {}},
+    {"PercentSignMakesPercentEvenBelowOne", "1;0,5 %\n2;0,9%\n", ';', ShareUnit::Percent, {1, 2}, {}},
+    {"PercentSignAfterBlanks", "1 3.5 %\n2 40%\n4 100 %\n", ' ', ShareUnit::Percent, {1, 2}, {3}},
+    {"LeadingDecimalComma", ",5;0,1\n1;0,3\n", ';', ShareUnit::Fraction, {1, 2}, {}},
 };
 
 std::vector<int> Lines(const std::vector<SizePoint>& points) {
@@ -56,6 +68,40 @@ TEST(SizeAnalysis, PercentIsReadAsAFraction) {
     EXPECT_EQ(a.used[1].diameter, 2.5);
     EXPECT_DOUBLE_EQ(a.used[0].share, 0.042);
     EXPECT_DOUBLE_EQ(a.used[1].share, 0.128);
+
+    const SizeAnalysis comma = ReadSizeAnalysis("1;0,5 %\n2,5;12,8%\n");
+    ASSERT_EQ(comma.used.size(), 2u);
+    EXPECT_EQ(comma.used[1].diameter, 2.5);
+    EXPECT_DOUBLE_EQ(comma.used[0].share, 0.005);
+    EXPECT_DOUBLE_EQ(comma.used[1].share, 0.128);
+}
+
+// A spreadsheet set to a decimal comma writes the lab's table with
+// semicolons, decimal commas, a byte-order mark and CRLF; it must give the
+// very points, and so the very fit, of the table written with points.
+TEST(SizeAnalysis, ADecimalCommaFileFitsAsItsPointTwin) {
+    const SizeAnalysis point = ReadSizeAnalysis(
+        "Diameter, um,Cumulative undersize\n0.5,0\n1,4.2\n2,12.8\n5,38.5\n10,62.0\n20,84.1\n50,97.6\n100,100\n");
+    const SizeAnalysis comma = ReadSizeAnalysis(
+        "\xEF\xBB\xBF" "Диаметр;Проход\r\nмкм;%\r\n0,5;0;\r\n1;4,2;\r\n2;12,8;\r\n5;38,5;\r\n10;62,0;\r\n"
+        "20;84,1;\r\n50;97,6;\r\n100;100;\r\n");
+    const auto values = [](const std::vector<SizePoint>& points) {
+        std::vector<std::pair<double, double>> v;
+        for (const SizePoint& p : points)
+            v.emplace_back(p.diameter, p.share);
+        return v;
+    };
+    EXPECT_EQ(values(comma.used), values(point.used));
+    EXPECT_EQ(values(comma.leftOut), values(point.leftOut));
+    EXPECT_EQ(comma.unit, point.unit);
+
+    const LogNormalFit a = FitLogNormal(point), b = FitLogNormal(comma);
+    EXPECT_EQ(b.median, a.median);
+    EXPECT_EQ(b.sigma, a.sigma);
+    EXPECT_EQ(b.r2, a.r2);
+    EXPECT_EQ(b.maxDeviation, a.maxDeviation);
+    EXPECT_EQ(b.medianText, a.medianText);
+    EXPECT_EQ(b.sigmaText, a.sigmaText);
 }
 
 struct Refused {
@@ -69,15 +115,29 @@ const Refused kRefused[] = {
     {"Empty", "", 0, "the file holds no data"},
     {"OnlyBlankLines", "\n \n;;\n", 0, "the file holds no data"},
     {"OnlyAHeader", "diameter,share\n", 0, "the file holds a header line but no data"},
-    {"SecondTextLine", "d,share\nfrom the lab,\n1,0.5\n", 2,
-     "line 2: the diameter 'from the lab' is not a number (the decimal separator is the point)"},
+    {"OnlyHeaders", "Диаметр;Проход\nмкм;%\n", 0, "the file holds 2 header lines but no data"},
+    {"TextLineAfterTheData", "d,share\n1,0.2\nfrom the lab,\n2,0.5\n", 3,
+     "line 3: the diameter 'from the lab' is not a number (the decimal separator is the point)"},
     {"ShareNotANumber", "1,0.2\n2,abc\n", 2, "line 2: the share 'abc' is not a number (the decimal separator is the point)"},
     {"ShareMissing", "1,0.2\n2,\n", 2, "line 2: the share is missing"},
-    {"DecimalCommaWithSemicolons", "1;0,2\n", 1,
-     "line 1: both a semicolon and a comma appear: the columns are separated by one of comma, semicolon, tab or "
-     "blanks, and the decimal separator is the point"},
+    {"SemicolonAndTab", "1;0,2\t\n", 1,
+     "line 1: both a semicolon and a tab appear: the columns are separated by one of comma, semicolon, tab or "
+     "blanks, the same in every line"},
     {"DecimalCommaWithCommas", "1,5,20,5\n", 1,
-     "line 1: 2 columns expected (the diameter and the share), found 4 (the decimal separator is the point)"},
+     "line 1: 2 columns expected (the diameter and the share), found 4 (in a comma-separated file the point is the "
+     "only decimal separator; separate the columns with semicolons to write decimal commas)"},
+    {"OneDecimalCommaWithCommas", "d,R\n1,0.2\n2,0,5\n", 3,
+     "line 3: 2 columns expected (the diameter and the share), found 3 (in a comma-separated file the point is the "
+     "only decimal separator; separate the columns with semicolons to write decimal commas)"},
+    {"TwoDecimalSeparators", "1;0,2.5\n", 1,
+     "line 1: the share '0,2.5' is not a number (the decimal separator is the point or the comma)"},
+    {"TwoDecimalCommas", "1\t0,2,5\n", 1,
+     "line 1: the share '0,2,5' is not a number (the decimal separator is the point or the comma)"},
+    {"PercentSignOnTheDiameter", "1%;10\n", 1,
+     "line 1: the diameter '1%' is not a number (the decimal separator is the point or the comma)"},
+    {"PercentSignAboveHundred", "1;50 %\n2;100,5 %\n", 2,
+     "line 2: the share '100,5' lies outside [0, 100] (read as percent, since a share is written with %)"},
+    {"OnlyTheTrailingFieldIsIgnored", "1;0,2;;\n", 1, "line 1: 2 columns expected (the diameter and the share), found 3"},
     {"ThreeColumns", "1 0.2 7\n", 1, "line 1: 2 columns expected (the diameter and the share), found 3"},
     {"OneColumn", "1\n", 1, "line 1: 2 columns expected (the diameter and the share), found 1"},
     {"SeparatorChanges", "1;0.2\n2,0.5\n", 2, "line 2: the columns are separated by a comma here but by a semicolon on line 1"},

@@ -2,10 +2,12 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/csvreader.h"
 #include "design/study.h"
+#include "design/studyinput.h"
 #include "tests/support/defaultinputs.h"
 
 using calc::Input;
@@ -103,7 +105,19 @@ TEST(Study, EndsOfTheRunShowInStatusAndError) {
     EXPECT_EQ(ending(15), "completed|");                              // decimals "x" read as the least, 1
 }
 
-TEST(Study, BadLinesAreNamedAndTheOthersStillRun) {
+// The result fields of a line that cannot run: its status and message only.
+std::string Invalid(const std::string& message, bool solving = false) {
+    std::string line = "";
+    for (const std::string& name : design::ResultHeader(solving))
+        line += "|" + (name == "status" ? "invalid" : name == "error" ? message : "");
+    return line;
+}
+
+constexpr const char* kCommaHint =
+    "; the line does not run (in a comma-separated file the point is the only decimal separator: quote a number "
+    "with a decimal comma, \"1,5\", or separate the fields with semicolons)";
+
+TEST(Study, BadLinesAreNamedAndKeepTheirPlace) {
     const Printed p = Study(
         "median,sigma\n"
         "2,2\n"
@@ -113,16 +127,109 @@ TEST(Study, BadLinesAreNamedAndTheOthersStillRun) {
         "\"3\",\"2\"\n"
         "2,\"2\n",
         2);
-    EXPECT_EQ(p.messages, (std::vector<std::string>{
-                              "line 3: 1 fields, but the header names 2; the line is left out",
-                              "line 5: 3 fields, but the header names 2; the line is left out",
-                              "line 7: a quoted field is not closed before the end of the input",
-                          }));
-    ASSERT_EQ(p.lines.size(), 3u);
+    const std::vector<std::string> messages = {
+        "line 3: 1 fields, but the header names 2" + std::string(kCommaHint),
+        "line 5: 3 fields, but the header names 2" + std::string(kCommaHint),
+        "line 7: a quoted field is not closed before the end of the input",
+    };
+    EXPECT_EQ(p.messages, messages);
+    ASSERT_EQ(p.lines.size(), 6u);
     EXPECT_EQ(p.lines[1].substr(0, 4), "2|2|");
-    EXPECT_EQ(p.lines[2].substr(0, 4), "3|2|");
+    EXPECT_EQ(p.lines[2], "2|" + Invalid(messages[0]));  // padded
+    EXPECT_EQ(p.lines[3], "2|2" + Invalid(messages[1]));  // cut
+    EXPECT_EQ(p.lines[4].substr(0, 4), "3|2|");
+    EXPECT_EQ(p.lines[5], "2|2\n" + Invalid(messages[2]));
     EXPECT_EQ(p.summary.badLines, 3u);
     EXPECT_EQ(p.summary.designs, 2u);
+    EXPECT_FALSE(p.summary.Ok());
+}
+
+// More lines than the threads hold at a time, every third one bad: each
+// comes out in its place whatever the number of threads.
+TEST(Study, BadLinesKeepTheirPlaceWithManyThreads) {
+    std::string csv = "median;length\n";
+    for (int i = 0; i < 60; ++i) csv += i % 3 == 1 ? std::to_string(i) + "\n" : "2;" + std::to_string(i) + ",5\n";
+    const Printed one = Study(csv, 1);
+    const Printed many = Study(csv, 3);
+    EXPECT_EQ(many.lines, one.lines);
+    ASSERT_EQ(one.lines.size(), 61u);
+    for (int i = 0; i < 60; ++i) {
+        const std::string& l = one.lines[i + 1];
+        if (i % 3 == 1) {
+            EXPECT_EQ(l, std::to_string(i) + "|" +
+                             Invalid("line " + std::to_string(i + 2) + ": 1 fields, but the header names 2; the "
+                                     "line does not run"));
+        } else {
+            EXPECT_EQ(l.substr(0, l.find("|", 2) + 1), "2|" + std::to_string(i) + ".5|");
+        }
+    }
+    EXPECT_EQ(one.summary.badLines, 20u);
+    EXPECT_EQ(one.summary.designs, 40u);
+}
+
+// Spreadsheets set to a decimal comma write semicolons (or tabs, pasted),
+// decimal commas, a byte-order mark, CRLF and a separator ending each line:
+// the designs are those of the comma-separated file with points.
+TEST(Study, SpreadsheetFormsGiveTheSameDesigns) {
+    const std::string points =
+        "median,sigma,length,decimals\n"
+        "2,1.5,15,x\n"
+        "3,2,-0.5,5\n"
+        "1.5e1,2.5,.5,3\n";
+    const Printed expected = Study(points, 1);
+    ASSERT_EQ(expected.lines.size(), 4u);
+    const char* const forms[] = {
+        "\xEF\xBB\xBF" "median;sigma;length;decimals;\r\n2;1,5;15;x;\r\n3;2;-0,5;5;\r\n1,5e1;2,5;,5;3;\r\n",
+        "median;sigma;length;decimals\n\"2\";\"1,5\";15;x\n3;2;-0,5;5\n1,5e1;\"2,5\";\",5\";3\n",
+        "median\tsigma\tlength\tdecimals\n2\t1,5\t15\tx\n3\t2\t-0,5\t5\n1,5e1\t2,5\t,5\t3\n",
+        "median,sigma,length,decimals\n2,1.5,15,x,\n3,2,-0.5,5,\n1.5e1,2.5,.5,3\n",
+    };
+    for (const char* form : forms) {
+        const Printed p = Study(form, 2);
+        EXPECT_EQ(p.lines, expected.lines) << form;
+        EXPECT_TRUE(p.messages.empty()) << form;
+    }
+}
+
+TEST(Study, DecimalCommasBecomePoints) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"15,5", "15.5"},      {"-0,5", "-0.5"}, {"1,5e-3", "1.5e-3"}, {"+1,5E+3", "+1.5E+3"}, {",5", ".5"},
+        {"5,", "5."},          {" 2,5 ", " 2.5 "}, {",", ","},           {"1,5,5", "1,5,5"},     {"1.5", "1.5"},
+        {"1,5e", "1,5e"},      {"x,5", "x,5"},   {"1,5 m", "1,5 m"},   {"", ""},               {"2", "2"},
+    };
+    for (const auto& [text, point] : cases) EXPECT_EQ(design::PointDecimal(text), point) << text;
+}
+
+// The study's own output, as a spreadsheet set to a decimal comma saves it,
+// reads back as a study of the same designs; its result fields are ignored.
+TEST(Study, ItsOwnOutputReadsBack) {
+    struct Case {
+        const char* saved;
+        const char* designs;
+        bool solving;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "field;length;total;coverage;rows;status;error;warnings\r\n"
+         "100;15;0,12097;0,99955026921762979;200;completed;;\r\n"
+         "150;30,5;0,41187;0,5;200;completed;;\"the table counts 50,0 %; raise --max-diameter\"\r\n"
+         "1,5e2;;;;;invalid;line 4: 1 fields, but the header names 8;\r\n",
+         "field,length\n100,15\n150,30.5\n1.5e2,\n", false},
+        {"\xEF\xBB\xBF" "max-diameter;step;length;value;total;neighbour;neighbour_total;coverage;status;error;"
+         "outlet;meets;converged_max_diameter;converged_step;converged_tolerance;converged_tail;"
+         "converged_step_change;converged_runs\r\n"
+         "20;0,5;15;1295;0,99500;1294;0,99499;0,99;solved;;;;;;;;;\r\n",
+         "max-diameter,step,length\n20,0.5,15\n", true},
+    };
+    for (const Case& c : cases) {
+        std::optional<design::SolveRequest> solve;
+        if (c.solving) solve = design::SolveRequest{design::FindSolvable("length"), "0.9", 3};
+        const Printed back = Study(c.saved, 2, solve);
+        EXPECT_EQ(back.lines, Study(c.designs, 1, solve).lines) << c.saved;
+        EXPECT_TRUE(back.messages.empty()) << back.messages.front();
+    }
+    for (bool solving : {false, true})
+        for (const std::string& name : design::ResultHeader(solving))
+            EXPECT_TRUE(design::IsResultColumn(name)) << name;
 }
 
 TEST(Study, BadHeadersAndEmptyInputRunNothing) {
@@ -135,6 +242,9 @@ TEST(Study, BadHeadersAndEmptyInputRunNothing) {
         {"\n\n", "line 3: the study is empty: a header line of input option names is expected"},
         {"median,graph\n2,0\n", "line 1: unknown column 'graph'; the columns are input options: median sigma"},
         {"\nmedian,median\n2,3\n", "line 2: the column 'median' is named twice"},
+        {"\xEF\xBB\xBF\r\n", "line 2: the study is empty: a header line of input option names is expected"},
+        {"median;graph;\n2;0\n", "line 1: unknown column 'graph'; the columns are input options: median sigma"},
+        {"median;;sigma\n2;;0\n", "line 1: unknown column ''; the columns are input options: median sigma"},
     };
     for (const Case& c : cases) {
         const Printed p = Study(c.csv, 1);
@@ -159,6 +269,33 @@ TEST(Study, SolvesEachDesignWhenAsked) {
     EXPECT_NE(p.lines[1].find("|solved|"), std::string::npos);
     EXPECT_NE(p.lines[3].find("||||0.50000527021318264|no answer|the table counts 50.0 %"), std::string::npos);
     EXPECT_EQ(p.summary.unfinished, 1u);
+}
+
+TEST(CsvReader, TheHeaderSettlesTheSeparator) {
+    struct Case {
+        const char* text;
+        char separator;
+        std::vector<std::string> header, first;
+    };
+    const Case cases[] = {
+        {"a;b,c\n1,5;2\n", ';', {"a", "b,c"}, {"1,5", "2"}},
+        {"a\tb,c\n1,5\t2;3\n", '\t', {"a", "b,c"}, {"1,5", "2;3"}},
+        {"a\tb;c\n1\t2;3\n", ';', {"a\tb", "c"}, {"1\t2", "3"}},
+        {"\"x;y\",\"t\tu\"\n1;2,3\n", ',', {"x;y", "t\tu"}, {"1;2", "3"}},
+        {"\xEF\xBB\xBF\"a\nb\";\"c\"\"\"\r\n\"1;\";2\r\n", ';', {"a\nb", "c\""}, {"1;", "2"}},
+        {"\xEF\xBB\xBF\n\na,b\n1,2", ',', {"a", "b"}, {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        design::CsvReader reader(in);
+        design::CsvRecord r;
+        ASSERT_TRUE(reader.Next(r)) << c.text;
+        EXPECT_EQ(reader.Separator(), c.separator) << c.text;
+        EXPECT_EQ(r.fields, c.header) << c.text;
+        ASSERT_TRUE(reader.Next(r)) << c.text;
+        EXPECT_EQ(r.fields, c.first) << c.text;
+        EXPECT_FALSE(reader.Next(r)) << c.text;
+    }
 }
 
 TEST(CsvReader, QuotesCommasAndLineEnds) {
