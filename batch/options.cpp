@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/graphfile.h"
+#include "calc/numtext.h"
 #include "design/solve.h"
 #include "version.h"
 
@@ -121,13 +122,43 @@ const OptionSpec kOptions[] = {
      "run many designs (- reads standard input): a header\n"
      "line of input option names, then a design a line;\n"
      "prints CSV, a line a design in input order: its\n"
-     "texts, total, coverage, rows, status, error; with\n"
-     "--solve: value, total, neighbour, neighbour_total,\n"
-     "coverage, status, error",
+     "texts, total, coverage, rows, status, error,\n"
+     "warnings; with --solve: value, total, neighbour,\n"
+     "neighbour_total, coverage, status, error, warnings.\n"
+     "Every line gives one: a line that cannot run has\n"
+     "the status invalid. --format json prints JSON\n"
+     "Lines, an object a design; csv-decimal-comma, the\n"
+     "spreadsheet kind, which reads back as a study",
      [](Options& o, std::string_view value) -> std::string {
          if (value.empty())
              return "--study takes a file name, or - for standard input";
          o.study = std::string(value);
+         return {};
+     }},
+    {'\0', "converge", "", Section::Design,
+     "choose dmax and the step (binary fractions of a\n"
+     "micrometre) until the answer no longer depends on\n"
+     "them: the dust beyond the table and the change\n"
+     "from halving the step are each at most TOL x\n"
+     "(1 - total), and so is a finer integral tolerance.\n"
+     "Tells the texts chosen (they replace --max-diameter\n"
+     "and --step; --tolerance is where it starts), which\n"
+     "reproduce the total in the window. For runs,\n"
+     "--solve (the settings hold at the answer) and\n"
+     "--study (columns converged_*). Exit status 7 when\n"
+     "a run would need more than 2^19 rows",
+     [](Options& o, std::string_view) -> std::string {
+         o.converge = true;
+         return {};
+     }},
+    {'\0', "converge-tolerance", "TOL", Section::Design, "TOL of --converge, above 0 and below 1 (0.01)",
+     [](Options& o, std::string_view value) -> std::string {
+         std::size_t end = 0;
+         const long double tol = calc::ParseReal(value, end);
+         if (end == 0 || end != value.size() || !(tol > 0) || !(tol < 1))
+             return "--converge-tolerance takes a number above 0 and below 1, such as 0.01, not " + Quoted(value);
+         o.convergeTolerance = static_cast<double>(tol);
+         o.convergeToleranceGiven = true;
          return {};
      }},
     {'\0', "jobs", "N", Section::Design, "threads for the work (0: one per core)",
@@ -322,10 +353,10 @@ std::string CombinationError(const Options& o) {
         return "--target belongs to --solve";
     if ((o.solve || o.study) && (o.graph || o.xmax || o.ymax || o.plot))
         return std::string(o.study ? "--study" : "--solve") + " draws no graph: leave out --graph, --xmax, --ymax and --plot";
-    if (o.study && o.format != Format::Csv && o.format != Format::Table)
-        return "--study prints CSV: leave out --format";
-    if (o.solve && o.format == Format::CsvDecimalComma)
+    if (o.solve && !o.study && o.format == Format::CsvDecimalComma)
         return "--solve prints its CSV with points: use --format csv";
+    if (o.convergeToleranceGiven && !o.converge)
+        return "--converge-tolerance belongs to --converge";
     return {};
 }
 
@@ -386,6 +417,15 @@ std::string UsageText() {
         "\n"
         "Options may be written --name value or --name=value.\n"
         "\n"
+        "Warnings, each a line on standard error beginning 'esp-batch: warning:' (and\n"
+        "in JSON the member warnings, in a study the column warnings), say when an\n"
+        "answer may be wrong although every digit is as defined: a text the window\n"
+        "reads only in part ('4OO' reads as 4), a length, spacing, gas velocity,\n"
+        "field, viscosity, median or Kw of zero or less, or Kw above 1, a table that\n"
+        "leaves out more than 1 % of the penetration (1 - total, or 1 - target for\n"
+        "--solve), and a run that ended on a message page (whose lines go to standard\n"
+        "error with CSV). They change no result and no exit status.\n"
+        "\n"
         "Exit status:\n"
         "  0  the sweep completed\n"
         "  1  the run ended on a message page\n"
@@ -395,8 +435,10 @@ std::string UsageText() {
         "     output still printed)\n"
         "  4  the plot or the output could not be written\n"
         "  5  --solve found no answer (why on standard error; JSON still printed)\n"
-        "  6  a study left out lines or had designs that did not complete (status\n"
-        "     column and standard error say which)\n";
+        "  6  a study had lines that could not run or designs that did not complete\n"
+        "     (status column and standard error say which)\n"
+        "  7  --converge could not converge (why, and the best settings reached, on\n"
+        "     standard error)\n";
     return text;
 }
 

@@ -75,6 +75,9 @@ struct Options {
     int digits = 4;                     // significant digits of the answer
     std::optional<std::string> study;   // file of designs, "-" for standard input
     int jobs = 0;                       // threads; 0: one per core
+    bool converge = false;              // dmax and the step chosen until the total no longer depends on them
+    double convergeTolerance = 0.01;    // the share of the penetration the tail and the step may each move
+    bool convergeToleranceGiven = false;
     bool help = false;
     bool version = false;
 

@@ -1,9 +1,11 @@
 #include "batch/output.h"
 
+#include "batch/trialtexts.h"
 #include "calc/numtext.h"
 #include "design/trial.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace batch {
 
@@ -112,7 +114,7 @@ std::string CoverageNote(double coverage, std::string_view dmaxText) {
 
 void WriteCsv(const Snapshot& s, Out& out) { tabletext::WriteCsv(*s.table, out); }
 
-void WriteJson(const Snapshot& s, Out& out, std::string_view lead) {
+void WriteJson(const Snapshot& s, Out& out, std::string_view lead, std::string_view trail) {
     const tabletext::Cells& t = *s.table;
     const std::int32_t cols = t.ColCount();
     std::string line = "{\n  ";
@@ -159,18 +161,50 @@ void WriteJson(const Snapshot& s, Out& out, std::string_view lead) {
     AppendJsonString(line, s.lx);
     line.append(",\n  \"ly\": ");
     AppendJsonString(line, s.ly);
+    if (!trail.empty()) {
+        line.append(",\n  ");
+        line.append(trail);
+    }
     line.append("\n}\n");
     out.Put(line);
 }
 
-void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead) {
+void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead, std::string_view jsonTrail) {
     switch (format) {
     case Format::Table: WriteTable(s, out); break;
     case Format::Csv: WriteCsv(s, out); break;
     case Format::CsvDecimalComma: tabletext::Write(*s.table, tabletext::Kind::CsvDecimalComma, out); break;
-    case Format::Json: WriteJson(s, out, jsonLead); break;
+    case Format::Json: WriteJson(s, out, jsonLead, jsonTrail); break;
     }
     out.Flush();
+}
+
+std::string WarningsMember(std::span<const std::string> warnings) {
+    std::string member = "\"warnings\": ";
+    AppendJsonStrings(member, warnings);
+    return member;
+}
+
+std::string InputsMember(const calc::InputTexts& texts) {
+    std::string member = "\"inputs\": {";
+    for (std::size_t i = 0; i < kBoxOptions.size(); ++i) {
+        if (i) member += ", ";
+        AppendJsonString(member, kBoxOptions[i].name);
+        member += ": ";
+        AppendJsonString(member, texts[static_cast<std::size_t>(InputOf(kBoxOptions[i].box))]);
+    }
+    member += "}";
+    return member;
+}
+
+void PrintWarnings(std::span<const std::string> warnings, std::string_view where) {
+    for (const std::string& w : warnings) {
+        std::string line = "esp-batch: warning: ";
+        line += where;
+        line += w;
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
 }
 
 }  // namespace batch

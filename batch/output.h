@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "calc/run.h"
 #include "tabletext/cells.h"
 #include "tabletext/csv.h"
 #include "tabletext/out.h"
@@ -38,9 +39,19 @@ struct Snapshot {
 void WriteTable(const Snapshot& s, Out& out);
 // RFC 4180: header line and rows, blanks around cell texts trimmed, CRLF.
 void WriteCsv(const Snapshot& s, Out& out);
-// lead: members written before the run's own ("\"fit\": {...}"), or empty.
-void WriteJson(const Snapshot& s, Out& out, std::string_view lead = {});
-void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead = {});
+// lead: members written before the run's own ("\"fit\": {...}"), or empty;
+// trail: members written after them, or empty.
+void WriteJson(const Snapshot& s, Out& out, std::string_view lead = {}, std::string_view trail = {});
+void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead = {},
+           std::string_view jsonTrail = {});
+
+// The JSON members that let a result be checked and reproduced:
+// "warnings": [...], and "inputs": {option: text, ...} in the options' order.
+std::string WarningsMember(std::span<const std::string> warnings);
+std::string InputsMember(const calc::InputTexts& texts);
+
+// Each warning on standard error, as a line "esp-batch: warning: ...".
+void PrintWarnings(std::span<const std::string> warnings, std::string_view where = {});
 
 // The note after the total when the table counts less than 0.99 of the
 // particles: the share counted, dmax and the remedy; "" otherwise.

@@ -11,10 +11,16 @@
 #include <optional>
 #include <string_view>
 
+#include "batch/convergereport.h"
 #include "batch/fitteddust.h"
 #include "batch/questions.h"
 #include "calc/workers.h"
 #include "batch/snapshot.h"
+#include "batch/trialtexts.h"
+#include "design/converge.h"
+#include "design/progress.h"
+#include "design/trial.h"
+#include "design/warnings.h"
 #include "controls/combobox.h"
 #include "controls/errorbox.h"
 #include "controls/spinedit.h"
@@ -131,6 +137,33 @@ int RunProgram(int argc, char** argv) {
     if (options.solve)
         return SolveCommand(options, dust ? &*dust : nullptr);
 
+    // --converge chooses dmax, the step and the integral tolerance by trials
+    // without the window, then the window runs on the texts it chose.
+    std::optional<design::ConvergeResult> converged;
+    if (options.converge) {
+        {
+            design::Progress progress(stderr);
+            converged = design::Converge(BaseTexts(options), options.convergeTolerance, calc::SweepWorkers(),
+                                         [&](int run, std::string_view what) {
+                                             progress.Show("esp-batch: converging, run " + std::to_string(run) +
+                                                           ": " + std::string(what));
+                                         });
+        }
+        if (!converged->ok) {
+            std::fprintf(stderr, "esp-batch: %s\n", NotConvergedText(*converged).c_str());
+            if (options.format == Format::Json) {
+                Out out(stdout);
+                out.Put("{\n  " + ConvergedMember(*converged) + "\n}\n");
+                out.Flush();
+                if (!out.Ok() || std::fflush(stdout) != 0) return kWriteFailed;
+            }
+            return kNotConverged;
+        }
+        options.texts[static_cast<std::size_t>(Box::MaxDiameter)] = converged->settings.maxDiameter;
+        options.texts[static_cast<std::size_t>(Box::Step)] = converged->settings.step;
+        options.texts[static_cast<std::size_t>(Box::Tolerance)] = converged->settings.tolerance;
+    }
+
     qInstallMessageHandler(QtMessage);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -154,6 +187,29 @@ int RunProgram(int argc, char** argv) {
     if (!shown.empty())
         snapshot.error = shown.back();
 
+    const calc::InputTexts texts = BaseTexts(options);
+    const calc::RunOutcome& run = form->LastRun();
+    std::vector<std::string> warnings = design::InputWarnings(texts, StudyColumns());
+    if (run.end == calc::RunEnd::Completed && run.coverage)
+        if (auto tail = design::TailWarning(texts, {*run.coverage, form->d}, form->etaTotal))
+            warnings.push_back(std::move(*tail));
+    if (auto page = design::PageWarning(run.end))
+        warnings.push_back(std::move(*page));
+    PrintWarnings(warnings);
+    // CSV holds only the table: the page that stands in its place is told beside it.
+    if (snapshot.page && (options.format == Format::Csv || options.format == Format::CsvDecimalComma))
+        for (const std::string& line : *snapshot.page)
+            std::fprintf(stderr, "%s\n", line.c_str());
+    std::string jsonTrail = "\"total_value\": " +
+                            (run.end == calc::RunEnd::Fault ? std::string("null") : design::NumberText(form->etaTotal)) +
+                            ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(texts);
+    if (converged) {
+        jsonTrail += ",\n  " + ConvergedMember(*converged);
+        const std::string line = ConvergeLine(*converged, options.convergeTolerance);
+        if (options.format == Format::Csv || options.format == Format::CsvDecimalComma)
+            std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+
     int status = RunStatus(snapshot);
     {
         Out out(stdout);
@@ -168,7 +224,10 @@ int RunProgram(int argc, char** argv) {
             else
                 fitJson = FitJsonMember(*dust);
         }
-        Write(snapshot, options.format, out, fitJson);
+        Write(snapshot, options.format, out, fitJson, jsonTrail);
+        if (converged && options.format == Format::Table)
+            out.Put(ConvergeLine(*converged, options.convergeTolerance));
+        out.Flush();
         if (!out.Ok() || std::fflush(stdout) != 0) {
             std::fprintf(stderr, "esp-batch: the output could not be written\n");
             status = kWriteFailed;

@@ -20,6 +20,7 @@ enum ExitStatus : int {
     kWriteFailed = 4,
     kNoAnswer = 5,
     kStudyIncomplete = 6,
+    kNotConverged = 7,
 };
 
 // Types the options' texts into the window's boxes and sets the graph

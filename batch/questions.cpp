@@ -7,16 +7,19 @@
 #include <fstream>
 #include <iostream>
 
+#include "batch/convergereport.h"
 #include "batch/fitteddust.h"
 #include "batch/output.h"
 #include "batch/program.h"
 #include "batch/trialtexts.h"
 #include "calc/numtext.h"
 #include "calc/workers.h"
+#include "design/converge.h"
 #include "design/progress.h"
 #include "design/solve.h"
 #include "design/study.h"
 #include "design/trial.h"
+#include "design/warnings.h"
 #include "tabletext/csv.h"
 
 namespace batch {
@@ -67,20 +70,111 @@ int Finish(Out& out, int status) {
     return status;
 }
 
+// A study's lines in the asked format: CSV (also for table), the
+// spreadsheet kind, or JSON Lines (an object a design, typed by column).
+class StudyPrinter {
+public:
+    StudyPrinter(Format format, Out& out) : format_(format), out_(out) {}
+
+    // Prints a line (the header first); returns the design's warnings.
+    std::vector<std::string> Put(const std::vector<std::string>& fields) {
+        if (header_.empty()) {
+            header_ = fields;
+            if (format_ == Format::CsvDecimalComma) {
+                out_.Put(tabletext::Preamble(tabletext::Kind::CsvDecimalComma));
+                out_.Put(tabletext::Record(fields, tabletext::Kind::CsvDecimalComma));
+            } else if (format_ != Format::Json) {
+                PutCsvLine(out_, fields);
+            }
+            return {};
+        }
+        ++designs_;
+        switch (format_) {
+        case Format::Json: out_.Put(JsonLine(fields)); break;
+        case Format::CsvDecimalComma: out_.Put(tabletext::Record(fields, tabletext::Kind::CsvDecimalComma)); break;
+        default: PutCsvLine(out_, fields); break;
+        }
+        for (std::size_t i = 0; i < header_.size() && i < fields.size(); ++i)
+            if (header_[i] == "warnings") return Split(fields[i]);
+        return {};
+    }
+    std::uint64_t Designs() const { return designs_; }
+
+private:
+    static std::vector<std::string> Split(const std::string& joined) {
+        std::vector<std::string> parts;
+        if (joined.empty()) return parts;
+        for (std::size_t start = 0;;) {
+            const std::size_t at = joined.find(design::kWarningJoint, start);
+            parts.push_back(joined.substr(start, at == std::string::npos ? std::string::npos : at - start));
+            if (at == std::string::npos) return parts;
+            start = at + design::kWarningJoint.size();
+        }
+    }
+
+    std::string JsonLine(const std::vector<std::string>& fields) const {
+        std::string line = "{";
+        for (std::size_t i = 0; i < header_.size() && i < fields.size(); ++i) {
+            if (i) line += ", ";
+            const std::string& name = header_[i];
+            const std::string& value = fields[i];
+            line += JsonString(name) + ": ";
+            if (name == "warnings") {
+                line += "[";
+                const std::vector<std::string> parts = Split(value);
+                for (std::size_t k = 0; k < parts.size(); ++k) line += (k ? ", " : "") + JsonString(parts[k]);
+                line += "]";
+            } else if (name == "coverage" || name == "rows" || name == "converged_tail" ||
+                       name == "converged_step_change" || name == "converged_runs") {
+                line += value.empty() ? "null" : value;
+            } else if (name == "error") {
+                line += value.empty() ? "null" : JsonString(value);
+            } else {
+                line += JsonString(value);
+            }
+        }
+        return line + "}\n";
+    }
+
+    Format format_;
+    Out& out_;
+    std::vector<std::string> header_;
+    std::uint64_t designs_ = 0;
+};
+
 }  // namespace
 
 int SolveCommand(const Options& options, const FittedDust* dust) {
-    const calc::InputTexts base = BaseTexts(options);
+    calc::InputTexts base = BaseTexts(options);
     const design::SolveRequest request{design::FindSolvable(*options.solve), *options.target, options.digits};
     design::SolveAnswer answer;
+    std::optional<design::ConvergeResult> converged;
     {
         design::Progress progress(stderr);
-        answer = design::Solve(base, request, calc::SweepWorkers(), [&](int trial, std::string_view value) {
+        const auto show = [&](int trial, std::string_view value) {
             progress.Show("esp-batch: solving for --" + *options.solve + ", trial " + std::to_string(trial) + " at " +
                           std::string(value));
-        });
+        };
+        if (options.converge) {
+            design::ConvergedSolve c =
+                design::ConvergeSolve(base, request, options.convergeTolerance, calc::SweepWorkers(), show);
+            answer = std::move(c.answer);
+            converged = std::move(c.converged);
+            converged->runs = c.runs;
+            // The answer holds at the settings chosen: they are the texts it was found with.
+            base = design::WithSettings(base, converged->settings);
+        } else {
+            answer = design::Solve(base, request, calc::SweepWorkers(), show);
+        }
     }
     if (!answer.found) std::fprintf(stderr, "esp-batch: no answer: %s\n", answer.error.c_str());
+    const std::optional<long double> target = design::ReadTarget(request.targetText);
+    std::vector<std::string> warnings = design::InputWarnings(base, StudyColumns());
+    std::optional<std::string> tail;
+    if (answer.found && answer.coverage && target)
+        tail = design::TailWarning(base, {*answer.coverage, answer.lastDiameter}, static_cast<double>(*target), true);
+    if (tail) warnings.push_back(*tail);
+    PrintWarnings(warnings);
 
     Out out(stdout);
     const std::string fit = TellFit(dust, options.format, out);
@@ -95,11 +189,23 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             out.Put("--" + name + " " + answer.neighbour + ", the next " + (rises ? "smaller" : "larger") +
                     " value of " + std::to_string(request.digits) + " digits, gives " + answer.neighbourTotal +
                     ".\n");
-            if (answer.coverage) out.Put(CoverageNote(*answer.coverage, dmax));
+            if (converged) out.Put(ConvergeLine(*converged, options.convergeTolerance));
+            if (answer.coverage) {
+                std::string note = CoverageNote(*answer.coverage, dmax);
+                // Above the note's 99 % the tail can still outweigh what a high target leaves.
+                if (note.empty() && tail)
+                    note = "The table counts " + design::CoveredPercent(*answer.coverage) +
+                           " % of the particles, up to dmax " + dmax + ".\n";
+                out.Put(note);
+            }
         }
         break;
     case Format::Csv:
     case Format::CsvDecimalComma:
+        if (converged) {
+            const std::string line = ConvergeLine(*converged, options.convergeTolerance);
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
         if (answer.found) {
             PutCsvLine(out, {"solve", "target", "value", "total", "neighbour", "neighbour_total", "coverage"});
             PutCsvLine(out, {name, request.targetText, answer.value, answer.total, answer.neighbour,
@@ -110,7 +216,6 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         std::string json = "{\n";
         if (!fit.empty()) json += "  " + fit + ",\n";
         json += "  \"solve\": " + JsonString(name);
-        const std::optional<long double> target = design::ReadTarget(request.targetText);
         json += ",\n  \"target\": " + (target ? ShortNumber(static_cast<double>(*target)) : "null");
         const bool f = answer.found;
         AppendJsonText(json, "value", f ? &answer.value : nullptr);
@@ -119,6 +224,8 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         AppendJsonText(json, "neighbour_total", f ? &answer.neighbourTotal : nullptr);
         json += ",\n  \"coverage\": " + (answer.coverage ? design::NumberText(*answer.coverage) : "null");
         AppendJsonText(json, "error", f ? nullptr : &answer.error);
+        json += ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(base);
+        if (converged) json += ",\n  " + ConvergedMember(*converged);
         json += "\n}\n";
         out.Put(json);
         break;
@@ -144,10 +251,18 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     TellFit(dust, Format::Csv, out);
     std::optional<design::SolveRequest> solve;
     if (options.solve) solve = design::SolveRequest{design::FindSolvable(*options.solve), *options.target, options.digits};
-    const design::StudySetup setup{BaseTexts(options), StudyColumns(), solve, options.jobs};
+    design::StudySetup setup{BaseTexts(options), StudyColumns(), solve, options.jobs, std::nullopt};
+    if (options.converge) setup.converge = options.convergeTolerance;
     design::Progress progress(stderr);
+    StudyPrinter printer(options.format, out);
     const design::StudySummary summary = design::RunStudy(
-        in, setup, [&](const std::vector<std::string>& fields) { PutCsvLine(out, fields); },
+        in, setup,
+        [&](const std::vector<std::string>& fields) {
+            if (const std::vector<std::string> warnings = printer.Put(fields); !warnings.empty()) {
+                progress.Clear();
+                PrintWarnings(warnings, name + ": design " + std::to_string(printer.Designs()) + ": ");
+            }
+        },
         [&](const std::string& message) {
             progress.Clear();
             std::fprintf(stderr, "esp-batch: %s: %s\n", name.c_str(), message.c_str());
@@ -159,7 +274,7 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
         return Finish(out, kStudyIncomplete);
     }
     if (!summary.Ok())
-        std::fprintf(stderr, "esp-batch: %s: %llu of %llu designs did not complete, %llu lines were left out\n",
+        std::fprintf(stderr, "esp-batch: %s: %llu of %llu designs did not complete, %llu lines could not run (status invalid)\n",
                      name.c_str(), static_cast<unsigned long long>(summary.unfinished),
                      static_cast<unsigned long long>(summary.designs),
                      static_cast<unsigned long long>(summary.badLines));

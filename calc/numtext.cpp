@@ -28,6 +28,12 @@ std::string PadLeft(std::string text, std::int32_t width) {
 }  // namespace
 
 long double ParseReal(std::string_view s) {
+    std::size_t end = 0;
+    return ParseReal(s, end);
+}
+
+long double ParseReal(std::string_view s, std::size_t& end) {
+    end = 0;
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n && s[i] == ' ') ++i;
@@ -78,6 +84,7 @@ long double ParseReal(std::string_view s) {
     }
     if (exact) value = static_cast<long double>(whole);
     std::int64_t exponent = 0;
+    end = i;
     if (completeExponentAt(i)) {
         std::size_t j = i + 1;
         bool expNegative = false;
@@ -89,6 +96,7 @@ long double ParseReal(std::string_view s) {
             exponent = exponent * 10 + (s[j++] - '0');
             if (exponent > kExponentCap) exponent = kExponentCap;
         }
+        end = j;
         if (expNegative) exponent = -exponent;
     }
     const std::int64_t k = exponent - fractionDigits;

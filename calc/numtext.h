@@ -14,6 +14,9 @@ namespace calc {
 // magnitude reads as infinity (positive) or 0 (negative). A reading that
 // overflows leaves no fault flag behind.
 long double ParseReal(std::string_view text);
+// The same, telling where the number read ends: 0 when the text holds no
+// number, text.size() when it was read whole.
+long double ParseReal(std::string_view text, std::size_t& end);
 
 // ParseReal rounded to double; a magnitude beyond the double range raises
 // the overflow fault.

@@ -249,23 +249,31 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
         return out;
     }
     for (;;) {
-        const calc::InputTexts texts = WithSettings(base, out.converged.settings);
-        out.answer = Solve(texts, request, pool, counted);
+        out.answer = Solve(WithSettings(base, SettingsOf(at)), request, pool, counted);
         if (!out.answer.found) return out;
         calc::InputTexts there = base;
         calc::Text(there, request.input->box) = out.answer.value;
         Converger c(there, tol, pool, counted);
         Point next;
-        ConvergeResult again = c.Run(at, next);
-        const bool same = again.settings == out.converged.settings;
-        out.converged = std::move(again);
+        out.converged = c.Run(at, next);
         if (!out.converged.ok) {
             out.answer.found = false;
             out.answer.error = "at the answer " + name + out.answer.value + ": " + out.converged.error;
             return out;
         }
-        if (same) return out;
-        at = next;
+        if (!(out.converged.settings == SettingsOf(at))) {
+            at = next;
+            continue;
+        }
+        // The settings hold at the answer, but its last digit can still move
+        // with them: a total within TOL of the penetration need not place the
+        // answer within one unit of its digits. The answer stands when the
+        // next finer settings give the same.
+        const Point finer{at.dk + 1, at.sk - 1, std::max(1, at.tolerance / 5)};
+        if (!RowsFit(finer.dk, finer.sk)) return out;
+        const SolveAnswer check = Solve(WithSettings(base, SettingsOf(finer)), request, pool, counted);
+        if (!check.found || check.value == out.answer.value) return out;
+        at = finer;
     }
 }
 

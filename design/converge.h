@@ -79,7 +79,11 @@ calc::InputTexts WithSettings(calc::InputTexts base, const ConvergeSettings& set
 
 // A solve whose settings hold at the answer: converges at the start value,
 // solves, converges again at the answer from the settings reached (only
-// refining them, so it ends) and solves again while they changed.
+// refining them, so it ends) and solves again while they changed. Then it
+// solves once more at the next finer settings (twice dmax, half the step, a
+// fifth of the integral tolerance): while that moves the answer's last digit, it refines
+// to them and starts over, so the answer's digits no longer depend on the
+// settings.
 struct ConvergedSolve {
     SolveAnswer answer;
     ConvergeResult converged;  // at the answer; its error when no answer

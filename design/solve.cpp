@@ -164,6 +164,7 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     const TrialResult* r = search.At(first, answer);
     if (!r) return answer;
     answer.coverage = r->coverage;
+    answer.lastDiameter = r->lastDiameter;
     if (r->coverage && calc::ParseReal(calc::TotalText(*r->coverage)) < *target) {
         answer.error = "the table counts " + Percent(*r->coverage) + " of the particles, up to dmax " +
                        calc::Text(base, calc::Input::Edmax) + ", so no total reaches " + request.targetText +

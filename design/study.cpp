@@ -5,9 +5,11 @@
 #include <thread>
 
 #include "calc/workers.h"
+#include "design/converge.h"
 #include "design/csvreader.h"
 #include "design/studyinput.h"
 #include "design/trial.h"
+#include "design/warnings.h"
 
 namespace design {
 
@@ -28,10 +30,32 @@ struct Slot {
 };
 
 // Runs or solves one design, adding its results to its fields.
+// The converged_ columns: the settings chosen and the estimates there.
+void PushConverged(std::vector<std::string>& out, const ConvergeResult& c) {
+    out.push_back(c.settings.maxDiameter);
+    out.push_back(c.settings.step);
+    out.push_back(c.settings.tolerance);
+    out.push_back(NumberText(c.tail));
+    out.push_back(NumberText(c.stepChange));
+    out.push_back(std::to_string(c.runs));
+}
+
 void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
     std::vector<std::string>& out = slot.fields;
+    std::vector<std::string> warnings = InputWarnings(slot.texts, setup.columns);
     if (setup.solve) {
-        const SolveAnswer a = Solve(slot.texts, *setup.solve, pool);
+        SolveAnswer a;
+        std::optional<ConvergeResult> converged;
+        calc::InputTexts texts = slot.texts;
+        if (setup.converge) {
+            ConvergedSolve c = ConvergeSolve(slot.texts, *setup.solve, *setup.converge, pool);
+            a = std::move(c.answer);
+            converged = std::move(c.converged);
+            converged->runs = c.runs;
+            texts = WithSettings(texts, converged->settings);
+        } else {
+            a = Solve(slot.texts, *setup.solve, pool);
+        }
         out.push_back(a.value);
         out.push_back(a.total);
         out.push_back(a.neighbour);
@@ -39,15 +63,39 @@ void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
         out.push_back(a.coverage ? NumberText(*a.coverage) : "");
         out.push_back(a.found ? "solved" : "no answer");
         out.push_back(a.error);
+        const std::optional<long double> target = ReadTarget(setup.solve->targetText);
+        if (a.found && a.coverage && target)
+            if (auto tail = TailWarning(texts, {*a.coverage, a.lastDiameter}, static_cast<double>(*target), true))
+                warnings.push_back(std::move(*tail));
+        out.push_back(JoinWarnings(warnings));
+        if (converged) PushConverged(out, *converged);
         slot.unfinished = !a.found;
         return;
     }
-    const TrialResult r = RunTrial(slot.texts, pool);
+    std::optional<ConvergeResult> converged;
+    calc::InputTexts texts = slot.texts;
+    if (setup.converge) {
+        converged = Converge(slot.texts, *setup.converge, pool);
+        texts = WithSettings(texts, converged->settings);
+    }
+    if (converged && !converged->ok) {
+        out.insert(out.end(), {"", "", "", "not converged", converged->error, JoinWarnings(warnings)});
+        PushConverged(out, *converged);
+        slot.unfinished = true;
+        return;
+    }
+    const TrialResult r = converged ? converged->result : RunTrial(texts, pool);
     out.push_back(Trim(r.total));
     out.push_back(r.coverage ? NumberText(*r.coverage) : "");
     out.push_back(std::to_string(r.rows));
     out.push_back(StatusName(r.status));
     out.push_back(TrialError(r));
+    if (r.status == Status::Completed && r.coverage)
+        if (auto tail = TailWarning(texts, {*r.coverage, r.lastDiameter}, r.etaTotal))
+            warnings.push_back(std::move(*tail));
+    if (auto page = PageWarning(r.end)) warnings.push_back(std::move(*page));
+    out.push_back(JoinWarnings(warnings));
+    if (converged) PushConverged(out, *converged);
     slot.unfinished = r.status != Status::Completed;
 }
 
@@ -148,9 +196,16 @@ int Threads(int jobs) {
     return cores > 0 ? cores : 1;
 }
 
-std::vector<std::string> ResultHeader(bool solving) {
-    if (solving) return {"value", "total", "neighbour", "neighbour_total", "coverage", "status", "error"};
-    return {"total", "coverage", "rows", "status", "error"};
+std::vector<std::string> ResultHeader(bool solving, bool converging) {
+    std::vector<std::string> names;
+    if (solving)
+        names = {"value", "total", "neighbour", "neighbour_total", "coverage", "status", "error", "warnings"};
+    else
+        names = {"total", "coverage", "rows", "status", "error", "warnings"};
+    if (converging)
+        names.insert(names.end(), {"converged_max_diameter", "converged_step", "converged_tolerance", "converged_tail",
+                                   "converged_step_change", "converged_runs"});
+    return names;
 }
 
 StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink& line, const MessageSink& message,
@@ -170,7 +225,7 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
         summary.badLines = 1;
         return summary;
     }
-    const std::vector<std::string> results = ResultHeader(setup.solve.has_value());
+    const std::vector<std::string> results = ResultHeader(setup.solve.has_value(), setup.converge.has_value());
     {
         std::vector<std::string> header = layout.names;
         header.insert(header.end(), results.begin(), results.end());

@@ -30,6 +30,9 @@ struct StudySetup {
     std::span<const Column> columns;   // the names the header may use
     std::optional<SolveRequest> solve;
     int jobs = 0;                      // threads; 0: one per core
+    // The tolerance of converged settings: each design's dmax, step and
+    // integral tolerance are chosen, and told in the converged_ columns.
+    std::optional<double> converge;
 };
 
 struct StudySummary {
@@ -51,9 +54,11 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
                       const StudyProgress& progress = {});
 
 // The fields of one design's output after its own: total, coverage, rows,
-// status, error; or, solving, value, total, neighbour, neighbour_total,
-// coverage, status, error.
-std::vector<std::string> ResultHeader(bool solving);
+// status, error, warnings; or, solving, value, total, neighbour, neighbour_total,
+// coverage, status, error, warnings (joined by JoinWarnings).
+// Converging adds converged_max_diameter, converged_step, converged_tolerance,
+// converged_tail, converged_step_change and converged_runs.
+std::vector<std::string> ResultHeader(bool solving, bool converging = false);
 
 // The number of threads for a request of `jobs` (0: one per core).
 int Threads(int jobs);

@@ -42,6 +42,7 @@ TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool) {
     TrialResult r;
     r.end = run.end;
     r.coverage = run.coverage;
+    r.lastDiameter = s.d;
     if (run.rowCount) r.rows = *run.rowCount - 1;
     if (run.end == calc::RunEnd::Fault) {
         r.fault = run.fault;

@@ -26,6 +26,7 @@ struct TrialResult {
     std::string total;                  // the text of Eeta, "" as a new window has it
     std::int32_t rows = 1;              // data rows of the table
     std::optional<double> coverage;     // the passage R of the last row written
+    double lastDiameter = 0;            // the diameter d of that row
     double etaTotal = 0;
 };
 

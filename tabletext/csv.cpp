@@ -54,6 +54,26 @@ std::size_t DecimalPoint(std::string_view text) {
     return i == n ? point : std::string_view::npos;
 }
 
+void AppendField(std::string& line, std::string_view text, char separator);
+
+// A cell's text as a field of this kind, after the separator if it is not the first.
+void AppendCell(std::string& line, std::string_view cell, Kind kind, bool first, std::string& number) {
+    const char separator = Separator(kind);
+    if (!first)
+        line.push_back(separator);
+    std::string_view text = TrimBlanks(cell);
+    if (kind == Kind::CsvDecimalComma) {
+        if (const std::size_t point = DecimalPoint(text); point != std::string_view::npos) {
+            number.assign(text);
+            number[point] = ',';
+            text = number;
+        }
+    }
+    AppendField(line, text, separator);
+}
+
+std::string_view LineEnd(Kind kind) { return kind == Kind::Tabs ? "\n" : "\r\n"; }
+
 void AppendField(std::string& line, std::string_view text, char separator) {
     const char special[] = {separator, '"', '\r', '\n', '\0'};
     if (text.find_first_of(special) == std::string_view::npos) {
@@ -82,30 +102,26 @@ std::string CsvField(std::string_view text) {
 }
 
 void Write(const Cells& cells, Kind kind, Out& out) {
-    const char separator = Separator(kind);
-    const std::string_view lineEnd = kind == Kind::Tabs ? "\n" : "\r\n";
     const std::int32_t cols = cells.ColCount();
     out.Put(Preamble(kind));
     std::string line;
     std::string number;
     for (std::int32_t r = 0; r < cells.RowCount(); ++r) {
         line.clear();
-        for (std::int32_t c = 0; c < cols; ++c) {
-            if (c)
-                line.push_back(separator);
-            std::string_view text = TrimBlanks(cells.CellView(c, r));
-            if (kind == Kind::CsvDecimalComma) {
-                if (const std::size_t point = DecimalPoint(text); point != std::string_view::npos) {
-                    number.assign(text);
-                    number[point] = ',';
-                    text = number;
-                }
-            }
-            AppendField(line, text, separator);
-        }
-        line.append(lineEnd);
+        for (std::int32_t c = 0; c < cols; ++c)
+            AppendCell(line, cells.CellView(c, r), kind, c == 0, number);
+        line.append(LineEnd(kind));
         out.Put(line);
     }
+}
+
+std::string Record(const std::vector<std::string>& fields, Kind kind) {
+    std::string line;
+    std::string number;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        AppendCell(line, fields[i], kind, i == 0, number);
+    line.append(LineEnd(kind));
+    return line;
 }
 
 }  // namespace tabletext

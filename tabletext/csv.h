@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tabletext/cells.h"
 #include "tabletext/out.h"
@@ -29,6 +30,10 @@ enum class Kind {
 // break is quoted, its quotes doubled.
 void Write(const Cells& cells, Kind kind, Out& out);
 inline void WriteCsv(const Cells& cells, Out& out) { Write(cells, Kind::Csv, out); }
+
+// One line of this kind, with its line end: the fields as Write writes
+// cells (for CsvDecimalComma, a number's point becomes a comma).
+std::string Record(const std::vector<std::string>& fields, Kind kind);
 
 // What opens a text of this kind: the byte-order mark, or nothing.
 std::string_view Preamble(Kind kind);

@@ -39,9 +39,12 @@ const std::vector<std::string> kSigmaPage = {"", "     Среднеквадра�
 TEST(BatchProgram, DefaultRunGivesOneRowAndTheTotal) {
     const Result r = RunBatch({"--format", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // The stored dmax counts half the dust, which the one warning says.
+    EXPECT_EQ(Unwarned(r.err), "");
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
     const QJsonObject o = Json(r);
-    const QStringList keys = {"header", "rows", "total", "coverage", "gauge", "page", "error", "xmax", "ymax", "lx", "ly"};
+    const QStringList keys = {"header", "rows", "total", "coverage", "gauge", "page", "error",
+                              "xmax",   "ymax", "lx",    "ly",       "total_value", "warnings", "inputs"};
     EXPECT_EQ(o.keys().size(), keys.size());
     for (const QString& k : keys)
         EXPECT_TRUE(o.contains(k)) << k.toStdString();
@@ -177,7 +180,7 @@ TEST(BatchProgram, ASigmaOfOneOrLessEndsOnTheMessagePage) {
     for (const char* sigma : {"1", "0,5", "0.99", "-3"}) {
         const Result table = RunBatch({"--sigma", sigma});
         EXPECT_EQ(table.status, 1) << sigma << ": " << table.err;
-        EXPECT_EQ(table.err, "");
+        EXPECT_EQ(Unwarned(table.err), "");
         std::vector<std::string> expected = kSigmaPage;
         expected.push_back("Total efficiency:    0.00000");
         EXPECT_EQ(Lines(table.out), expected) << sigma;
@@ -215,7 +218,7 @@ TEST(BatchProgram, AFaultEndsTheRunAndIsReportedWithTheOutput) {
         args.insert(args.end(), {"--format", "json"});
         const Result r = RunBatch(args);
         EXPECT_EQ(r.status, 3) << c.args[0] << " " << c.args[1];
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(Unwarned(r.err), c.message + "\n");
         const QJsonObject o = Json(r);
         EXPECT_EQ(Text(o["error"]), c.message);
         EXPECT_TRUE(o["page"].isNull());
@@ -224,7 +227,7 @@ TEST(BatchProgram, AFaultEndsTheRunAndIsReportedWithTheOutput) {
 
         const Result table = RunBatch(c.args);
         EXPECT_EQ(table.status, 3);
-        EXPECT_EQ(table.err, c.message + "\n");
+        EXPECT_EQ(Unwarned(table.err), c.message + "\n");
         EXPECT_TRUE(table.out.ends_with("\nTotal efficiency: \n")) << table.out;
     }
 }
@@ -255,7 +258,7 @@ TEST(BatchProgram, HelpPrintsTheUsage) {
         const Result r = RunBatch({flag});
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.out.starts_with("Usage: esp-batch [options]\n")) << r.out;
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Unwarned(r.err), "");
     }
 }
 
@@ -265,7 +268,7 @@ TEST(BatchProgram, VersionPrintsTheNameAndTheRelease) {
         const Result r = RunBatch({flag});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "esp-batch " + std::string(esp::kVersion) + "\n");
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Unwarned(r.err), "");
     }
 }
 
@@ -290,7 +293,7 @@ TEST(BatchProgram, GraphChoicesReachTheWindow) {
     const QJsonObject z = Json(zero);
     EXPECT_EQ(z["xmax"].toInt(), 0);
     EXPECT_FALSE(z["error"].isNull());
-    EXPECT_EQ(zero.err, Text(z["error"]) + "\n");
+    EXPECT_EQ(Unwarned(zero.err), Text(z["error"]) + "\n");
     EXPECT_EQ(z["rows"].toArray().size(), 1);  // the sweep itself completed
 }
 

@@ -91,8 +91,10 @@ TEST(Study, LinesEqualEachDesignAloneWithOneThreadOrMany) {
     EXPECT_EQ(many.out, one.out);
     EXPECT_NE(one.err.find("line 6: 2 fields, but the header names 4"), std::string::npos) << one.err;
     const auto lines = Lines(one.out, "\r\n");
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "median,sigma,field,length,total,coverage,rows,status,error");
+    // A line a line: the one that cannot run keeps its place.
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "median,sigma,field,length,total,coverage,rows,status,error,warnings");
+    EXPECT_EQ(Fields(lines[5])[7], "invalid") << lines[5];
 
     const std::vector<std::vector<std::string>> designs = {
         {"2", "2", "100", "15"}, {"1", "3", "150", "40"}, {"2", "1", "100", "15"}, {"0", "2", "100", "15"},
@@ -102,7 +104,7 @@ TEST(Study, LinesEqualEachDesignAloneWithOneThreadOrMany) {
         const auto alone = RunBatch({"--median", d[0], "--sigma", d[1], "--field", d[2], "--length", d[3],
                                      "--max-diameter", "10", "--step", "0.25", "--format", "json"});
         const QJsonObject j = Json(alone);
-        std::vector<std::string> f = Fields(lines[i + 1]);
+        std::vector<std::string> f = Fields(lines[i < 4 ? i + 1 : i + 2]);
         if (i == 4) f.erase(f.begin() + 3);  // "2,5" was quoted
         EXPECT_EQ(f[4], Trimmed(Text(j["total"]))) << i;
         EXPECT_EQ(f[5], j["coverage"].isNull() ? "" : QString::number(j["coverage"].toDouble(), 'g', 17).toStdString()) << i;

@@ -40,6 +40,21 @@ inline Result RunBatch(const std::vector<std::string>& args,
     return r;
 }
 
+// Standard error without the warnings, which tell of the inputs and not of
+// what the case checks.
+inline std::string Unwarned(const std::string& err) {
+    std::string kept;
+    std::size_t from = 0;
+    while (from < err.size()) {
+        std::size_t end = err.find('\n', from);
+        end = end == std::string::npos ? err.size() : end + 1;
+        const std::string line = err.substr(from, end - from);
+        if (!line.starts_with("esp-batch: warning: ")) kept += line;
+        from = end;
+    }
+    return kept;
+}
+
 inline std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
     std::vector<std::string> lines;
     std::size_t from = 0;

@@ -63,12 +63,12 @@ TEST_F(SizeAnalysisRun, EveryFormatTellsTheFitAndRunsTheFittedTexts) {
     const Result typedTable = Run(typed);
     ASSERT_EQ(table.status, 0) << table.err;
     EXPECT_EQ(table.out, kReport + "\n" + typedTable.out);
-    EXPECT_EQ(table.err, "");
+    EXPECT_EQ(Unwarned(table.err), "");
 
     const Result csv = Run(With(fitted, {"--format", "csv"}));
     ASSERT_EQ(csv.status, 0) << csv.err;
     EXPECT_EQ(csv.out, Run(With(typed, {"--format", "csv"})).out);
-    EXPECT_EQ(csv.err, kReport);
+    EXPECT_EQ(Unwarned(csv.err), kReport);
 
     const Result json = Run(With(fitted, {"--format", "json"}));
     ASSERT_EQ(json.status, 0) << json.err;

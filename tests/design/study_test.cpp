@@ -30,7 +30,7 @@ struct Printed {
 
 Printed Study(const std::string& csv, int jobs, std::optional<design::SolveRequest> solve = {}) {
     std::istringstream in(csv);
-    design::StudySetup setup{testsupport::StoredTexts(), kColumns, solve, jobs};
+    design::StudySetup setup{testsupport::StoredTexts(), kColumns, solve, jobs, std::nullopt};
     Printed p;
     p.summary = design::RunStudy(
         in, setup,
@@ -69,8 +69,12 @@ TEST(Study, OneThreadAndManyGiveTheSameLinesAsEachDesignAlone) {
     EXPECT_EQ(many.lines, one.lines);
     EXPECT_TRUE(one.messages.empty());
     ASSERT_EQ(one.lines.size(), 16u);
-    EXPECT_EQ(one.lines[0], "median|sigma|max-diameter|step|length|decimals|total|coverage|rows|status|error");
-    EXPECT_EQ(one.lines[1], "2|2|2|2|15|5|0.02944|0.50000527021318264|1|completed|");
+    EXPECT_EQ(one.lines[0], "median|sigma|max-diameter|step|length|decimals|total|coverage|rows|status|error|warnings");
+    EXPECT_EQ(one.lines[1],
+              "2|2|2|2|15|5|0.02944|0.50000527021318264|1|completed||the table counts 50.0 % of the particles, up to "
+              "dmax 2: the share beyond it, 0.5, is more than 1 % of the penetration 1 - total = 0.971; raise "
+              "--max-diameter, or use --converge");
+    EXPECT_EQ(one.lines[2].substr(one.lines[2].rfind('|')), "|");  // dmax 20 counts enough
     EXPECT_EQ(one.summary.designs, 15u);
     EXPECT_FALSE(one.summary.Ok());
 
@@ -86,11 +90,14 @@ TEST(Study, OneThreadAndManyGiveTheSameLinesAsEachDesignAlone) {
 
 TEST(Study, EndsOfTheRunShowInStatusAndError) {
     const Printed p = Study(kDesigns, 2);
+    // The status and the error: the fields after the design's six and the
+    // total, coverage and rows.
     auto ending = [&](std::size_t line) {
         const std::string& l = p.lines[line];
-        std::size_t bar = l.size();
-        for (int i = 0; i < 2; ++i) bar = l.rfind('|', bar - 1);
-        return l.substr(bar + 1);
+        std::size_t from = 0;
+        for (int i = 0; i < 9; ++i) from = l.find('|', from) + 1;
+        std::size_t to = l.find('|', l.find('|', from) + 1);
+        return l.substr(from, to - from);
     };
     EXPECT_EQ(ending(5), "page|Среднеквадратическое отклонение (sigma) должно быть больше единицы!");
     EXPECT_EQ(ending(6), "page|Среднеквадратическое отклонение (sigma) должно быть больше единицы!");
@@ -263,7 +270,7 @@ TEST(Study, SolvesEachDesignWhenAsked) {
         "2,2,15\n",
         2, design::SolveRequest{design::FindSolvable("length"), "0.9", 3});
     ASSERT_EQ(p.lines.size(), 4u);
-    EXPECT_EQ(p.lines[0], "max-diameter|step|length|value|total|neighbour|neighbour_total|coverage|status|error");
+    EXPECT_EQ(p.lines[0], "max-diameter|step|length|value|total|neighbour|neighbour_total|coverage|status|error|warnings");
     // The same answer from either start.
     EXPECT_EQ(p.lines[1].substr(p.lines[1].find("|15|") + 4), p.lines[2].substr(p.lines[2].find("|1|") + 3));
     EXPECT_NE(p.lines[1].find("|solved|"), std::string::npos);

@@ -1,0 +1,63 @@
+#pragma once
+// What makes an answer one not to trust, in words: texts the window reads
+// only in part, inputs outside their physical range, a table that leaves out
+// more of the dust than the answer can bear, a run that ended on a message
+// page. Each warning is one sentence without a line end. No Qt here.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/run.h"
+#include "design/study.h"
+
+namespace design {
+
+// The label a warning names an input by: "--field" on the command line,
+// "field" in a study's column.
+using InputLabel = std::string (*)(std::string_view optionName);
+std::string OptionLabel(std::string_view optionName);
+
+// "--field '4OO' reads as 4: ..." for every text of `texts` that the window
+// reads only in part; "--length -5 is not positive: ..." for a physical input
+// of zero or less, and Kw above 1. `names` gives each box its option name.
+std::vector<std::string> InputWarnings(const calc::InputTexts& texts, std::span<const Column> names,
+                                       InputLabel label = OptionLabel);
+
+// The share of the dust that a table ending at the diameter d leaves out:
+// the log-normal of the texts' median and sigma beyond d, times the
+// density's own integral over all diameters (its constant 1/sqrt(6.2832)
+// makes that 1 - 1.2e-6). NaN when the median or sigma cannot describe a
+// distribution.
+double ShareBeyond(const calc::InputTexts& texts, double d);
+
+// What a run's table tells of the dust it counts.
+struct Counted {
+    double coverage;      // the passage R of the last row
+    double lastDiameter;  // the diameter of the last row
+};
+
+// When the share of the dust beyond the table exceeds 1 % of the
+// penetration left to compare it with (1 - total, or 1 - target for a
+// solve): the sentence that says so, naming dmax. The share is the
+// distribution's beyond the last row (ShareBeyond), not 1 - coverage, which
+// also carries every row's integration error: that stops falling near 1e-6
+// however far dmax goes, and would call for a larger dmax that cannot help.
+// 1 - coverage stands in only when the texts describe no distribution.
+std::optional<std::string> TailWarning(const calc::InputTexts& texts, const Counted& counted, double total,
+                                       bool againstTarget = false);
+
+// The shares above as a percentage, with enough decimals to show the share
+// left out: 99.946 for 0.99946.
+std::string CoveredPercent(double coverage);
+
+// "the run ended on a message page: ..." for a run that showed one.
+std::optional<std::string> PageWarning(calc::RunEnd end);
+
+// The warnings of a study's line, one field: joined by " | ".
+std::string JoinWarnings(std::span<const std::string> warnings);
+inline constexpr std::string_view kWarningJoint = " | ";
+
+}  // namespace design
