@@ -7,7 +7,7 @@
 set(ESP_VENDOR "esp-efficiency team")
 set(ESP_MAINTAINER "esp-efficiency team <esp-efficiency@example.org>")
 set(ESP_HOMEPAGE "https://example.org/esp-efficiency")
-set(ESP_LICENSE "LicenseRef-proprietary")
+set(ESP_LICENSE "MIT")
 set(ESP_APPSTREAM_ID "org.example.esp_efficiency")
 # The release's day, in the metadata's form and the changelog's.
 set(ESP_RELEASE_DATE 2026-12-17)
