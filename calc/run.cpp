@@ -36,6 +36,7 @@ public:
         inner_.StepDone(row, s);
     }
     bool WantsRows() const override { return inner_.WantsRows(); }
+    bool StopRequested() override { return inner_.StopRequested(); }
 
 private:
     SweepSink& inner_;
@@ -50,7 +51,8 @@ const std::vector<std::string>& PageLines(RunEnd end) {
     case RunEnd::TooManyStepsPage: return kTooManyStepsPage;
     case RunEnd::StalledPage: return kStalledPage;
     case RunEnd::Completed:
-    case RunEnd::Fault: break;
+    case RunEnd::Fault:
+    case RunEnd::Stopped: break;
     }
     return kNoPage;
 }
@@ -91,6 +93,7 @@ RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& 
         case SweepEnd::Completed: outcome.end = RunEnd::Completed; break;
         case SweepEnd::TooManySteps: outcome.end = RunEnd::TooManyStepsPage; break;
         case SweepEnd::Stalled: outcome.end = RunEnd::StalledPage; break;
+        case SweepEnd::Stopped: outcome.end = RunEnd::Stopped; break;
         }
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;

@@ -58,6 +58,7 @@ enum class RunEnd : std::uint8_t {
     TooManyStepsPage,  // more than a million steps asked for
     StalledPage,       // a step did not advance the diameter
     Fault,             // a floating-point fault ended the run
+    Stopped,           // the sink asked the sweep to stop (Esc in the window)
 };
 
 struct RunOutcome {
@@ -69,7 +70,7 @@ struct RunOutcome {
     // The passage R of the last row written by this run.
     std::optional<double> coverage;
 
-    bool Page() const { return end != RunEnd::Completed && end != RunEnd::Fault; }
+    bool Page() const { return end != RunEnd::Completed && end != RunEnd::Fault && end != RunEnd::Stopped; }
 };
 
 // The lines of a run's page, empty for an end that shows none.

@@ -1,8 +1,10 @@
 #include "calc/sweep.h"
 
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "calc/fpfault.h"
@@ -150,6 +152,7 @@ struct Chunk {
     std::vector<double> d;
     std::vector<Local> local;
     bool last = false;  // the sweep ends within this chunk
+    SliceJob* job = nullptr;  // computing its steps
 };
 
 void PlanChunk(const CalcState& s, double fromD, std::int32_t firstStep, std::int32_t count, Chunk& chunk) {
@@ -180,6 +183,14 @@ constexpr std::int32_t kSliceSteps = 8;
 
 std::int32_t Slices(const Chunk& chunk) {
     return static_cast<std::int32_t>((chunk.d.size() + kSliceSteps - 1) / kSliceSteps);
+}
+
+// Asks the sink whether to stop; what it ran meanwhile leaves no flags for
+// the sweep's next test.
+bool StopAsked(SweepSink& sink) {
+    const bool stop = sink.StopRequested();
+    fpu::Clear();
+    return stop;
 }
 
 }  // namespace
@@ -219,17 +230,46 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
     // small so that a short sweep costs little, and grow.
     const CalcState inputs = s;  // what the local computations read
     const bool texts = sink.WantsRows();
+    // A slow chunk keeps this thread in Finish for seconds, so a stop is
+    // asked for between the slices this thread computes there too.
+    const std::thread::id caller = std::this_thread::get_id();
+    bool stopped = false;
+    std::exception_ptr sinkError;
     auto makeJob = [&](Chunk& chunk) {
-        return std::make_unique<SliceJob>(Slices(chunk), [&inputs, &density, &chunk, texts](std::int32_t slice) {
-            fpu::Clear();
-            const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
-            const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
-            for (std::size_t i = begin; i < end; ++i)
-                ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts);
-            // A fault in this thread's arithmetic is reported by the commit,
-            // not left in this thread's flags.
-            fpu::Clear();
-        });
+        auto job = std::make_unique<SliceJob>(
+            Slices(chunk), [&inputs, &density, &chunk, texts, caller, &stopped, &sinkError, &sink](std::int32_t slice) {
+                fpu::Clear();
+                const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
+                const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
+                for (std::size_t i = begin; i < end; ++i)
+                    ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts);
+                if (std::this_thread::get_id() == caller && !stopped) {
+                    // Nothing may leave a slice while helpers are inside
+                    // the job; what the sink throws is thrown after it.
+                    try {
+                        stopped = StopAsked(sink);
+                    } catch (...) {
+                        sinkError = std::current_exception();
+                        stopped = true;
+                    }
+                    if (stopped) chunk.job->Cancel();
+                }
+                // A fault in this thread's arithmetic is reported by the commit,
+                // not left in this thread's flags.
+                fpu::Clear();
+            });
+        chunk.job = job.get();
+        return job;
+    };
+    auto ended = [&] {
+        if (sinkError) std::rethrow_exception(sinkError);
+        return stopped;
+    };
+    auto cancel = [&](std::unique_ptr<SliceJob>& job) {
+        if (job) {
+            job->Cancel();
+            workers.Finish(*job);
+        }
     };
 
     Chunk chunks[2];
@@ -238,6 +278,7 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
     auto job = makeJob(chunks[0]);
     workers.Submit(*job);
     workers.Finish(*job);
+    if (ended()) return SweepEnd::Stopped;
     for (int current = 0;; current ^= 1) {
         Chunk& now = chunks[current];
         Chunk& next = chunks[current ^ 1];
@@ -253,29 +294,25 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
                 const double before = s.d;
                 Commit(s, sink, now.firstStep + static_cast<std::int32_t>(i), now.local[i]);
                 if (!(s.d > before)) {
-                    if (nextJob) {
-                        nextJob->Cancel();
-                        workers.Finish(*nextJob);
-                    }
+                    cancel(nextJob);
                     return SweepEnd::Stalled;
                 }
                 if (!(s.d < s.dmax)) {
-                    if (nextJob) {
-                        nextJob->Cancel();
-                        workers.Finish(*nextJob);
-                    }
+                    cancel(nextJob);
                     return SweepEnd::Completed;
+                }
+                if (StopAsked(sink)) {
+                    cancel(nextJob);
+                    return SweepEnd::Stopped;
                 }
             }
         } catch (...) {
-            if (nextJob) {
-                nextJob->Cancel();
-                workers.Finish(*nextJob);
-            }
+            cancel(nextJob);
             throw;
         }
         if (!nextJob) return SweepEnd::Completed;  // not reached: the last chunk ends the sweep
         workers.Finish(*nextJob);
+        if (ended()) return SweepEnd::Stopped;
     }
 }
 

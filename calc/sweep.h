@@ -30,12 +30,19 @@ public:
     // A sink that shows no rows spares the sweep the writing of their texts
     // (measuring the arithmetic alone).
     virtual bool WantsRows() const { return true; }
+    // Asked on the calling thread after each committed step, and while that
+    // thread waits for steps computed ahead, between their slices of work;
+    // true ends the sweep after the last committed step. The sweep clears
+    // the floating-point flags after asking, so the sink may run code of its
+    // own (a window that repaints).
+    virtual bool StopRequested() { return false; }
 };
 
 enum class SweepEnd : std::uint8_t {
     Completed,     // the last step's d reached dmax
     TooManySteps,  // refused before the first row: more than kMaxSteps steps
     Stalled,       // a step did not advance d; the sweep ended after it
+    Stopped,       // the sink asked to stop before the sweep ended
 };
 
 inline constexpr double kMaxSteps = 1000000;

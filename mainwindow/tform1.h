@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/calcstate.h"
@@ -152,6 +153,12 @@ public:
     // How the last calculation run ended (its rows, passage and fault).
     const calc::RunOutcome& LastRun() const { return lastRun_; }
 
+    // Told of a running calculation at most every 100 ms: the rows written
+    // so far and the diameter reached. Not told when a run ends; an empty
+    // function for none.
+    using RunObserver = std::function<void(std::int32_t rows, double d)>;
+    void SetRunObserver(RunObserver observer) { runObserver_ = std::move(observer); }
+
     // Whether the first-activation steps have run.
     bool Activated() const { return activated_; }
     // Runs the first-activation steps now, once (the batch program and tests
@@ -176,6 +183,7 @@ private:
     QWidget* client_ = nullptr;
     bool activated_ = false;
     calc::RunOutcome lastRun_;
+    RunObserver runObserver_;
 };
 
 // The one instance, set while it exists.

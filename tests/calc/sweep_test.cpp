@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/fpfault.h"
+#include "calc/run.h"
 #include "calc/sweep.h"
 #include "calc/workers.h"
 #include "tests/support/defaultinputs.h"
@@ -15,9 +16,14 @@ using namespace calc;
 
 namespace {
 
-// Everything a sweep shows, in the order it shows it.
+// Everything a sweep shows, in the order it shows it; asks to stop once
+// stopAfter steps have been committed.
 struct Recording final : SweepSink {
     std::vector<std::string> events;
+    std::int32_t stopAfter = -1;
+    std::int32_t committed = 0;
+    void StepDone(std::int32_t, const CalcState&) override { ++committed; }
+    bool StopRequested() override { return stopAfter >= 0 && committed >= stopAfter; }
     void SetRowCount(std::int32_t rows) override { events.push_back("rows " + std::to_string(rows)); }
     void SetGauge(std::int32_t percent) override { events.push_back("gauge " + std::to_string(percent)); }
     void WriteRow(std::int32_t row, const std::array<std::string, kColumns>& cells) override {
@@ -44,9 +50,10 @@ CalcState Inputs(double dmed, double sigma, double dmax, double delta, double L 
     return s;
 }
 
-Outcome SweepWith(CalcState s, int threads) {
+Outcome SweepWith(CalcState s, int threads, std::int32_t stopAfter = -1) {
     SetSweepThreads(threads);
     Recording sink;
+    sink.stopAfter = stopAfter;
     Outcome o;
     try {
         o.end = Sweep(s, sink);
@@ -103,6 +110,63 @@ TEST(Sweep, FaultLeavesTheStepsRowAddedButUnwritten) {
     // The last events: the row added, the gauge set, no row written.
     EXPECT_EQ(o.events[o.events.size() - 2].rfind("rows ", 0), 0u);
     EXPECT_EQ(o.events.back().rfind("gauge ", 0), 0u);
+}
+
+TEST(Sweep, StopEndsAfterTheCommittedStepOnEveryCore) {
+    struct Case {
+        const char* name;
+        CalcState s;
+        std::int32_t stopAfter;
+        SweepEnd end;
+    };
+    const Case cases[] = {
+        {"firstStep", Inputs(2, 2, 2, 0.001), 1, SweepEnd::Stopped},
+        {"withinFirstChunk", Inputs(2, 2, 2, 0.001), 7, SweepEnd::Stopped},
+        {"laterChunk", Inputs(2, 2, 2, 0.001), 500, SweepEnd::Stopped},
+        // The step that reaches dmax ends the sweep as completed.
+        {"lastStep", Inputs(2, 2, 2, 2), 1, SweepEnd::Completed},
+    };
+    for (const auto& c : cases) {
+        const Outcome full = SweepWith(c.s, 1);
+        const Outcome one = SweepWith(c.s, 1, c.stopAfter);
+        EXPECT_EQ(one.end, c.end) << c.name;
+        EXPECT_EQ(one.fault, "") << c.name;
+        // The events of the full sweep up to the stop step's row, and no more.
+        std::size_t rows = 0, upTo = 0;
+        while (upTo < full.events.size() && rows < static_cast<std::size_t>(c.stopAfter))
+            if (full.events[upTo++].rfind("row ", 0) == 0) ++rows;
+        EXPECT_EQ(one.events, std::vector<std::string>(full.events.begin(), full.events.begin() + upTo)) << c.name;
+        for (int threads : {2, 3}) {
+            const Outcome many = SweepWith(c.s, threads, c.stopAfter);
+            EXPECT_EQ(many.end, one.end) << c.name;
+            EXPECT_EQ(many.events, one.events) << c.name;
+            EXPECT_EQ(many.state, one.state) << c.name;
+        }
+    }
+    SetSweepThreads(0);
+}
+
+TEST(Sweep, StopAskedWhileTheFirstStepsAreComputedLeavesNoRow) {
+    // One thread computes every step itself, asking between slices.
+    const Outcome o = SweepWith(Inputs(2, 2, 2, 0.001), 1, 0);
+    SetSweepThreads(0);
+    EXPECT_EQ(o.end, SweepEnd::Stopped);
+    EXPECT_EQ(o.events, (std::vector<std::string>{"gauge 0"}));
+}
+
+TEST(Run, StoppedRunShowsNoPageAndReportsItsRows) {
+    InputTexts texts = testsupport::StoredTexts();
+    Text(texts, Input::Edmax) = "20";
+    Text(texts, Input::Edelta) = "0.01";
+    CalcState s;
+    Recording sink;
+    sink.stopAfter = 3;
+    const RunOutcome o = calc::Run(texts, s, sink);
+    EXPECT_EQ(o.end, RunEnd::Stopped);
+    EXPECT_FALSE(o.Page());
+    EXPECT_TRUE(PageLines(o.end).empty());
+    EXPECT_EQ(o.rowCount, 4);
+    EXPECT_EQ(o.coverage, s.R);
 }
 
 }  // namespace
