@@ -1,19 +1,14 @@
 #include "batch/convergereport.h"
 
-#include <charconv>
-
 #include "batch/output.h"
 #include "design/trial.h"
+#include "calc/textbits.h"
 
 namespace batch {
 
 namespace {
 
-std::string Short(double v) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 3);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
+std::string ShortText(double v) { return calc::SignificantText(v, 3); }
 
 std::string Settings(const design::ConvergeSettings& s) {
     return "--max-diameter " + s.maxDiameter + " --step " + s.step + " --tolerance " + s.tolerance;
@@ -22,9 +17,9 @@ std::string Settings(const design::ConvergeSettings& s) {
 }  // namespace
 
 std::string ConvergeLine(const design::ConvergeResult& c, double tol) {
-    return "Converged within " + Short(tol) + " of the penetration: " + Settings(c.settings) +
-           " (the dust beyond dmax " + Short(c.tail) + ", the change from halving the step " + Short(c.stepChange) +
-           ", from a finer integral tolerance " + Short(c.toleranceChange) + "; " + std::to_string(c.runs) +
+    return "Converged within " + ShortText(tol) + " of the penetration: " + Settings(c.settings) +
+           " (the dust beyond dmax " + ShortText(c.tail) + ", the change from halving the step " + ShortText(c.stepChange) +
+           ", from a finer integral tolerance " + ShortText(c.toleranceChange) + "; " + std::to_string(c.runs) +
            " runs)\n";
 }
 

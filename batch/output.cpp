@@ -3,16 +3,12 @@
 #include "batch/trialtexts.h"
 #include "calc/numtext.h"
 #include "design/trial.h"
+#include "calc/textbits.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace batch {
-
-std::size_t TextWidth(std::string_view utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 namespace {
 
@@ -81,7 +77,7 @@ void WriteTable(const Snapshot& s, Out& out) {
         for (std::int32_t r = 0; r < t.RowCount(); ++r)
             for (std::int32_t c = 0; c < cols; ++c) {
                 std::size_t& w = widths[static_cast<std::size_t>(c)];
-                w = std::max(w, TextWidth(t.CellView(c, r)));
+                w = std::max(w, calc::Utf8Width(t.CellView(c, r)));
             }
         std::string line;
         for (std::int32_t r = 0; r < t.RowCount(); ++r) {
@@ -90,7 +86,7 @@ void WriteTable(const Snapshot& s, Out& out) {
                 const std::string_view text = t.CellView(c, r);
                 if (c)
                     line.append("  ");
-                line.append(widths[static_cast<std::size_t>(c)] - TextWidth(text), ' ');
+                line.append(widths[static_cast<std::size_t>(c)] - calc::Utf8Width(text), ' ');
                 line.append(text);
             }
             line.push_back('\n');

@@ -59,7 +59,5 @@ std::string CoverageNote(double coverage, std::string_view dmaxText);
 
 // Pieces, exposed for their tests.
 std::string JsonString(std::string_view text);
-// Characters, not bytes, of UTF-8 text.
-std::size_t TextWidth(std::string_view utf8);
 
 }  // namespace batch

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include "calc/textbits.h"
 
 namespace calc {
 
@@ -12,16 +13,6 @@ std::string_view ShareUnitName(ShareUnit unit) { return unit == ShareUnit::Perce
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 std::string_view SeparatorName(char c) {
     switch (c) {
@@ -115,7 +106,7 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find(separator, start);
-        fields.push_back(Trim(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        fields.push_back(TrimBlanks(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
         if (end == std::string_view::npos)
             break;
         start = end + 1;
@@ -159,7 +150,7 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
         if (body.find_first_not_of(" \t,;") == std::string_view::npos)
             continue;
         if (inHeader) {
-            if (!BeginsWithNumber(Trim(body))) {
+            if (!BeginsWithNumber(TrimBlanks(body))) {
                 ++headerLines;
                 continue;
             }
@@ -190,7 +181,7 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
         }
         std::string_view shareText = fields[1];
         if (shareText.ends_with('%')) {
-            shareText = Trim(shareText.substr(0, shareText.size() - 1));
+            shareText = TrimBlanks(shareText.substr(0, shareText.size() - 1));
             percentSign = true;
         }
         RawPoint p{line, fields[0], shareText, 0, 0, percentSign};

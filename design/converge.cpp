@@ -11,10 +11,13 @@
 #include "calc/fpfault.h"
 #include "calc/numtext.h"
 #include "calc/sweep.h"
+#include "calc/textbits.h"
 
 namespace design {
 
 namespace {
+
+std::string ShortText(double v) { return calc::SignificantText(v, 3); }
 
 // dmax = 2^dk, step = 2^sk, the integral tolerance in millionths.
 struct Point {
@@ -37,17 +40,6 @@ ConvergeSettings SettingsOf(const Point& p) { return {BinaryText(p.dk), BinaryTe
 std::string Describe(const Point& p) {
     return "--max-diameter " + BinaryText(p.dk) + " --step " + BinaryText(p.sk) + " (tolerance " +
            std::to_string(p.tolerance) + ")";
-}
-
-std::string Short(double v) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 3);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
-
-std::string Trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
 }
 
 class Converger {
@@ -115,8 +107,8 @@ public:
                 Point next = p;
                 while (Tail(next.dk) > tol_ * pen && RowsFit(next.dk + 1, next.sk)) ++next.dk;
                 if (Tail(next.dk) > tol_ * pen) {
-                    out.error = Bound(p, *t, "the tail beyond dmax is " + Short(out.tail) + ", above " +
-                                                 Short(tol_ * pen) + ", and dmax cannot double");
+                    out.error = Bound(p, *t, "the tail beyond dmax is " + ShortText(out.tail) + ", above " +
+                                                 ShortText(tol_ * pen) + ", and dmax cannot double");
                     return finish(p);
                 }
                 p = next;
@@ -170,7 +162,7 @@ private:
             return nullptr;
         }
         if (!(r.etaTotal < 1)) {
-            error = "the run with " + Describe(p) + " gives a total of " + Trim(r.total) +
+            error = "the run with " + Describe(p) + " gives a total of " + std::string(calc::TrimBlanks(r.total)) +
                     ": no penetration (1 - total) is left to hold the tail and the step against";
             return nullptr;
         }
@@ -178,13 +170,13 @@ private:
     }
 
     std::string Bound(const Point& p, const TrialResult& t, const std::string& why) const {
-        return "could not converge within 2^19 rows a run: at " + Describe(p) + " the total is " + Trim(t.total) +
+        return "could not converge within 2^19 rows a run: at " + Describe(p) + " the total is " + std::string(calc::TrimBlanks(t.total)) +
                " (" + NumberText(t.etaTotal) + "); " + why;
     }
 
     std::string LastChange(double change, double pen) const {
         if (std::isnan(change)) return "";
-        return " (halving it last changed the total by " + Short(change) + ", to be at most " + Short(tol_ * pen) +
+        return " (halving it last changed the total by " + ShortText(change) + ", to be at most " + ShortText(tol_ * pen) +
                ")";
     }
 

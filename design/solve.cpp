@@ -6,6 +6,7 @@
 
 #include "calc/numtext.h"
 #include "design/trial.h"
+#include "calc/textbits.h"
 
 namespace design {
 
@@ -52,11 +53,6 @@ private:
     std::int64_t first_;
     std::int64_t perDecade_;
 };
-
-std::string Trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
 
 long double Shown(const TrialResult& r) { return calc::ParseReal(r.total); }
 
@@ -196,7 +192,7 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
         if (outside(next)) {
             const bool down = rises == startReaches;
             const std::string range = " from the given " + startText + (down ? " down to a millionth of it" : " up to a million times it");
-            const std::string there = " (at " + grid.Text(i) + " the total is " + Trim(search.At(i, answer)->total) + ")";
+            const std::string there = " (at " + grid.Text(i) + " the total is " + std::string(calc::TrimBlanks(search.At(i, answer)->total)) + ")";
             answer.error = startReaches
                 ? name + " reaches a total of " + request.targetText + range + there + ": the answer lies beyond"
                 : "no " + name + range + " reaches a total of " + request.targetText + there;
@@ -221,9 +217,9 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     }
     answer.found = true;
     answer.value = grid.Text(reaching);
-    answer.total = Trim(search.At(reaching, answer)->total);
+    answer.total = std::string(calc::TrimBlanks(search.At(reaching, answer)->total));
     answer.neighbour = grid.Text(missing);
-    answer.neighbourTotal = Trim(search.At(missing, answer)->total);
+    answer.neighbourTotal = std::string(calc::TrimBlanks(search.At(missing, answer)->total));
     return answer;
 }
 

@@ -10,15 +10,11 @@
 #include "design/studyinput.h"
 #include "design/trial.h"
 #include "design/warnings.h"
+#include "calc/textbits.h"
 
 namespace design {
 
 namespace {
-
-std::string Trim(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string LinePrefix(std::uint64_t line) { return "line " + std::to_string(line) + ": "; }
 
@@ -85,7 +81,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
         return;
     }
     const TrialResult r = converged ? converged->result : RunTrial(texts, pool);
-    out.push_back(Trim(r.total));
+    out.push_back(std::string(calc::TrimBlanks(r.total)));
     out.push_back(r.coverage ? NumberText(*r.coverage) : "");
     out.push_back(std::to_string(r.rows));
     out.push_back(StatusName(r.status));

@@ -1,4 +1,5 @@
 #include "design/studyinput.h"
+#include "calc/textbits.h"
 
 #include <algorithm>
 
@@ -12,8 +13,6 @@ constexpr std::string_view kResultColumns[] = {
     "meets",           "converged_max_diameter", "converged_step",        "converged_tolerance",
     "converged_tail",  "converged_step_change",  "converged_runs",
 };
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -38,12 +37,12 @@ std::optional<std::string> ReadStudyHeader(std::vector<std::string> names, std::
                 layout.input.emplace_back();
                 continue;
             }
-            std::string error = "unknown column " + Quoted(name) + "; the columns are input options:";
+            std::string error = "unknown column " + calc::Quoted(name) + "; the columns are input options:";
             for (const Column& c : columns) error += " " + std::string(c.name);
             return error;
         }
         if (std::find(layout.boxes.begin(), layout.boxes.end(), column->box) != layout.boxes.end())
-            return "the column " + Quoted(name) + " is named twice";
+            return "the column " + calc::Quoted(name) + " is named twice";
         layout.input.emplace_back(layout.boxes.size());
         layout.names.push_back(name);
         layout.boxes.push_back(column->box);

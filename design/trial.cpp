@@ -1,9 +1,8 @@
 #include "design/trial.h"
 
-#include <charconv>
-
 #include "calc/numtext.h"
 #include "calc/sweep.h"
+#include "calc/textbits.h"
 
 namespace design {
 
@@ -78,10 +77,6 @@ std::string TrialError(const TrialResult& r) {
     return text;
 }
 
-std::string NumberText(double value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
+std::string NumberText(double value) { return calc::SignificantText(value, 17); }
 
 }  // namespace design

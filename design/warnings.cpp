@@ -7,18 +7,11 @@
 
 #include "calc/numtext.h"
 #include "design/trial.h"
+#include "calc/textbits.h"
 
 namespace design {
 
 namespace {
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-std::string_view TrimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool IsSpin(calc::Input box) { return box >= calc::Input::SEtd; }
 
@@ -49,16 +42,8 @@ constexpr Physical kPhysical[] = {
 std::optional<std::string> PartRead(std::string_view text) {
     std::size_t end = 0;
     calc::ParseReal(text, end);
-    if (end > 0 && TrimBlanks(text.substr(end)).empty()) return std::nullopt;
-    return end == 0 ? std::string("0") : std::string(TrimBlanks(text.substr(0, end)));
-}
-
-// Three significant digits, whatever the locale.
-std::string Significant(long double value) {
-    char buffer[32];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::general, 3);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
+    if (end > 0 && calc::TrimBlanks(text.substr(end)).empty()) return std::nullopt;
+    return end == 0 ? std::string("0") : std::string(calc::TrimBlanks(text.substr(0, end)));
 }
 
 }  // namespace
@@ -72,22 +57,22 @@ std::vector<std::string> InputWarnings(const calc::InputTexts& texts, std::span<
         const std::string& text = calc::Text(texts, c.box);
         if (IsSpin(c.box)) {
             if (!calc::ParseIntText(text).valid)
-                warnings.push_back(label(c.name) + " " + Quoted(text) + " reads as " +
+                warnings.push_back(label(c.name) + " " + calc::Quoted(text) + " reads as " +
                                    std::to_string(SpinMinimum(c.box)) +
                                    ": the box takes a whole number, else its lowest value");
             continue;
         }
         if (const auto read = PartRead(text))
-            warnings.push_back(label(c.name) + " " + Quoted(text) + " reads as " + *read +
+            warnings.push_back(label(c.name) + " " + calc::Quoted(text) + " reads as " + *read +
                                ": the window reads the number at the start of the text");
         for (const Physical& p : kPhysical) {
             if (p.box != c.box) continue;
             const long double value = calc::ParseReal(text);
             if (!(value > 0))
-                warnings.push_back(label(c.name) + " " + Quoted(text) + " is zero or less: the " + std::string(p.what) +
+                warnings.push_back(label(c.name) + " " + calc::Quoted(text) + " is zero or less: the " + std::string(p.what) +
                                    " must be positive, else the total is no efficiency");
             else if (c.box == calc::Input::EditKW && value > 1)
-                warnings.push_back(label(c.name) + " " + Quoted(text) +
+                warnings.push_back(label(c.name) + " " + calc::Quoted(text) +
                                    " is above 1: the coefficient reduces the drift velocity, so it lies between 0 "
                                    "and 1");
         }
@@ -120,15 +105,15 @@ std::optional<std::string> TailWarning(const calc::InputTexts& texts, const Coun
     const long double penetration = 1.0L - total;
     if (!(left > 0.01L * penetration) || !(left > 0)) return std::nullopt;
     return "the table counts " + CoveredPercent(counted.coverage) + " % of the particles, up to dmax " +
-           std::string(TrimBlanks(calc::Text(texts, calc::Input::Edmax))) + ": the share beyond it, " +
-           Significant(left) + ", is more than 1 % of the penetration 1 - " + (againstTarget ? "target" : "total") +
-           " = " + Significant(penetration) + "; raise --max-diameter, or use --converge";
+           std::string(calc::TrimBlanks(calc::Text(texts, calc::Input::Edmax))) + ": the share beyond it, " +
+           calc::SignificantText(static_cast<double>(left), 3) + ", is more than 1 % of the penetration 1 - " + (againstTarget ? "target" : "total") +
+           " = " + calc::SignificantText(static_cast<double>(penetration), 3) + "; raise --max-diameter, or use --converge";
 }
 
 std::optional<std::string> PageWarning(calc::RunEnd end) {
     std::string text;
     for (const std::string& line : calc::PageLines(end)) {
-        const std::string_view words = TrimBlanks(line);
+        const std::string_view words = calc::TrimBlanks(line);
         if (words.empty()) continue;
         if (!text.empty()) text += ' ';
         text += words;

@@ -1,8 +1,12 @@
 #include "tabletext/csv.h"
 
+#include "calc/textbits.h"
+
 namespace tabletext {
 
 namespace {
+
+using calc::TrimBlanks;
 
 char Separator(Kind kind) {
     switch (kind) {
@@ -11,13 +15,6 @@ char Separator(Kind kind) {
     case Kind::Tabs: return '\t';
     }
     return ',';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

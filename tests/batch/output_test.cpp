@@ -1,4 +1,5 @@
 #include "batch/output.h"
+#include "calc/textbits.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +59,11 @@ TEST(BatchOutput, JsonEscapesQuoteBackslashAndControlsOnly) {
         EXPECT_EQ(JsonString(c.text), c.json) << c.text;
 }
 
-TEST(BatchOutput, TextWidthCountsCharactersNotBytes) {
-    EXPECT_EQ(TextWidth(""), 0u);
-    EXPECT_EQ(TextWidth("   2.00"), 7u);
-    EXPECT_EQ(TextWidth("Доля dR"), 7u);
-    EXPECT_EQ(TextWidth("€𝄞"), 2u);
+TEST(TextBits, Utf8WidthCountsCharactersNotBytes) {
+    EXPECT_EQ(calc::Utf8Width(""), 0u);
+    EXPECT_EQ(calc::Utf8Width("   2.00"), 7u);
+    EXPECT_EQ(calc::Utf8Width("Доля dR"), 7u);
+    EXPECT_EQ(calc::Utf8Width("€𝄞"), 2u);
 }
 
 TEST(BatchOutput, TableRightAlignsEachColumnToItsWidestText) {
