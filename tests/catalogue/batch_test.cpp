@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,21 @@ Result RunBatch(const BadInput& c) {
     Result r;
     r.finished = process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit;
     r.status = process.exitCode();
-    r.err = process.readAllStandardError().toStdString();
     r.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    // The warnings go to standard error and into JSON alike: they are checked
+    // against each other here, and the rest of standard error by the cases.
+    const std::string err = process.readAllStandardError().toStdString();
+    std::vector<std::string> warned;
+    for (std::size_t from = 0; from < err.size();) {
+        const std::size_t end = std::min(err.find('\n', from), err.size());
+        const std::string line = err.substr(from, end - from);
+        if (line.starts_with("esp-batch: warning: ")) warned.push_back(line.substr(20));
+        else r.err += line + "\n";
+        from = end + 1;
+    }
+    std::vector<std::string> listed;
+    for (const QJsonValue& w : r.json["warnings"].toArray()) listed.push_back(w.toString().toStdString());
+    EXPECT_EQ(warned, listed);
     return r;
 }
 
