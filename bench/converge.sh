@@ -1,21 +1,12 @@
 #!/usr/bin/env bash
-# DRAFT: esp-batch has no --converge yet; this waits for it.
-# For a few sizings: the time of `esp-batch --converge` (which chooses dmax,
-# the step and the integral tolerance itself) against one plain run at the
-# settings it chose and one at a fixed guess (dmax 200, step 0.1). The
-# converged run's total must equal the plain run's at its settings.
+# What --converge costs: for a few sizings, the runs it takes and its time
+# against one plain run at the settings it chose, whose total it must equal;
+# then the slow step (dmax 5, step 0.0006) with and without it.
+# Needs jq and farm-bench. Usage: bench/converge.sh [build folder]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
 batch="$build/batch/esp-batch"
-
-seconds() {  # command... -> elapsed seconds on stdout, the command's output in $out
-  local start end
-  start=$(date +%s.%N)
-  out=$("$@")
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
 
 sizings=(
   "--field 300"
@@ -24,18 +15,19 @@ sizings=(
 )
 for sizing in "${sizings[@]}"; do
   # shellcheck disable=SC2086
-  conv=$(seconds "$batch" $sizing --converge --format json)
-  json=$out
-  dmax=$(jq -r '.converge.max_diameter' <<<"$json")
-  step=$(jq -r '.converge.step' <<<"$json")
-  tol=$(jq -r '.converge.tolerance' <<<"$json")
-  runs=$(jq -r '.converge.runs' <<<"$json")
+  json=$("$batch" $sizing --converge --format json)
+  dmax=$(jq -r '.converged.max_diameter' <<<"$json")
+  step=$(jq -r '.converged.step' <<<"$json")
+  tol=$(jq -r '.converged.tolerance' <<<"$json")
+  runs=$(jq -r '.converged.runs' <<<"$json")
   total=$(jq -r '.total' <<<"$json")
   # shellcheck disable=SC2086
-  plain=$(seconds "$batch" $sizing --max-diameter "$dmax" --step "$step" --tolerance "$tol" --format json)
-  [ "$(jq -r '.total' <<<"$out")" = "$total" ] || { echo "$sizing: the plain run does not reproduce $total"; exit 1; }
+  plain=$("$batch" $sizing --max-diameter "$dmax" --step "$step" --tolerance "$tol" --format json)
+  [ "$(jq -r '.total' <<<"$plain")" = "$total" ] || { echo "$sizing: the plain run does not reproduce $total"; exit 1; }
+  echo "$sizing: total $total at --max-diameter $dmax --step $step --tolerance $tol, $runs runs"
   # shellcheck disable=SC2086
-  guess=$(seconds "$batch" $sizing --max-diameter 200 --step 0.1 --format json)
-  printf '%s: total %s at dmax %s step %s tolerance %s; %d runs in %.3f s, one run there %.3f s, a run at dmax 200 step 0.1 %.3f s (total %s)\n' \
-    "$sizing" "$total" "$dmax" "$step" "$tol" "$runs" "$conv" "$plain" "$guess" "$(jq -r '.total' <<<"$out")"
+  farm-bench -n 5 --vs "$batch $sizing --max-diameter $dmax --step $step --tolerance $tol --format csv" \
+    -- "$batch" $sizing --converge --format csv
 done
+echo "The slow step: dmax 5, step 0.0006, against --converge on the same dust"
+farm-bench -n 3 --timeout 300 --vs "$batch --max-diameter 5 --step 0.0006 --format csv" -- "$batch" --converge --format csv
