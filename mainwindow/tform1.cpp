@@ -27,8 +27,6 @@
 #include "controls/fonts.h"
 #include "toolpanel/tdraggingframe.h"
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 constexpr int kClientWidth = 1092;
@@ -49,7 +47,6 @@ QStringList Lines(std::initializer_list<const char*> lines) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-    Form1 = this;
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(controls::SansFont(13));
     CreateComponents();
@@ -59,9 +56,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
 }
 
-TForm1::~TForm1() {
-    if (Form1 == this) Form1 = nullptr;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::CreateComponents() {
     std::optional<controls::LentApplicationFont> lent(std::in_place, font());

@@ -121,10 +121,7 @@ public:
     void Exit1Click(QObject* Sender);                                     // mainwindow/tform1.cpp
     void About1Click(QObject* Sender);                                    // mainwindow/pages.cpp
     void Help1Click(QObject* Sender);                                     // mainwindow/pages.cpp
-    double fnlr(double x, double med, double sig);                        // run/button1click.cpp
-    double ifnlr(double a, double b);                                     // run/button1click.cpp
     void FormActivate(QObject* Sender);                                   // mainwindow/tform1.cpp
-    double Wdr(double x);                                                 // run/button1click.cpp
     void Button2Click(QObject* Sender);                                   // graph/graph.cpp
     void CB1Select(QObject* Sender);                                      // graph/graph.cpp
     void CBYClick(QObject* Sender);                                       // graph/graph.cpp
@@ -186,5 +183,3 @@ private:
     RunObserver runObserver_;
 };
 
-// The one instance, set while it exists.
-extern TForm1* Form1;

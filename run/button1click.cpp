@@ -12,7 +12,6 @@
 #include <optional>
 
 #include "calc/fpfault.h"
-#include "calc/models.h"
 #include "calc/numtext.h"
 #include "calc/run.h"
 #include "controls/gauge.h"
@@ -151,9 +150,6 @@ std::string TextOf(const controls::SpinEdit* spin) { return spin->text().toStdSt
 
 }  // namespace
 
-double TForm1::fnlr(double x, double med, double sig) { return calc::fnlr(x, med, sig); }
-double TForm1::ifnlr(double a, double b) { return calc::ifnlr(*this, a, b); }
-double TForm1::Wdr(double x) { return calc::Wdr(*this, x); }
 
 double TForm1::EditValue(const QLineEdit* edit) { return calc::TextToDouble(TextOf(edit)); }
 

@@ -204,28 +204,6 @@ void TDraggingFrame::DraggingMouseDown(QWidget* Sender, TMouseButton Button, TSh
     FStartY = Y;
 }
 
-void TDraggingFrame::DraggableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                               int Y)
-{
-    DraggingMouseDown(Sender, Button, Shift, X, Y);
-}
-
-void TDraggingFrame::DraggableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
-{
-    DraggingMouseMove(Sender, Shift, X, Y);
-}
-
-void TDraggingFrame::ResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                                int Y)
-{
-    ResizingMouseDown(Sender, Button, Shift, X, Y);
-}
-
-void TDraggingFrame::ResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
-{
-    ResizingMouseMove(Sender, Shift, X, Y);
-}
-
 void TDraggingFrame::DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift,
                                                          int X, int Y)
 {
@@ -339,32 +317,6 @@ void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X
 }
 
 void TDraggingFrame::Timer1Timer(QObject*) { Timer1->stop(); }
-
-void TDraggingFrame::UnDraggableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                               int Y)
-{
-    if (Sender) DraggableControlMouseDown(Sender->parentWidget(), Button, Shift, X + Sender->x(), Y + Sender->y());
-    ResizeableControlMouseDown(Sender, Button, Shift, X, Y);
-}
-
-void TDraggingFrame::UnDraggableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
-{
-    if (Sender) DraggableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
-    ResizeableControlMouseMove(Sender, Shift, X, Y);
-}
-
-void TDraggingFrame::UnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                                int Y)
-{
-    if (Sender) ResizeableControlMouseDown(Sender->parentWidget(), Button, Shift, X + Sender->x(), Y + Sender->y());
-    DraggableControlMouseDown(Sender, Button, Shift, X, Y);
-}
-
-void TDraggingFrame::UnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
-{
-    if (Sender) ResizeableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
-    DraggableControlMouseMove(Sender, Shift, X, Y);
-}
 
 void TDraggingFrame::UnDraggableUnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift,
                                                            int X, int Y)

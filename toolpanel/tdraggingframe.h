@@ -46,20 +46,12 @@ public:
     void BlockGSEdit1Change(QObject* Sender);
     void DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
     void DraggingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void DraggableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void DraggableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
-    void ResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void ResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
     void DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
                                              int Y);
     void DraggableResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
     void ResizingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
     void Timer1Timer(QObject* Sender);
-    void UnDraggableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void UnDraggableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
-    void UnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void UnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
     void UnDraggableUnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
                                                int Y);
     void UnDraggableUnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
