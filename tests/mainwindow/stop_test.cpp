@@ -48,12 +48,18 @@ TEST_F(WindowTest, EscStopsALongRunKeepingItsRowsAndThePreviousTotalAndGraph) {
         {form->windowHandle(), new QCloseEvent},
         {form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)},
     };
-    std::thread user([&input] {
+    std::chrono::steady_clock::time_point escAt;
+    std::thread user([&input, &escAt] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         for (auto [receiver, event] : input) QCoreApplication::postEvent(receiver, event);
+        escAt = std::chrono::steady_clock::now();
     });
     Calculate();
+    const auto endedAt = std::chrono::steady_clock::now();
     user.join();
+    // How long the run went on after Esc: a figure for the record, not a bound.
+    RecordProperty("ms_from_esc_to_the_end",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(endedAt - escAt).count()));
     form->SetRunObserver({});
     QCoreApplication::processEvents();
 
