@@ -10,6 +10,7 @@
 
 #include "export/graphfile.h"
 #include "calc/numtext.h"
+#include "design/emission.h"
 #include "design/solve.h"
 #include "version.h"
 
@@ -18,8 +19,9 @@ namespace batch {
 namespace {
 
 // The groups of the help text after the inputs, in their order there.
-enum class Section { Dust, Design, Graph, Output };
-constexpr std::string_view kSectionHeadings[] = {"Measured dust:", "Solving and studies:", "Graph:", "Output:"};
+enum class Section { Dust, Design, Limit, Graph, Output };
+constexpr std::string_view kSectionHeadings[] = {"Measured dust:", "Solving and studies:",
+                                                 "Emission limit and uncertainty:", "Graph:", "Output:"};
 
 // Stores an option's value (a switch gets ""); returns the usage error, or "".
 using Apply = std::string (*)(Options& o, std::string_view value);
@@ -88,18 +90,22 @@ const OptionSpec kOptions[] = {
          return {};
      }},
     {'\0', "solve", "NAME", Section::Design,
-     "find the value of length, gas-velocity, field or\n"
-     "spacing that gives a total efficiency of at least\n"
-     "--target, as Eeta shows it, while the next value of\n"
-     "--digits digits on the weaker side does not. It\n"
-     "assumes the total rises with length and field and\n"
-     "falls with gas velocity and spacing, brackets the\n"
-     "answer by doubling or halving the given value\n"
-     "(within a million times and a millionth of it) and\n"
-     "bisects",
+     "find the value of length, gas-velocity, field,\n"
+     "spacing or kw that gives a total efficiency of at\n"
+     "least --target, as Eeta shows it, while the next\n"
+     "value of --digits digits on the weaker side does\n"
+     "not. It assumes the total rises with length, field\n"
+     "and kw and falls with gas velocity and spacing,\n"
+     "brackets the answer by doubling or halving the given\n"
+     "value (within a million times and a millionth of\n"
+     "it) and bisects. To calibrate, solve for kw with\n"
+     "--target the efficiency the plant measured: the\n"
+     "answer is the Kw that reproduces it. With --inlet\n"
+     "and --limit instead of --target, the target is\n"
+     "1 - limit / (1000 x inlet)",
      [](Options& o, std::string_view value) -> std::string {
          if (!design::FindSolvable(value))
-             return "--solve takes length, gas-velocity, field or spacing, not " + Quoted(value);
+             return "--solve takes length, gas-velocity, field or spacing, or kw to calibrate, not " + Quoted(value);
          o.solve = std::string(value);
          return {};
      }},
@@ -213,6 +219,102 @@ const OptionSpec kOptions[] = {
              return {};
          }
          return "--format takes table, csv, csv-decimal-comma or json, not " + Quoted(value);
+     }},
+    {'\0', "inlet", "C", Section::Limit,
+     "dust loading at the inlet, g/m³, at the same gas\n"
+     "conditions as --limit: the outlet concentration,\n"
+     "1000 x C x (1 - total) mg/m³, follows the total as\n"
+     "Eeta shows it (outlet in JSON and a study)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (!design::ReadPositive(value))
+             return "--inlet takes the loading in g/m³, a number above 0 such as 12, not " + Quoted(value);
+         o.inlet = std::string(value);
+         return {};
+     }},
+    {'\0', "limit", "E", Section::Limit,
+     "allowed outlet concentration, mg/m³, at the same\n"
+     "gas conditions as --inlet: tells whether the design\n"
+     "meets it (meets in JSON and a study). A run that\n"
+     "exceeds it still exits 0",
+     [](Options& o, std::string_view value) -> std::string {
+         if (!design::ReadPositive(value))
+             return "--limit takes the concentration in mg/m³, a number above 0 such as 50, not " + Quoted(value);
+         o.limit = std::string(value);
+         return {};
+     }},
+    {'\0', "vary", "NAME=DIST", Section::Limit,
+     "draw the input NAME (median, sigma, viscosity,\n"
+     "length, spacing, field, gas-velocity, kw, inlet)\n"
+     "from DIST: uniform:LOW:HIGH, normal:MEAN:SD or\n"
+     "triangular:LOW:MODE:HIGH; repeat for more inputs.\n"
+     "A normal draw at or below 0 is drawn again (the\n"
+     "redraws are counted). fit (with --size-analysis)\n"
+     "draws the median and sigma together from the\n"
+     "fit's uncertainty. Each draw is typed into its box\n"
+     "as text and run; prints the nominal total, the\n"
+     "total's mean, sd and 5th, 50th and 95th\n"
+     "percentiles, the same of the outlet with --inlet,\n"
+     "the probability of meeting --limit (95 % Wilson\n"
+     "interval) and each input's swing of the total\n"
+     "between its 5th and 95th percentiles; csv: a line\n"
+     "a sample. Not with --solve, for now",
+     [](Options& o, std::string_view value) -> std::string {
+         const std::size_t eq = value.find('=');
+         const std::string name(value.substr(0, eq));
+         if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit"))
+             return "--vary takes NAME=DIST, NAME one of median, sigma, viscosity, length, spacing, field, "
+                    "gas-velocity, kw, inlet or fit, not " + Quoted(value);
+         bool twice = name == "fit" && o.varyFit;
+         for (const design::VaryInput& v : o.vary) twice = twice || v.name == name;
+         if (twice) return "--vary names " + name + " twice: give each input one distribution";
+         if (name == "fit") {
+             if (eq + 1 != value.size()) return "--vary fit takes no distribution (write --vary fit=)";
+             o.varyFit = true;
+             return {};
+         }
+         std::string expected;
+         const auto d = design::ParseDistribution(value.substr(eq + 1), expected);
+         if (!d) return "--vary " + name + " takes " + expected + ", not " + Quoted(value.substr(eq + 1));
+         o.vary.push_back({name, *d});
+         return {};
+     }},
+    {'\0', "samples", "N", Section::Limit, "samples of --vary (1000)",
+     [](Options& o, std::string_view value) -> std::string {
+         std::uint64_t n = 0;
+         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+         if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 1000000000)
+             return "--samples takes a count from 1 to 1000000000, not " + Quoted(value);
+         o.samples = n;
+         o.samplesGiven = true;
+         return {};
+     }},
+    {'\0', "seed", "S", Section::Limit,
+     "seed of --vary (1): sample i draws from a generator\n"
+     "seeded by S and i alone, so a seed gives the same\n"
+     "output on any --jobs and in any --shard",
+     [](Options& o, std::string_view value) -> std::string {
+         std::uint64_t s = 0;
+         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
+         if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+             return "--seed takes a whole number from 0 to 18446744073709551615, not " + Quoted(value);
+         o.seed = s;
+         o.seedGiven = true;
+         return {};
+     }},
+    {'\0', "shard", "K/N", Section::Limit,
+     "run the K-th of N contiguous parts of the lines of\n"
+     "--study, or of the samples of --vary with --format\n"
+     "csv; only shard 1 prints the header, so shards 1\n"
+     "to N concatenated in order are the whole output",
+     [](Options& o, std::string_view value) -> std::string {
+         const std::size_t slash = value.find('/');
+         const auto k = ParseCount(value.substr(0, slash));
+         const auto n = slash == std::string_view::npos ? std::nullopt : ParseCount(value.substr(slash + 1));
+         if (!k || !n || *n < 1 || *k < 1 || *k > *n)
+             return "--shard takes K/N, the K-th of N parts with 1 <= K <= N (such as 2/4), not " + Quoted(value);
+         o.shard = *k;
+         o.shards = *n;
+         return {};
      }},
     {'h', "help", "", Section::Output, "this text",
      [](Options& o, std::string_view) -> std::string {
@@ -345,10 +447,43 @@ void Take(const QCommandLineParser& parser, ParseResult& result) {
     }
 }
 
+// The combinations of the emission, --vary and --shard options.
+std::string UncertaintyError(const Options& o) {
+    const bool varying = !o.vary.empty() || o.varyFit;
+    if (o.limit && !o.inlet && !o.study)
+        return "--limit needs --inlet, the loading the outlet is reckoned from";
+    if (varying && o.solve)
+        return "--vary does not go with --solve yet: solve at the nominal inputs, or vary them without --solve";
+    if (varying && o.study)
+        return "--vary does not go with --study: vary the inputs of one design";
+    if (varying && (o.graph || o.xmax || o.ymax || o.plot))
+        return "--vary draws no graph yet: leave out --graph, --xmax, --ymax and --plot";
+    if (varying && o.converge)
+        return "--vary runs at the --max-diameter and --step given: leave out --converge";
+    if (varying && o.format == Format::CsvDecimalComma)
+        return "--vary prints its CSV with points: use --format csv";
+    if (o.varyFit && !o.sizeAnalysis)
+        return "--vary fit draws the median and sigma from the fit of --size-analysis: give one";
+    if (o.varyFit)
+        for (const design::VaryInput& v : o.vary)
+            if (v.name == "median" || v.name == "sigma")
+                return "--vary fit draws the median and sigma: leave out --vary " + v.name;
+    for (const design::VaryInput& v : o.vary)
+        if (v.name == "inlet" && !o.inlet)
+            return "--vary inlet needs --inlet, the nominal loading";
+    if (!varying && (o.samplesGiven || o.seedGiven))
+        return "--samples and --seed belong to --vary";
+    if (o.shards > 1 && !o.study && !(varying && o.format == Format::Csv))
+        return "--shard splits the lines of --study, or the samples of --vary with --format csv";
+    return {};
+}
+
 // Options that make no sense together or alone.
 std::string CombinationError(const Options& o) {
-    if (o.solve && !o.target)
-        return "--solve needs --target, the total efficiency to reach";
+    if (o.solve && o.target && o.limit)
+        return "--target and --limit both set the target of --solve: give one";
+    if (o.solve && !o.target && !(o.inlet && o.limit))
+        return "--solve needs --target, the total efficiency to reach, or --inlet and --limit";
     if (!o.solve && o.target)
         return "--target belongs to --solve";
     if ((o.solve || o.study) && (o.graph || o.xmax || o.ymax || o.plot))
@@ -357,6 +492,8 @@ std::string CombinationError(const Options& o) {
         return "--solve prints its CSV with points: use --format csv";
     if (o.convergeToleranceGiven && !o.converge)
         return "--converge-tolerance belongs to --converge";
+    if (std::string error = UncertaintyError(o); !error.empty())
+        return error;
     return {};
 }
 
@@ -436,7 +573,8 @@ std::string UsageText() {
         "  4  the plot or the output could not be written\n"
         "  5  --solve found no answer (why on standard error; JSON still printed)\n"
         "  6  a study had lines that could not run or designs that did not complete\n"
-        "     (status column and standard error say which)\n"
+        "     (status column and standard error say which), or samples of --vary did\n"
+        "     not complete (counted as not meeting the limit)\n"
         "  7  --converge could not converge (why, and the best settings reached, on\n"
         "     standard error)\n";
     return text;

@@ -17,6 +17,7 @@
 #include "calc/workers.h"
 #include "batch/snapshot.h"
 #include "batch/trialtexts.h"
+#include "batch/uncertaintycommand.h"
 #include "design/converge.h"
 #include "design/progress.h"
 #include "design/trial.h"
@@ -132,6 +133,11 @@ int RunProgram(int argc, char** argv) {
     }
     calc::SetSweepThreads(options.jobs);
     // Studies and solving run their trials without a window.
+    // --limit sets the target that --solve is not given.
+    if (options.solve && !options.target && options.inlet && options.limit)
+        options.target = LimitTargetText(options);
+    if (!options.vary.empty() || options.varyFit)
+        return UncertaintyCommand(options, dust ? &*dust : nullptr);
     if (options.study)
         return StudyCommand(options, dust ? &*dust : nullptr);
     if (options.solve)
@@ -203,6 +209,14 @@ int RunProgram(int argc, char** argv) {
     std::string jsonTrail = "\"total_value\": " +
                             (run.end == calc::RunEnd::Fault ? std::string("null") : design::NumberText(form->etaTotal)) +
                             ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(texts);
+    const EmissionReport emission = EmissionOf(options, snapshot.total);
+    if (options.inlet) {
+        jsonTrail += ",\n  " + EmissionMembers(emission);
+        if (options.format == Format::Csv || options.format == Format::CsvDecimalComma) {
+            const std::string line = EmissionLine(emission);
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
+    }
     if (converged) {
         jsonTrail += ",\n  " + ConvergedMember(*converged);
         const std::string line = ConvergeLine(*converged, options.convergeTolerance);
@@ -225,6 +239,8 @@ int RunProgram(int argc, char** argv) {
                 fitJson = FitJsonMember(*dust);
         }
         Write(snapshot, options.format, out, fitJson, jsonTrail);
+        if (options.format == Format::Table)
+            out.Put(EmissionLine(emission));
         if (converged && options.format == Format::Table)
             out.Put(ConvergeLine(*converged, options.convergeTolerance));
         out.Flush();

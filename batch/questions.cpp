@@ -6,12 +6,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "batch/convergereport.h"
 #include "batch/fitteddust.h"
 #include "batch/output.h"
 #include "batch/program.h"
 #include "batch/trialtexts.h"
+#include "batch/uncertaintycommand.h"
 #include "calc/numtext.h"
 #include "calc/workers.h"
 #include "design/converge.h"
@@ -74,16 +76,18 @@ int Finish(Out& out, int status) {
 // spreadsheet kind, or JSON Lines (an object a design, typed by column).
 class StudyPrinter {
 public:
-    StudyPrinter(Format format, Out& out) : format_(format), out_(out) {}
+    // printHeader: false for the shards after the first, whose output follows the first's.
+    StudyPrinter(Format format, Out& out, bool printHeader = true)
+        : format_(format), out_(out), printHeader_(printHeader) {}
 
     // Prints a line (the header first); returns the design's warnings.
     std::vector<std::string> Put(const std::vector<std::string>& fields) {
         if (header_.empty()) {
             header_ = fields;
-            if (format_ == Format::CsvDecimalComma) {
+            if (printHeader_ && format_ == Format::CsvDecimalComma) {
                 out_.Put(tabletext::Preamble(tabletext::Kind::CsvDecimalComma));
                 out_.Put(tabletext::Record(fields, tabletext::Kind::CsvDecimalComma));
-            } else if (format_ != Format::Json) {
+            } else if (printHeader_ && format_ != Format::Json) {
                 PutCsvLine(out_, fields);
             }
             return {};
@@ -124,7 +128,9 @@ private:
                 const std::vector<std::string> parts = Split(value);
                 for (std::size_t k = 0; k < parts.size(); ++k) line += (k ? ", " : "") + JsonString(parts[k]);
                 line += "]";
-            } else if (name == "coverage" || name == "rows" || name == "converged_tail" ||
+            } else if (name == "meets") {
+                line += value.empty() ? "null" : value;
+            } else if (name == "coverage" || name == "rows" || name == "outlet" || name == "converged_tail" ||
                        name == "converged_step_change" || name == "converged_runs") {
                 line += value.empty() ? "null" : value;
             } else if (name == "error") {
@@ -139,6 +145,7 @@ private:
     Format format_;
     Out& out_;
     std::vector<std::string> header_;
+    bool printHeader_;
     std::uint64_t designs_ = 0;
 };
 
@@ -189,6 +196,8 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             out.Put("--" + name + " " + answer.neighbour + ", the next " + (rises ? "smaller" : "larger") +
                     " value of " + std::to_string(request.digits) + " digits, gives " + answer.neighbourTotal +
                     ".\n");
+            if (options.limit) out.Put(LimitTargetLine(options));
+            if (options.inlet) out.Put(EmissionLine(EmissionOf(options, answer.total)));
             if (converged) out.Put(ConvergeLine(*converged, options.convergeTolerance));
             if (answer.coverage) {
                 std::string note = CoverageNote(*answer.coverage, dmax);
@@ -226,6 +235,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         AppendJsonText(json, "error", f ? nullptr : &answer.error);
         json += ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(base);
         if (converged) json += ",\n  " + ConvergedMember(*converged);
+        if (options.inlet) json += ",\n  " + EmissionMembers(EmissionOf(options, f ? answer.total : std::string()));
         json += "\n}\n";
         out.Put(json);
         break;
@@ -244,17 +254,34 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
             return kUsageError;
         }
     }
-    std::istream& in = path == "-" ? std::cin : file;
+    std::istream* input = path == "-" ? &std::cin : &file;
     const std::string name = path == "-" ? "standard input" : path;
+    // A shard counts the lines before it runs its part of them: the study is read whole first.
+    std::istringstream whole;
+    std::uint64_t lines = 0;
+    if (options.shards > 1) {
+        std::ostringstream text;
+        text << input->rdbuf();
+        whole.str(text.str());
+        lines = design::CountStudyLines(whole);
+        whole.clear();
+        whole.seekg(0);
+        input = &whole;
+    }
+    std::istream& in = *input;
 
     Out out(stdout);
     TellFit(dust, Format::Csv, out);
     std::optional<design::SolveRequest> solve;
     if (options.solve) solve = design::SolveRequest{design::FindSolvable(*options.solve), *options.target, options.digits};
-    design::StudySetup setup{BaseTexts(options), StudyColumns(), solve, options.jobs, std::nullopt};
+    design::StudySetup setup{BaseTexts(options), StudyColumns(), solve, options.jobs, std::nullopt, options.inlet,
+                             options.limit};
     if (options.converge) setup.converge = options.convergeTolerance;
+    const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
+    setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;
+    setup.endLine = options.shards > 1 ? lines / n * k + lines % n * k / n : UINT64_MAX;
     design::Progress progress(stderr);
-    StudyPrinter printer(options.format, out);
+    StudyPrinter printer(options.format, out, options.shard == 1);
     const design::StudySummary summary = design::RunStudy(
         in, setup,
         [&](const std::vector<std::string>& fields) {

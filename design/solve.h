@@ -5,8 +5,8 @@
 //
 // The total efficiency is compared as the window shows it (the text of
 // Eeta, five decimals). The search assumes that, for positive values, the
-// total rises with the length and the field and falls with the gas velocity
-// and the spacing. It brackets the answer by doubling or halving from the
+// total rises with the length, the field and Kw and falls with the gas
+// velocity and the spacing. It brackets the answer by doubling or halving from the
 // given value, within a million times and a millionth of it, then bisects on
 // the grid of values with that many significant digits.
 
@@ -36,6 +36,8 @@ inline constexpr Solvable kSolvables[] = {
     {"gas-velocity", calc::Input::EVG, false},
     {"field", calc::Input::EE, true},
     {"spacing", calc::Input::EH, false},
+    // Calibration: the Kw that reproduces a measured efficiency.
+    {"kw", calc::Input::EditKW, true},
 };
 
 const Solvable* FindSolvable(std::string_view name);

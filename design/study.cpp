@@ -7,6 +7,7 @@
 #include "calc/workers.h"
 #include "design/converge.h"
 #include "design/csvreader.h"
+#include "design/emission.h"
 #include "design/studyinput.h"
 #include "design/trial.h"
 #include "design/warnings.h"
@@ -20,6 +21,8 @@ std::string LinePrefix(std::uint64_t line) { return "line " + std::to_string(lin
 
 struct Slot {
     calc::InputTexts texts;
+    bool emission = false;              // the outlet and meets columns are written
+    std::optional<double> inlet, limit;
     std::vector<std::string> fields;  // the design's own, then its results
     bool unfinished = false;
     bool done = false;
@@ -34,6 +37,19 @@ void PushConverged(std::vector<std::string>& out, const ConvergeResult& c) {
     out.push_back(NumberText(c.tail));
     out.push_back(NumberText(c.stepChange));
     out.push_back(std::to_string(c.runs));
+}
+
+// The outlet and meets columns of a total as Eeta shows it.
+void PushEmission(std::vector<std::string>& out, const Slot& slot, const std::string& total) {
+    if (!slot.emission) return;
+    std::optional<double> outlet;
+    std::optional<bool> meets;
+    if (slot.inlet) {
+        outlet = OutletOf(*slot.inlet, total);
+        if (slot.limit) meets = Meets(total, *slot.inlet, *slot.limit);
+    }
+    out.push_back(outlet ? ShortText(*outlet) : "");
+    out.push_back(meets ? (*meets ? "true" : "false") : "");
 }
 
 void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
@@ -64,6 +80,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
             if (auto tail = TailWarning(texts, {*a.coverage, a.lastDiameter}, static_cast<double>(*target), true))
                 warnings.push_back(std::move(*tail));
         out.push_back(JoinWarnings(warnings));
+        PushEmission(out, slot, a.found ? a.total : std::string());
         if (converged) PushConverged(out, *converged);
         slot.unfinished = !a.found;
         return;
@@ -76,6 +93,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
     }
     if (converged && !converged->ok) {
         out.insert(out.end(), {"", "", "", "not converged", converged->error, JoinWarnings(warnings)});
+        PushEmission(out, slot, {});
         PushConverged(out, *converged);
         slot.unfinished = true;
         return;
@@ -91,6 +109,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
             warnings.push_back(std::move(*tail));
     if (auto page = PageWarning(r.end)) warnings.push_back(std::move(*page));
     out.push_back(JoinWarnings(warnings));
+    PushEmission(out, slot, r.status == Status::Completed ? r.total : std::string());
     if (converged) PushConverged(out, *converged);
     slot.unfinished = r.status != Status::Completed;
 }
@@ -113,7 +132,7 @@ public:
 
     // Queues a design, printing the ones done meanwhile while the ring is full.
     // A line that cannot run comes already done, to be printed in its place.
-    void Add(calc::InputTexts texts, std::vector<std::string> fields, bool done = false) {
+    void Add(calc::InputTexts texts, std::vector<std::string> fields, bool done = false, Slot emission = {}) {
         std::unique_lock lock(mutex_);
         for (;;) {
             PrintDone(lock);
@@ -125,6 +144,9 @@ public:
         slot.fields = std::move(fields);
         slot.done = done;
         slot.unfinished = false;
+        slot.emission = emission.emission;
+        slot.inlet = emission.inlet;
+        slot.limit = emission.limit;
         ++filled_;
         if (!done) work_.notify_one();
     }
@@ -186,18 +208,28 @@ private:
 
 }  // namespace
 
+std::uint64_t CountStudyLines(std::istream& in) {
+    CsvReader reader(in);
+    CsvRecord record;
+    std::uint64_t lines = 0;
+    if (!reader.Next(record)) return 0;
+    while (reader.Next(record)) ++lines;
+    return lines;
+}
+
 int Threads(int jobs) {
     if (jobs > 0) return jobs;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return cores > 0 ? cores : 1;
 }
 
-std::vector<std::string> ResultHeader(bool solving, bool converging) {
+std::vector<std::string> ResultHeader(bool solving, bool converging, bool emission) {
     std::vector<std::string> names;
     if (solving)
         names = {"value", "total", "neighbour", "neighbour_total", "coverage", "status", "error", "warnings"};
     else
         names = {"total", "coverage", "rows", "status", "error", "warnings"};
+    if (emission) names.insert(names.end(), {"outlet", "meets"});
     if (converging)
         names.insert(names.end(), {"converged_max_diameter", "converged_step", "converged_tolerance", "converged_tail",
                                    "converged_step_change", "converged_runs"});
@@ -221,7 +253,15 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
         summary.badLines = 1;
         return summary;
     }
-    const std::vector<std::string> results = ResultHeader(setup.solve.has_value(), setup.converge.has_value());
+    const auto column = [&](std::string_view name) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < layout.names.size(); ++i)
+            if (layout.names[i] == name) return i;
+        return std::nullopt;
+    };
+    const std::optional<std::size_t> inletColumn = column(kInletColumn), limitColumn = column(kLimitColumn);
+    const bool emission = setup.inlet || inletColumn;
+    const std::vector<std::string> results =
+        ResultHeader(setup.solve.has_value(), setup.converge.has_value(), emission);
     {
         std::vector<std::string> header = layout.names;
         header.insert(header.end(), results.begin(), results.end());
@@ -232,7 +272,8 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
     const std::size_t fields = layout.input.size();
 
     Pipeline pipeline(setup, Threads(setup.jobs), line, progress);
-    while (reader.Next(record)) {
+    for (std::uint64_t index = 0; reader.Next(record); ++index) {
+        if (index < setup.firstLine || index >= setup.endLine) continue;
         std::vector<std::string>& f = record.fields;
         if (f.size() == fields + 1 && f.back().empty()) f.pop_back();
         std::string error;
@@ -248,6 +289,20 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
         std::vector<std::string> own(layout.names.size());
         for (std::size_t i = 0; i < fields && i < f.size(); ++i)
             if (layout.input[i]) own[*layout.input[i]] = decimalComma ? PointDecimal(f[i]) : std::move(f[i]);
+        // A line's own inlet or limit, else the command line's.
+        Slot extra;
+        extra.emission = emission;
+        const auto read = [&](std::optional<std::size_t> at, const std::optional<std::string>& given,
+                              std::string_view name, const char* unit, std::optional<double>& value) {
+            const std::string text = at && !own[*at].empty() ? own[*at] : given.value_or("");
+            if (text.empty() || !error.empty()) return;
+            value = ReadPositive(text);
+            if (!value)
+                error = "the " + std::string(name) + " " + calc::Quoted(text) + " is not a number above 0 (" + unit +
+                        "); the line does not run";
+        };
+        read(inletColumn, setup.inlet, kInletColumn, "g/m³", extra.inlet);
+        read(limitColumn, setup.limit, kLimitColumn, "mg/m³", extra.limit);
         if (!error.empty()) {
             message(LinePrefix(record.line) + error);
             ++summary.badLines;
@@ -257,9 +312,10 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
             continue;
         }
         calc::InputTexts texts = setup.base;
-        for (std::size_t i = 0; i < layout.boxes.size(); ++i) calc::Text(texts, layout.boxes[i]) = own[i];
+        for (std::size_t i = 0; i < layout.boxes.size(); ++i)
+            if (layout.boxes[i]) calc::Text(texts, *layout.boxes[i]) = own[i];
         ++summary.designs;
-        pipeline.Add(std::move(texts), std::move(own));
+        pipeline.Add(std::move(texts), std::move(own), false, extra);
     }
     summary.unfinished = pipeline.Drain();
     return summary;

@@ -33,7 +33,15 @@ struct StudySetup {
     // The tolerance of converged settings: each design's dmax, step and
     // integral tolerance are chosen, and told in the converged_ columns.
     std::optional<double> converge;
+    // The inlet loading (g/m³) and the emission limit (mg/m³) of the lines
+    // that give none in the columns inlet and limit, as given.
+    std::optional<std::string> inlet, limit;
+    // The lines run, counted from 0 after the header: a shard's part.
+    std::uint64_t firstLine = 0, endLine = UINT64_MAX;
 };
+
+// The lines after the header of a study's text, for splitting it into shards.
+std::uint64_t CountStudyLines(std::istream& in);
 
 struct StudySummary {
     std::uint64_t designs = 0;    // lines run
@@ -56,9 +64,10 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
 // The fields of one design's output after its own: total, coverage, rows,
 // status, error, warnings; or, solving, value, total, neighbour, neighbour_total,
 // coverage, status, error, warnings (joined by JoinWarnings).
+// An inlet loading adds outlet and meets.
 // Converging adds converged_max_diameter, converged_step, converged_tolerance,
 // converged_tail, converged_step_change and converged_runs.
-std::vector<std::string> ResultHeader(bool solving, bool converging = false);
+std::vector<std::string> ResultHeader(bool solving, bool converging = false, bool emission = false);
 
 // The number of threads for a request of `jobs` (0: one per core).
 int Threads(int jobs);

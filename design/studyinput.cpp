@@ -32,6 +32,14 @@ std::optional<std::string> ReadStudyHeader(std::vector<std::string> names, std::
         const Column* column = nullptr;
         for (const Column& c : columns)
             if (c.name == name) column = &c;
+        if (!column && (name == kInletColumn || name == kLimitColumn)) {
+            if (std::find(layout.names.begin(), layout.names.end(), name) != layout.names.end())
+                return "the column " + calc::Quoted(name) + " is named twice";
+            layout.input.emplace_back(layout.names.size());
+            layout.names.push_back(name);
+            layout.boxes.emplace_back();
+            continue;
+        }
         if (!column) {
             if (IsResultColumn(name)) {
                 layout.input.emplace_back();
@@ -39,6 +47,7 @@ std::optional<std::string> ReadStudyHeader(std::vector<std::string> names, std::
             }
             std::string error = "unknown column " + calc::Quoted(name) + "; the columns are input options:";
             for (const Column& c : columns) error += " " + std::string(c.name);
+            error += ", and inlet and limit";
             return error;
         }
         if (std::find(layout.boxes.begin(), layout.boxes.end(), column->box) != layout.boxes.end())

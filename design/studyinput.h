@@ -19,10 +19,15 @@ namespace design {
 std::span<const std::string_view> ResultColumnNames();
 bool IsResultColumn(std::string_view name);
 
+// The columns a study's lines may give besides the boxes: the inlet loading
+// in g/m³ and the emission limit in mg/m³.
+inline constexpr std::string_view kInletColumn = "inlet";
+inline constexpr std::string_view kLimitColumn = "limit";
+
 // What a study's header makes of its lines.
 struct StudyLayout {
     std::vector<std::string> names;  // the input columns, in order
-    std::vector<calc::Input> boxes;  // and their boxes
+    std::vector<std::optional<calc::Input>> boxes;  // and their boxes; none for inlet and limit
     std::vector<std::optional<std::size_t>> input;  // for each field, its input column; none for a result column
 };
 

@@ -1,0 +1,254 @@
+#include "batch/uncertaintycommand.h"
+
+#include <cstdio>
+
+#include "batch/fitteddust.h"
+#include "batch/output.h"
+#include "batch/program.h"
+#include "batch/trialtexts.h"
+#include "calc/lognormalfit.h"
+#include "calc/workers.h"
+#include "design/emission.h"
+#include "design/progress.h"
+#include "design/uncertainty.h"
+#include "design/warnings.h"
+#include "tabletext/csv.h"
+
+namespace batch {
+
+namespace {
+
+std::string Six(double v) { return calc::SixDigits(v); }
+
+std::string Number(const std::optional<double>& v) { return v ? design::ShortText(*v) : "null"; }
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string DistributionText(const design::Distribution& d) {
+    using design::DistributionKind;
+    const std::string a = design::ShortText(d.a), b = design::ShortText(d.b);
+    switch (d.kind) {
+    case DistributionKind::Uniform: return "uniform:" + a + ":" + b;
+    case DistributionKind::Normal: return "normal:" + a + ":" + b;
+    case DistributionKind::Triangular: return "triangular:" + a + ":" + b + ":" + design::ShortText(d.c);
+    }
+    return {};
+}
+
+void PutCsvLine(Out& out, const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) line += ',';
+        line += tabletext::CsvField(fields[i]);
+    }
+    out.Put(line + "\r\n");
+}
+
+std::string SpreadLine(const char* what, const std::optional<design::Spread>& s) {
+    if (!s) return std::string(what) + ": no sample completed\n";
+    return std::string(what) + ": mean " + Six(s->mean) + ", sd " + Six(s->sd) + ", 5 % " + Six(s->p5) + ", 50 % " +
+           Six(s->p50) + ", 95 % " + Six(s->p95) + "\n";
+}
+
+std::string SpreadMember(const std::optional<design::Spread>& s) {
+    if (!s) return "null";
+    return "{\"mean\": " + design::ShortText(s->mean) + ", \"sd\": " + design::ShortText(s->sd) +
+           ", \"p5\": " + design::ShortText(s->p5) + ", \"p50\": " + design::ShortText(s->p50) +
+           ", \"p95\": " + design::ShortText(s->p95) + "}";
+}
+
+int Finish(Out& out, int status) {
+    out.Flush();
+    if (!out.Ok() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "esp-batch: the output could not be written\n");
+        return kWriteFailed;
+    }
+    return status;
+}
+
+// The sample's drawn inputs, for a message: "kw 0.43, field 97.2".
+std::string Drawn(const design::UncertaintySetup& setup, const design::Sample& s) {
+    std::string text;
+    for (std::size_t k = 0; k < setup.vary.size(); ++k)
+        text += (k ? ", --" : "--") + setup.vary[k].name + " " + s.texts[k];
+    return text;
+}
+
+}  // namespace
+
+EmissionReport EmissionOf(const Options& options, const std::string& totalText) {
+    EmissionReport e;
+    if (options.limit) e.limit = design::ReadPositive(*options.limit);
+    if (!options.inlet) return e;
+    const std::optional<double> inlet = design::ReadPositive(*options.inlet);
+    if (!inlet) return e;
+    e.outlet = design::OutletOf(*inlet, totalText);
+    if (e.limit) e.meets = design::Meets(totalText, *inlet, *e.limit);
+    return e;
+}
+
+std::string EmissionLine(const EmissionReport& e) {
+    if (!e.outlet) return {};
+    std::string line = "Outlet: " + Six(*e.outlet) + " mg/m³";
+    if (e.limit && e.meets) line += " (limit " + Six(*e.limit) + " mg/m³): " + (*e.meets ? "meets" : "exceeds");
+    return line + "\n";
+}
+
+std::string EmissionMembers(const EmissionReport& e) {
+    return "\"outlet\": " + Number(e.outlet) + ",\n  \"limit\": " + Number(e.limit) + ",\n  \"meets\": " +
+           (e.meets ? (*e.meets ? "true" : "false") : "null");
+}
+
+std::string LimitTargetText(const Options& options) {
+    return design::LimitTarget(*design::ReadPositive(*options.inlet), *design::ReadPositive(*options.limit));
+}
+
+std::string LimitTargetLine(const Options& options) {
+    return "The target " + LimitTargetText(options) + " is 1 - " + *options.limit + " mg/m³ / (1000 x " +
+           *options.inlet + " g/m³): the limit " + *options.limit + " mg/m³ at an inlet loading of " + *options.inlet +
+           " g/m³.\n";
+}
+
+int UncertaintyCommand(const Options& options, const FittedDust* dust) {
+    design::UncertaintySetup setup;
+    setup.base = BaseTexts(options);
+    setup.vary = options.vary;
+    if (options.inlet) setup.inlet = design::ReadPositive(*options.inlet);
+    if (options.limit) setup.limit = design::ReadPositive(*options.limit);
+    setup.seed = options.seed;
+    setup.jobs = options.jobs;
+    const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
+    setup.first = options.samples / n * (k - 1) + options.samples % n * (k - 1) / n;
+    setup.last = options.samples / n * k + options.samples % n * k / n;
+    const std::uint64_t count = setup.last - setup.first;
+
+    PrintWarnings(design::InputWarnings(setup.base, StudyColumns()));
+    const std::vector<std::string> warnings = design::InputWarnings(setup.base, StudyColumns());
+    Out out(stdout);
+    if (dust) {
+        const std::string report = FitReport(*dust);
+        if (options.format == Format::Table) out.Put(report + "\n");
+        else if (options.format == Format::Csv) std::fwrite(report.data(), 1, report.size(), stderr);
+    }
+
+    std::uint64_t unfinished = 0, meeting = 0, redraws = 0;
+    std::optional<design::Sample> firstUnfinished;
+    std::vector<double> totals, outlets;
+    const bool csv = options.format == Format::Csv;
+    if (csv && options.shard == 1) {
+        std::vector<std::string> header{"sample"};
+        for (const design::VaryInput& v : setup.vary) header.push_back(v.name);
+        header.insert(header.end(), {"total", "outlet", "status"});
+        PutCsvLine(out, header);
+    }
+    {
+        design::Progress progress(stderr);
+        design::RunSamples(
+            setup,
+            [&](design::Sample&& s) {
+                redraws += s.redraws;
+                if (!s.Completed()) {
+                    ++unfinished;
+                    if (!firstUnfinished) firstUnfinished = s;
+                }
+                if (s.meets && *s.meets) ++meeting;
+                if (csv) {
+                    std::vector<std::string> line{std::to_string(s.index + 1)};
+                    line.insert(line.end(), s.texts.begin(), s.texts.end());
+                    line.push_back(Trimmed(s.trial.total));
+                    line.push_back(s.outlet ? design::ShortText(*s.outlet) : "");
+                    line.push_back(design::StatusName(s.trial.status));
+                    PutCsvLine(out, line);
+                    return;
+                }
+                if (!s.Completed()) return;
+                if (const auto total = design::ShownTotal(s.trial)) totals.push_back(*total);
+                if (s.outlet) outlets.push_back(*s.outlet);
+            },
+            [&](std::uint64_t done) {
+                progress.Show("esp-batch: " + std::to_string(done) + " of " + std::to_string(count) + " samples done");
+            });
+    }
+    if (unfinished) {
+        std::fprintf(stderr, "esp-batch: %llu of %llu samples did not complete%s; the first, sample %llu (%s): %s %s\n",
+                     static_cast<unsigned long long>(unfinished), static_cast<unsigned long long>(count),
+                     setup.limit ? ", counted as not meeting the limit" : "",
+                     static_cast<unsigned long long>(firstUnfinished->index + 1), Drawn(setup, *firstUnfinished).c_str(),
+                     firstUnfinished->trial.status == design::Status::Fault ? "ends with a fault:"
+                                                                             : "ends on a message page:",
+                     design::TrialError(firstUnfinished->trial).c_str());
+    }
+    const int status = unfinished ? kStudyIncomplete : kCompleted;
+    if (csv) return Finish(out, status);
+
+    calc::Workers& pool = calc::SweepWorkers();
+    const design::TrialResult nominal = design::RunTrial(setup.base, pool);
+    const EmissionReport nominalEmission = EmissionOf(options, nominal.total);
+    const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
+    const std::optional<design::Spread> total = design::SpreadOf(totals);
+    const std::optional<design::Spread> outlet = design::SpreadOf(outlets);
+    const design::Interval interval = design::Wilson(meeting, count);
+    const double probability = count ? static_cast<double>(meeting) / static_cast<double>(count) : 0;
+
+    if (options.format == Format::Table) {
+        std::string text = "Monte Carlo of " + std::to_string(count) + " samples, seed " + std::to_string(setup.seed) +
+                           ": " + std::to_string(count - unfinished) + " completed";
+        if (unfinished) text += ", " + std::to_string(unfinished) + " not (a fault or a message page)";
+        text += "; " + std::to_string(redraws) + " normal draws at or below 0 drawn again\n";
+        text += "Varied:";
+        for (std::size_t i = 0; i < setup.vary.size(); ++i)
+            text += (i ? ", " : " ") + setup.vary[i].name + " " + DistributionText(setup.vary[i].distribution);
+        text += "\nNominal total efficiency: " + Trimmed(nominal.total) + "\n";
+        text += SpreadLine("Total efficiency", total);
+        if (setup.inlet) {
+            if (nominalEmission.outlet) text += "Nominal outlet: " + Six(*nominalEmission.outlet) + " mg/m³\n";
+            text += SpreadLine("Outlet, mg/m³", outlet);
+        }
+        if (setup.limit)
+            text += "Meets the limit " + Six(*setup.limit) + " mg/m³: probability " + Six(probability) +
+                    ", 95 % interval " + Six(interval.low) + " to " + Six(interval.high) + " (Wilson)\n";
+        text += "Sensitivity of the total, each input alone at its 5th and 95th percentile, largest swing first:\n";
+        for (const design::Swing& s : swings) {
+            const auto shown = [](const design::TrialResult& r) {
+                return r.status == design::Status::Completed ? Trimmed(r.total) : std::string(design::StatusName(r.status));
+            };
+            text += "  " + s.name + " " + s.lowText + " to " + s.highText + ": total " + shown(s.low) + " to " +
+                    shown(s.high) + ", swing " + Six(s.swing) + "\n";
+        }
+        out.Put(text);
+        return Finish(out, status);
+    }
+
+    std::string json = "{\n";
+    if (dust) json += "  " + FitJsonMember(*dust) + ",\n";
+    json += "  \"uncertainty\": {\"samples\": " + std::to_string(count) + ", \"seed\": " + std::to_string(setup.seed) +
+            ", \"redraws\": " + std::to_string(redraws) + ", \"completed\": " + std::to_string(count - unfinished) +
+            ", \"not_completed\": " + std::to_string(unfinished) + ", \"varied\": [";
+    for (std::size_t i = 0; i < setup.vary.size(); ++i)
+        json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(setup.vary[i].name) +
+                ", \"distribution\": " + JsonString(DistributionText(setup.vary[i].distribution)) + "}";
+    json += "], \"nominal_total\": " + Number(design::ShownTotal(nominal)) + ", \"total\": " + SpreadMember(total) +
+            ", \"nominal_outlet\": " + Number(nominalEmission.outlet) +
+            ", \"outlet\": " + (setup.inlet ? SpreadMember(outlet) : "null") + ", \"limit\": " + Number(setup.limit);
+    if (setup.limit)
+        json += ", \"meets_probability\": " + design::ShortText(probability) + ", \"meets_interval\": [" +
+                design::ShortText(interval.low) + ", " + design::ShortText(interval.high) + "]";
+    else
+        json += ", \"meets_probability\": null, \"meets_interval\": null";
+    json += ", \"sensitivity\": [";
+    for (std::size_t i = 0; i < swings.size(); ++i) {
+        const design::Swing& s = swings[i];
+        json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(s.name) + ", \"low_value\": " + s.lowText +
+                ", \"high_value\": " + s.highText + ", \"total_low\": " + Number(design::ShownTotal(s.low)) +
+                ", \"total_high\": " + Number(design::ShownTotal(s.high)) +
+                ", \"swing\": " + design::ShortText(s.swing) + "}";
+    }
+    json += "]},\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(setup.base) + "\n}\n";
+    out.Put(json);
+    return Finish(out, status);
+}
+
+}  // namespace batch

@@ -1,0 +1,42 @@
+#pragma once
+// The distributions an uncertain input is drawn from, and the draws: a
+// generator whose output the C++ standard defines (std::mt19937_64 seeded by
+// a std::seed_seq of the seed and the sample's number), turned into values
+// by our own inverse-transform arithmetic, so that a seed gives the same
+// values on any machine and any number of threads. No Qt here.
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace design {
+
+enum class DistributionKind { Uniform, Normal, Triangular };
+
+struct Distribution {
+    DistributionKind kind = DistributionKind::Uniform;
+    // uniform: low, high; normal: mean, sd; triangular: low, mode, high.
+    double a = 0, b = 0, c = 0;
+};
+
+// "uniform:LOW:HIGH", "normal:MEAN:SD" or "triangular:LOW:MODE:HIGH", each
+// number a whole finite text. On failure, nullopt and what was expected.
+std::optional<Distribution> ParseDistribution(std::string_view text, std::string& error);
+
+// The generator of one sample: seeded by (seed, sample) alone.
+std::mt19937_64 SampleGenerator(std::uint64_t seed, std::uint64_t sample);
+
+// A share strictly between 0 and 1 from the generator's next 53 bits.
+double UniformShare(std::mt19937_64& generator);
+
+// A draw. A normal draw at or below zero is drawn again, each time counted
+// in redraws.
+double Draw(const Distribution& d, std::mt19937_64& generator, std::uint64_t& redraws);
+
+// The value below which the share p of the draws falls; for a normal, of the
+// draws as made, above zero.
+double Percentile(const Distribution& d, double p);
+
+}  // namespace design

@@ -1,0 +1,235 @@
+// The emission arithmetic, the distributions and their draws, and the Monte
+// Carlo over trials: what the samples are made of must not depend on the
+// threads, and what they give must stay between what the inputs allow.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calc/numtext.h"
+#include "calc/workers.h"
+#include "design/distribution.h"
+#include "design/emission.h"
+#include "design/solve.h"
+#include "design/trial.h"
+#include "design/uncertainty.h"
+#include "tests/support/defaultinputs.h"
+
+using calc::Input;
+
+namespace {
+
+calc::InputTexts Counted() {
+    calc::InputTexts t = testsupport::StoredTexts();
+    calc::Text(t, Input::Edmax) = "20";
+    calc::Text(t, Input::Edelta) = "0.5";
+    return t;
+}
+
+std::string ShownAt(calc::InputTexts texts, Input box, const std::string& text) {
+    calc::Workers pool(1);
+    calc::Text(texts, box) = text;
+    return design::RunTrial(texts, pool).total;
+}
+
+design::Distribution Parsed(const char* text) {
+    std::string error;
+    const auto d = design::ParseDistribution(text, error);
+    EXPECT_TRUE(d) << text << ": " << error;
+    return d.value_or(design::Distribution{});
+}
+
+std::vector<design::Sample> Samples(const design::UncertaintySetup& setup) {
+    std::vector<design::Sample> samples;
+    design::RunSamples(setup, [&](design::Sample&& s) { samples.push_back(std::move(s)); });
+    return samples;
+}
+
+TEST(Emission, OutletAndMeetingFollowTheShownTotal) {
+    struct Case {
+        double inlet, limit;
+        const char* total;
+        double outlet;
+        bool meets;
+    };
+    const Case cases[] = {
+        {10, 50, "   0.99500", 50, true},  // exactly at the limit
+        {10, 50, "   0.99499", 50.1, false},
+        {12, 100, "   0.99000", 120, false},
+        {0.5, 5, "   0.99000", 5, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(*design::OutletOf(c.inlet, c.total), c.outlet, 1e-9) << c.total;
+        EXPECT_EQ(*design::Meets(c.total, c.inlet, c.limit), c.meets) << c.total;
+    }
+    EXPECT_EQ(design::LimitTarget(10, 50), "0.995");
+    EXPECT_FALSE(design::OutletOf(10, ""));  // a fault leaves no total
+    for (const char* bad : {"0", "-1", "12x", "", "inf", "nan"}) EXPECT_FALSE(design::ReadPositive(bad)) << bad;
+}
+
+TEST(Emission, SolvingForTheLimitGivesADesignThatMeetsIt) {
+    const double inlet = 8, limit = 30;
+    calc::Workers pool(1);
+    const design::SolveAnswer a =
+        design::Solve(Counted(), {design::FindSolvable("length"), design::LimitTarget(inlet, limit), 4}, pool);
+    ASSERT_TRUE(a.found) << a.error;
+    EXPECT_TRUE(*design::Meets(ShownAt(Counted(), Input::EL, a.value), inlet, limit));
+    EXPECT_FALSE(*design::Meets(ShownAt(Counted(), Input::EL, a.neighbour), inlet, limit));
+    EXPECT_LE(*design::OutletOf(inlet, a.total), limit);
+}
+
+TEST(Calibration, TheKwFoundReproducesTheMeasuredTotal) {
+    for (const char* kw : {"0.37", "0.8", "0.05"}) {
+        std::string measured = ShownAt(Counted(), Input::EditKW, kw);
+        measured.erase(0, measured.find_first_not_of(' '));
+        calc::Workers pool(1);
+        const design::SolveAnswer a = design::Solve(Counted(), {design::FindSolvable("kw"), measured, 4}, pool);
+        ASSERT_TRUE(a.found) << kw << ": " << a.error;
+        EXPECT_EQ(calc::ParseReal(ShownAt(Counted(), Input::EditKW, a.value)), calc::ParseReal(measured))
+            << kw << " gave " << a.value;
+        EXPECT_LT(calc::ParseReal(ShownAt(Counted(), Input::EditKW, a.neighbour)), calc::ParseReal(measured));
+    }
+}
+
+TEST(Distribution, ReadsTheThreeKindsAndNamesWhatABadOneLacks) {
+    struct Case {
+        const char* text;
+        const char* expected;  // a part of the message; "" when it reads
+    };
+    const Case cases[] = {
+        {"uniform:0.4:0.6", ""},
+        {"uniform:12:12", ""},
+        {"normal:100:0", ""},
+        {"triangular:1:1:3", ""},
+        {"uniform:3:2", "LOW at most HIGH"},
+        {"normal:100:-1", "SD of 0 or more"},
+        {"normal:-1:1", "MEAN above 0"},
+        {"triangular:1:4:3", "MODE between LOW and HIGH"},
+        {"triangular:3:3:1", "LOW at most HIGH"},
+        {"gamma:1:2", "uniform:LOW:HIGH, normal:MEAN:SD or triangular"},
+        {"uniform:1", "2 numbers after the name"},
+        {"normal:1:2:3", "2 numbers after the name"},
+        {"uniform:1:x", "not 'x'"},
+        {"uniform:1:inf", "not 'inf'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto d = design::ParseDistribution(c.text, error);
+        EXPECT_EQ(d.has_value(), *c.expected == '\0') << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << ": " << error;
+    }
+}
+
+TEST(Distribution, PercentilesByHand) {
+    struct Case {
+        const char* text;
+        double p, value;
+    };
+    const Case cases[] = {
+        {"uniform:0:10", 0.05, 0.5},
+        {"uniform:12:12", 0.95, 12},
+        {"triangular:0:0:1", 0.75, 0.5},    // 1 - sqrt(0.25)
+        {"triangular:0:1:1", 0.25, 0.5},    // sqrt(0.25)
+        {"normal:100:10", 0.5, 100},
+        {"normal:100:10", 0.95, 116.44853626951472},
+        {"normal:1:1", 0.5, 1.2001736861668912},  // the median of the draws above 0
+    };
+    for (const Case& c : cases) EXPECT_NEAR(design::Percentile(Parsed(c.text), c.p), c.value, 1e-9) << c.text;
+}
+
+TEST(Statistics, WilsonIntervalAndSpreadByHand) {
+    struct Case {
+        std::uint64_t k, n;
+        double low, high;
+    };
+    const Case cases[] = {
+        {5, 10, 0.236593090512564, 0.7634069094874361},
+        {0, 10, 0.0, 0.2775327998628892},
+        {10, 10, 0.7224672001371107, 1.0},
+        {81, 100, 0.7222115462093562, 0.8748524849023126},
+    };
+    for (const Case& c : cases) {
+        const design::Interval i = design::Wilson(c.k, c.n);
+        EXPECT_NEAR(i.low, c.low, 1e-12) << c.k << "/" << c.n;
+        EXPECT_NEAR(i.high, c.high, 1e-12) << c.k << "/" << c.n;
+    }
+    const auto s = design::SpreadOf({4, 1, 3, 2});
+    ASSERT_TRUE(s);
+    EXPECT_DOUBLE_EQ(s->mean, 2.5);
+    EXPECT_NEAR(s->sd, 1.2909944487358056, 1e-15);
+    EXPECT_DOUBLE_EQ(s->p5, 1.15);
+    EXPECT_DOUBLE_EQ(s->p50, 2.5);
+    EXPECT_DOUBLE_EQ(s->p95, 3.85);
+    EXPECT_FALSE(design::SpreadOf({}));
+}
+
+TEST(MonteCarlo, ADegenerateDistributionGivesEverySampleTheNominalTotal) {
+    design::UncertaintySetup setup;
+    setup.base = Counted();
+    setup.vary = {{"kw", Parsed("uniform:0.5:0.5")}, {"field", Parsed("triangular:100:100:100")},
+                  {"length", Parsed("normal:15:0")}};
+    setup.last = 20;
+    setup.jobs = 2;
+    const std::string nominal = ShownAt(setup.base, Input::EditKW, "0.5");
+    for (const design::Sample& s : Samples(setup)) {
+        EXPECT_EQ(s.texts, (std::vector<std::string>{"0.5", "100", "15"}));
+        EXPECT_EQ(s.trial.total, nominal) << s.index;
+    }
+}
+
+TEST(MonteCarlo, AMonotoneInputKeepsEveryTotalBetweenItsEnds) {
+    design::UncertaintySetup setup;
+    setup.base = Counted();
+    setup.vary = {{"kw", Parsed("uniform:0.3:0.7")}};
+    setup.last = 60;
+    const long double low = calc::ParseReal(ShownAt(setup.base, Input::EditKW, "0.3"));
+    const long double high = calc::ParseReal(ShownAt(setup.base, Input::EditKW, "0.7"));
+    for (const design::Sample& s : Samples(setup)) {
+        ASSERT_TRUE(s.Completed());
+        const long double total = calc::ParseReal(s.trial.total);
+        EXPECT_GE(total, low) << s.texts[0];
+        EXPECT_LE(total, high) << s.texts[0];
+    }
+    calc::Workers pool(1);
+    const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
+    ASSERT_EQ(swings.size(), 1u);
+    EXPECT_EQ(swings[0].lowText, "0.32");
+    EXPECT_EQ(swings[0].highText, "0.68");
+}
+
+TEST(MonteCarlo, SamplesDependOnTheSeedAndTheirNumberAloneNotOnThreadsOrParts) {
+    design::UncertaintySetup setup;
+    setup.base = Counted();
+    setup.vary = {{"kw", Parsed("normal:0.2:0.3")}, {"median", Parsed("triangular:1:2:4")},
+                  {"inlet", Parsed("uniform:8:12")}};
+    setup.inlet = 10;
+    setup.limit = 9000;
+    setup.last = 40;
+    setup.jobs = 1;
+    const std::vector<design::Sample> one = Samples(setup);
+    setup.jobs = 3;
+    const std::vector<design::Sample> three = Samples(setup);
+    setup.first = 25;
+    const std::vector<design::Sample> tail = Samples(setup);
+    ASSERT_EQ(one.size(), 40u);
+    ASSERT_EQ(three.size(), 40u);
+    ASSERT_EQ(tail.size(), 15u);
+    std::uint64_t redraws = 0;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        EXPECT_EQ(one[i].index, i);
+        EXPECT_EQ(one[i].texts, three[i].texts) << i;
+        EXPECT_EQ(one[i].trial.total, three[i].trial.total) << i;
+        EXPECT_EQ(one[i].outlet, three[i].outlet) << i;
+        EXPECT_GT(calc::ParseReal(one[i].texts[0]), 0) << "a normal draw at or below 0 is drawn again";
+        redraws += one[i].redraws;
+        if (i >= 25) EXPECT_EQ(tail[i - 25].texts, one[i].texts) << i;
+    }
+    EXPECT_GT(redraws, 0u);  // a mean of 0.2 with an sd of 0.3 leaves a quarter below 0
+    setup.seed = 2;
+    setup.first = 0;
+    EXPECT_NE(Samples(setup)[0].texts, one[0].texts);
+}
+
+}  // namespace
