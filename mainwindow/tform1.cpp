@@ -182,7 +182,7 @@ void TForm1::CreateComponents() {
     CBX->setChecked(true);
     EditKW = edit(190, 610, "0.5");
     Memo9 = memo(180, 560, 111, 50, Lines({"Понижающий", "коэффициент", "скорости Кw"}));
-    DraggingFrame1 = new TDraggingFrame(c);
+    DraggingFrame1 = new toolpanel::TDraggingFrame(c);
     DraggingFrame1->setGeometry(111, 10, 80, 100);
     DraggingFrame1->setMinimumSize(80, 100);
 

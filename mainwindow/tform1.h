@@ -25,7 +25,9 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QScrollArea;
+namespace toolpanel {
 class TDraggingFrame;
+}
 namespace controls {
 class AutoLabel;
 class ComboBox;
@@ -103,7 +105,7 @@ public:
     controls::AutoLabel* Label5;
     QLineEdit* EditKW;
     controls::LabelMemo* Memo9;
-    TDraggingFrame* DraggingFrame1;
+    toolpanel::TDraggingFrame* DraggingFrame1;
 
     // The context menus: PopupMenu1 on SG1, PopupMenu2 on Image1.
     QMenu* PopupMenu1;

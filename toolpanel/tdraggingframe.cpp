@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace toolpanel {
+
 using controls::TMouseButton;
 using controls::TShiftState;
 
@@ -330,3 +332,5 @@ void TDraggingFrame::UnDraggableUnResizeableChildMouseMove(QWidget* Sender, TShi
     if (Sender)
         DraggableResizeableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
 }
+
+}  // namespace toolpanel

@@ -13,9 +13,12 @@
 
 class QLabel;
 class QTimer;
-class TFrame1;
 namespace controls { class TSpeedButton; }
-namespace toolpanel { class MouseHook; }
+
+namespace toolpanel {
+
+class MouseHook;
+class TFrame1;
 
 class TDraggingFrame : public QFrame {
     Q_OBJECT
@@ -77,3 +80,5 @@ private:
     toolpanel::MouseHook* hook_;
     std::vector<AnchoredChild> anchors_;
 };
+
+}  // namespace toolpanel

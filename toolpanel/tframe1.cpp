@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace toolpanel {
+
 using controls::TMouseButton;
 using controls::TShiftState;
 
@@ -115,3 +117,5 @@ void TFrame1::NewValue(std::int32_t value)
     FValue = value;
     Edit1->setText(QString::fromStdString(calc::CopyToCapacity(calc::FormatInt(value, 5), 5)));
 }
+
+}  // namespace toolpanel

@@ -14,7 +14,9 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace toolpanel { class MouseHook; }
+namespace toolpanel {
+
+class MouseHook;
 
 class TFrame1 : public QFrame {
     Q_OBJECT
@@ -53,3 +55,5 @@ public:
 private:
     toolpanel::MouseHook* hook_;
 };
+
+}  // namespace toolpanel

@@ -42,7 +42,7 @@ protected:
         ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 
-    TDraggingFrame* panel = nullptr;
+    toolpanel::TDraggingFrame* panel = nullptr;
 };
 
 TEST_F(UnchangedTest, RightPressOnTheTableGrabsNothingAndLeftDragStillMovesIt) {

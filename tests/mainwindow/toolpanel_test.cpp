@@ -75,7 +75,7 @@ protected:
 
     QScrollArea* Scroll() const { return qobject_cast<QScrollArea*>(form->centralWidget()); }
 
-    TDraggingFrame* panel = nullptr;
+    toolpanel::TDraggingFrame* panel = nullptr;
     StringGrid* sg = nullptr;
 };
 

@@ -20,6 +20,8 @@
 namespace {
 
 using namespace controls;
+using toolpanel::TDraggingFrame;
+using toolpanel::TFrame1;
 using testsupport::Hover;
 using testsupport::WaitFor;
 

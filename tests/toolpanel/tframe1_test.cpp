@@ -16,6 +16,7 @@
 namespace {
 
 using testsupport::WaitFor;
+using toolpanel::TFrame1;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
