@@ -43,6 +43,39 @@ void SetTop(QWidget* w, std::int64_t v) { w->move(w->x(), ToCoordinate(v)); }
 void SetWidth(QWidget* w, std::int64_t v) { w->resize(ToCoordinate(v), w->height()); }
 void SetHeight(QWidget* w, std::int64_t v) { w->resize(w->width(), ToCoordinate(v)); }
 
+// Resizes w along one axis by the pointer's move `delta` from its start:
+// by the near edge (left or top), which moves the control and keeps its far
+// edge, down to the control's minimum size and not past 0; or by the far
+// edge (right or bottom), which starts over from the pointer's `at`, or from
+// the edge when the minimum size stops it.
+void ResizeAxis(QWidget* w, bool horizontal, bool nearEdge, std::int64_t pos, std::int64_t size, std::int64_t min,
+                std::int32_t delta, std::int32_t at, std::int32_t& start)
+{
+    const auto setPos = [&](std::int64_t v) { horizontal ? SetLeft(w, v) : SetTop(w, v); };
+    const auto setSize = [&](std::int64_t v) { horizontal ? SetWidth(w, v) : SetHeight(w, v); };
+    if (nearEdge) {
+        if (delta >= 0 && pos <= 0) return;
+        const std::int64_t newPos = std::max<std::int64_t>(0, pos - delta);
+        const std::int64_t newSize = size + pos - newPos;
+        if (newSize > min) {
+            setSize(newSize);
+            setPos(newPos);
+        } else {
+            setSize(min);
+            setPos(pos + size - min);
+        }
+        return;
+    }
+    const std::int64_t newSize = size - delta;
+    if (newSize > min) {
+        setSize(newSize);
+        start = at;
+    } else {
+        setSize(min);
+        start = horizontal ? w->width() : w->height();
+    }
+}
+
 QFont PanelFont(bool italic) { return controls::SerifFont(13, italic); }
 
 QLabel* MakeStaticText(QWidget* parent, const QString& text, bool italic, int top)
@@ -264,54 +297,10 @@ void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X
     const std::int64_t minW = Sender->minimumWidth();
     const std::int64_t minH = Sender->minimumHeight();
     switch (FEdge) {
-    case 'L':
-        if (FDeltaX < 0 || left > 0) {
-            const std::int64_t nl = std::max<std::int64_t>(0, left - FDeltaX);
-            const std::int64_t nw = w + left - nl;
-            if (nw > minW) {
-                SetWidth(Sender, nw);
-                SetLeft(Sender, nl);
-            } else {
-                SetWidth(Sender, minW);
-                SetLeft(Sender, left + w - minW);
-            }
-        }
-        break;
-    case 'R': {
-        const std::int64_t nw = w - FDeltaX;
-        if (nw > minW) {
-            SetWidth(Sender, nw);
-            FStartX = X;
-        } else {
-            SetWidth(Sender, minW);
-            FStartX = Sender->width();
-        }
-        break;
-    }
-    case 'T':
-        if (FDeltaY < 0 || top > 0) {
-            const std::int64_t nt = std::max<std::int64_t>(0, top - FDeltaY);
-            const std::int64_t nh = h + top - nt;
-            if (nh > minH) {
-                SetHeight(Sender, nh);
-                SetTop(Sender, nt);
-            } else {
-                SetHeight(Sender, minH);
-                SetTop(Sender, top + h - minH);
-            }
-        }
-        break;
-    case 'B': {
-        const std::int64_t nh = h - FDeltaY;
-        if (nh > minH) {
-            SetHeight(Sender, nh);
-            FStartY = Y;
-        } else {
-            SetHeight(Sender, minH);
-            FStartY = Sender->height();
-        }
-        break;
-    }
+    case 'L': ResizeAxis(Sender, true, true, left, w, minW, FDeltaX, X, FStartX); break;
+    case 'R': ResizeAxis(Sender, true, false, left, w, minW, FDeltaX, X, FStartX); break;
+    case 'T': ResizeAxis(Sender, false, true, top, h, minH, FDeltaY, Y, FStartY); break;
+    case 'B': ResizeAxis(Sender, false, false, top, h, minH, FDeltaY, Y, FStartY); break;
     default:
         break;
     }
