@@ -31,6 +31,8 @@ std::int32_t Percent(double d, double dmax) {
     return Low32(RoundToInt64(q));
 }
 
+}  // namespace
+
 double Efficiency(const CalcState& s, double W) {
     long double e = -static_cast<long double>(W);
     e = e * s.L;
@@ -46,6 +48,8 @@ double Efficiency(const CalcState& s, double W) {
     return eta;
 }
 
+namespace {
+
 double NextDiameter(double d, double delta) {
     double next = static_cast<double>(static_cast<long double>(d) + delta);
     fpu::Check(next);
@@ -59,11 +63,14 @@ struct Local {
     enum Stage : std::uint8_t { Density, Lower, Share, Middle, Velocity, Efficiency, Done };
     Stage reached = Density;  // the stage that faulted, or Done
     FpKind fault = FpKind::Invalid;
-    double f = 0, dR = 0, W = 0, eta = 0;
+    double f = 0, dR = 0, middle = 0, W = 0, eta = 0;
     std::string texts[kColumns];  // all but the passage, which needs the sum
 };
 
-void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local& out, bool texts = true) {
+// With dustOnly the step ends at its middle, the last value that reads only
+// the dust and the sweep.
+void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local& out, bool texts = true,
+                  bool dustOnly = false) {
     try {
         out.reached = Local::Density;
         out.f = density(d);
@@ -75,6 +82,11 @@ void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local&
         out.reached = Local::Middle;
         double middle = static_cast<double>(static_cast<long double>(d) - static_cast<long double>(s.delta) / 2.0L);
         fpu::Check(middle);
+        out.middle = middle;
+        if (dustOnly) {
+            out.reached = Local::Done;
+            return;
+        }
         out.reached = Local::Velocity;
         out.W = Wdr(s, middle);
         out.reached = Local::Efficiency;
@@ -93,33 +105,49 @@ void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local&
     out.texts[5] = FormatReal(out.eta, wR, s.tR);
 }
 
-// Applies step k in order: the row, the diameter, the gauge, then the local
-// values with the sums between them; a fault of the step is raised where the
-// step meets it, leaving the state as far as it got.
-void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
+void Stop(const Local& local, Local::Stage stage) {
+    if (local.reached == stage) fpu::RaiseKind(local.fault);
+}
+
+// Applies the dust stages of step k in order: the row, the diameter, the
+// gauge, then the local values with the passage between them; a fault is
+// raised where the step meets it, `at` naming the stage, leaving the state
+// as far as it got.
+void CommitDust(CalcState& s, SweepSink& sink, std::int32_t k, const Local& local, DustStage& at) {
     sink.SetRowCount(k + 1);
+    at = DustStage::Diameter;
     s.d = NextDiameter(s.d, s.delta);
+    at = DustStage::Gauge;
     sink.SetGauge(Percent(s.d, s.dmax));
     // A gauge that repaints runs arithmetic of its own; its flags are not
     // the sweep's faults. The table only stores text.
     fpu::Clear();
-    auto stop = [&](Local::Stage stage) {
-        if (local.reached == stage) fpu::RaiseKind(local.fault);
-    };
-    stop(Local::Density);
+    at = DustStage::Density;
+    Stop(local, Local::Density);
     s.f = local.f;
     if (s.f > s.fMax) s.fMax = s.f;
-    stop(Local::Lower);
-    stop(Local::Share);
+    at = DustStage::Lower;
+    Stop(local, Local::Lower);
+    at = DustStage::Share;
+    Stop(local, Local::Share);
     s.dR = local.dR;
     if (s.dR > s.dRMax) s.dRMax = s.dR;
+    at = DustStage::Passage;
     double R = static_cast<double>(static_cast<long double>(s.R) + s.dR);
     fpu::Check(R);
     s.R = R;
-    stop(Local::Middle);
-    stop(Local::Velocity);
+    at = DustStage::Middle;
+    Stop(local, Local::Middle);
+}
+
+// Applies step k in order: its dust stages, then the precipitator's with the
+// sums between them.
+void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
+    DustStage at;
+    CommitDust(s, sink, k, local, at);
+    Stop(local, Local::Velocity);
     s.W = local.W;
-    stop(Local::Efficiency);
+    Stop(local, Local::Efficiency);
     s.eta = local.eta;
     double etaDR = static_cast<double>(static_cast<long double>(s.eta) * s.dR);
     fpu::Check(etaDR);
@@ -185,6 +213,15 @@ std::int32_t Slices(const Chunk& chunk) {
     return static_cast<std::int32_t>((chunk.d.size() + kSliceSteps - 1) / kSliceSteps);
 }
 
+// The dust sweep shows nothing.
+class NullSink final : public SweepSink {
+public:
+    void SetRowCount(std::int32_t) override {}
+    void SetGauge(std::int32_t) override {}
+    void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
+    bool WantsRows() const override { return false; }
+};
+
 // Asks the sink whether to stop; what it ran meanwhile leaves no flags for
 // the sweep's next test.
 bool StopAsked(SweepSink& sink) {
@@ -203,33 +240,18 @@ std::array<std::string, kColumns> RowTexts(const CalcState& s) {
 
 SweepEnd Sweep(CalcState& s, SweepSink& sink) { return Sweep(s, sink, SweepWorkers()); }
 
-SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
-    s.d = 0;
-    s.etaTotal = 0;
-    sink.SetGauge(0);
-    fpu::Clear();
-    const LogNormal density(s.dmed, s.sigma);
+namespace {
 
-    if (TooManySteps(s)) {
-        // A sweep is refused only when its first step would go through: a
-        // fault of the first step is still the run's answer, so then the
-        // sweep runs and meets it.
-        Local first;
-        try {
-            const double d = NextDiameter(0, s.delta);
-            Percent(d, s.dmax);
-            ComputeLocal(s, density, d, first);
-        } catch (const FpFault&) {
-            first.reached = Local::Density;
-        }
-        if (first.reached == Local::Done) return SweepEnd::TooManySteps;
-    }
-
+// The steps of a sweep from d = 0, committed in order by `commit`; with
+// dustOnly each step is computed up to its middle.
+template <class CommitStep>
+SweepEnd Steps(CalcState& s, SweepSink& sink, Workers& workers, const LogNormal& density, bool dustOnly,
+               CommitStep commit) {
     // Steps are computed ahead, a chunk at a time, by every core, while the
     // previous chunk is committed in order on this thread. Chunks start
     // small so that a short sweep costs little, and grow.
     const CalcState inputs = s;  // what the local computations read
-    const bool texts = sink.WantsRows();
+    const bool texts = sink.WantsRows() && !dustOnly;
     // A slow chunk keeps this thread in Finish for seconds, so a stop is
     // asked for between the slices this thread computes there too.
     const std::thread::id caller = std::this_thread::get_id();
@@ -237,12 +259,12 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
     std::exception_ptr sinkError;
     auto makeJob = [&](Chunk& chunk) {
         auto job = std::make_unique<SliceJob>(
-            Slices(chunk), [&inputs, &density, &chunk, texts, caller, &stopped, &sinkError, &sink](std::int32_t slice) {
+            Slices(chunk), [&inputs, &density, &chunk, texts, dustOnly, caller, &stopped, &sinkError, &sink](std::int32_t slice) {
                 fpu::Clear();
                 const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
                 const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
                 for (std::size_t i = begin; i < end; ++i)
-                    ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts);
+                    ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts, dustOnly);
                 if (std::this_thread::get_id() == caller && !stopped) {
                     // Nothing may leave a slice while helpers are inside
                     // the job; what the sink throws is thrown after it.
@@ -292,7 +314,7 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
         try {
             for (std::size_t i = 0; i < now.d.size(); ++i) {
                 const double before = s.d;
-                Commit(s, sink, now.firstStep + static_cast<std::int32_t>(i), now.local[i]);
+                commit(now.firstStep + static_cast<std::int32_t>(i), now.local[i]);
                 if (!(s.d > before)) {
                     cancel(nextJob);
                     return SweepEnd::Stalled;
@@ -314,6 +336,74 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
         workers.Finish(*nextJob);
         if (ended()) return SweepEnd::Stopped;
     }
+}
+
+
+}  // namespace
+
+SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
+    s.d = 0;
+    s.etaTotal = 0;
+    sink.SetGauge(0);
+    fpu::Clear();
+    const LogNormal density(s.dmed, s.sigma);
+
+    if (TooManySteps(s)) {
+        // A sweep is refused only when its first step would go through: a
+        // fault of the first step is still the run's answer, so then the
+        // sweep runs and meets it.
+        Local first;
+        try {
+            const double d = NextDiameter(0, s.delta);
+            Percent(d, s.dmax);
+            ComputeLocal(s, density, d, first);
+        } catch (const FpFault&) {
+            first.reached = Local::Density;
+        }
+        if (first.reached == Local::Done) return SweepEnd::TooManySteps;
+    }
+    return Steps(s, sink, workers, density, false,
+                 [&](std::int32_t k, Local& local) { Commit(s, sink, k, local); });
+}
+
+DustEnd SweepDust(const CalcState& inputs, const std::function<void(const DustStep&)>& row, Workers& workers) {
+    CalcState s = inputs;
+    s.d = 0;
+    s.R = 0;
+    s.etaTotal = 0;
+    s.ResetMaxima();
+    NullSink sink;
+    fpu::Clear();
+    const LogNormal density(s.dmed, s.sigma);
+    DustEnd out;
+    std::int32_t step = 0;
+    DustStage at = DustStage::Diameter;
+    auto commit = [&](std::int32_t k, Local& local) {
+        step = k;
+        CommitDust(s, sink, k, local, at);
+        row({s.d, local.middle, s.dR, s.R});
+    };
+    try {
+        if (TooManySteps(s)) {
+            // Whether the sweep is refused depends on the precipitator's
+            // stages of the first step too: that step is kept for the replay.
+            out.end = SweepEnd::TooManySteps;
+            Local first;
+            double d = 0;
+            try {
+                d = NextDiameter(0, s.delta);
+            } catch (const FpFault&) {
+                // the commit meets the same fault
+            }
+            ComputeLocal(s, density, d, first, false, true);
+            commit(1, first);
+            return out;
+        }
+        out.end = Steps(s, sink, workers, density, true, commit);
+    } catch (const FpFault& fault) {
+        out.fault = DustFault{step, at, fault.kind(), s.d};
+    }
+    return out;
 }
 
 }  // namespace calc

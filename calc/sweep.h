@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "calc/calcstate.h"
+#include "calc/fpfault.h"
 
 namespace calc {
 
@@ -54,6 +57,44 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink);
 // The same on the given pool; a pool of one thread runs it on the calling
 // thread alone.
 SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& pool);
+
+// The fractional efficiency of the particles with drift velocity W; reads
+// L, H and VG.
+double Efficiency(const CalcState& s, double W);
+
+// The stages of a step that read only the dust and the sweep (dmed, sigma,
+// dmax, delta, eps), in the order the step meets them. The precipitator's
+// stages (the drift velocity, the efficiency and the sums) come after them.
+enum class DustStage : std::uint8_t { Diameter, Gauge, Density, Lower, Share, Passage, Middle };
+
+// What a committed step leaves for its precipitator stages: its diameter,
+// the middle of its interval, its share and the passage up to it.
+struct DustStep {
+    double d = 0, middle = 0, dR = 0, R = 0;
+};
+
+// The first fault of a dust sweep: at step `row`, the state's diameter as
+// the fault left it.
+struct DustFault {
+    std::int32_t row = 0;
+    DustStage stage = DustStage::Diameter;
+    FpKind kind = FpKind::Invalid;
+    double d = 0;
+};
+
+struct DustEnd {
+    // Completed or Stalled after the last step given; TooManySteps with the
+    // first step given (or its fault), which a sweep refuses only when its
+    // precipitator stages go through too.
+    SweepEnd end = SweepEnd::Completed;
+    std::optional<DustFault> fault;  // the sweep ended at it
+};
+
+// The sweep of Sweep with only the dust stages of each step, on the state's
+// dust and sweep inputs from d = 0 and R = 0; `step` receives the committed
+// steps in order. The arithmetic is the sweep's own, so the values and the
+// faults are those of a full sweep.
+DustEnd SweepDust(const CalcState& s, const std::function<void(const DustStep&)>& step, Workers& pool);
 
 // The texts of the row of the current step, in column order.
 std::array<std::string, kColumns> RowTexts(const CalcState& s);

@@ -44,8 +44,11 @@ std::string Describe(const Point& p) {
 
 class Converger {
 public:
-    Converger(const calc::InputTexts& base, double tol, calc::Workers& pool, const ConvergeProgress& progress)
-        : base_(base), tol_(tol), pool_(pool), progress_(progress) {
+    // kept, when given, holds the dusts of the settings already run with
+    // other values of the precipitator.
+    Converger(const calc::InputTexts& base, double tol, calc::Workers& pool, const ConvergeProgress& progress,
+              KeptDusts* kept = nullptr)
+        : base_(base), tol_(tol), pool_(pool), progress_(progress), kept_(kept) {
         try {
             med_ = calc::TextToDouble(calc::Text(base, calc::Input::Edmed));
             sigma_ = calc::TextToDouble(calc::Text(base, calc::Input::Esigma));
@@ -153,7 +156,8 @@ private:
         if (found == done_.end()) {
             ++runs_;
             if (progress_) progress_(runs_, Describe(p));
-            found = done_.emplace(p, RunTrial(WithSettings(base_, SettingsOf(p)), pool_)).first;
+            const calc::InputTexts texts = WithSettings(base_, SettingsOf(p));
+            found = done_.emplace(p, kept_ ? kept_->Run(texts, pool_) : RunTrial(texts, pool_)).first;
         }
         const TrialResult& r = found->second;
         if (r.status != Status::Completed) {
@@ -184,6 +188,7 @@ private:
     double tol_;
     calc::Workers& pool_;
     ConvergeProgress progress_;
+    KeptDusts* kept_;
     double med_ = 0, sigma_ = 0;
     int baseTolerance_ = 50;
     int runs_ = 0;
@@ -222,12 +227,15 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
         if (progress) progress(out.runs, what);
     };
     const std::string name = "--" + std::string(request.input->name) + " ";
+    // The converges at the start value and at each answer run the same
+    // settings with another value of the solved input.
+    KeptDusts kept;
 
     Point at;
     {
         // The answer's penetration is about 1 - target: a dmax fitted to the
         // start value's alone could leave the target out of reach.
-        Converger c(base, tol, pool, counted);
+        Converger c(base, tol, pool, counted, &kept);
         Point start = c.Start();
         const std::optional<long double> target = ReadTarget(request.targetText);
         if (target && *target > 0 && *target < 1 && c.Readable()) {
@@ -245,7 +253,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
         if (!out.answer.found) return out;
         calc::InputTexts there = base;
         calc::Text(there, request.input->box) = out.answer.value;
-        Converger c(there, tol, pool, counted);
+        Converger c(there, tol, pool, counted, &kept);
         Point next;
         out.converged = c.Run(at, next);
         if (!out.converged.ok) {

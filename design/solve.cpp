@@ -76,7 +76,7 @@ public:
             ++answer.trials;
             if (progress_) progress_(answer.trials, text);
             calc::Text(texts_, request_.input->box) = text;
-            found = done_.emplace(index, RunTrial(texts_, pool_)).first;
+            found = done_.emplace(index, Trial()).first;
             const TrialResult& r = found->second;
             if (r.status != Status::Completed) {
                 answer.error = "the run with --" + std::string(request_.input->name) + " " + text +
@@ -91,6 +91,13 @@ public:
     const Grid& grid() const { return grid_; }
 
 private:
+    // The solved inputs are the precipitator's, so every trial replays the
+    // dust swept for the first.
+    TrialResult Trial() {
+        if (!dust_) dust_.emplace(texts_, pool_);
+        return dust_->Holds(texts_) ? RunTrial(texts_, *dust_) : RunTrial(texts_, pool_);
+    }
+
     calc::InputTexts texts_;
     const SolveRequest& request_;
     long double target_;
@@ -98,6 +105,7 @@ private:
     calc::Workers& pool_;
     const SolveProgress& progress_;
     std::map<std::int64_t, TrialResult> done_;
+    std::optional<calc::KeptDust> dust_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "design/study.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,7 @@ struct Slot {
     std::optional<double> inlet, limit;
     std::vector<std::string> fields;  // the design's own, then its results
     bool unfinished = false;
+    bool taken = false;  // a thread computes it, or has
     bool done = false;
 };
 
@@ -52,7 +54,7 @@ void PushEmission(std::vector<std::string>& out, const Slot& slot, const std::st
     out.push_back(meets ? (*meets ? "true" : "false") : "");
 }
 
-void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
+void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot& slot) {
     std::vector<std::string>& out = slot.fields;
     std::vector<std::string> warnings = InputWarnings(slot.texts, setup.columns);
     if (setup.solve) {
@@ -98,7 +100,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, Slot& slot) {
         slot.unfinished = true;
         return;
     }
-    const TrialResult r = converged ? converged->result : RunTrial(texts, pool);
+    const TrialResult r = converged ? converged->result : kept.Run(texts, pool);
     out.push_back(std::string(calc::TrimBlanks(r.total)));
     out.push_back(r.coverage ? NumberText(*r.coverage) : "");
     out.push_back(std::to_string(r.rows));
@@ -137,17 +139,19 @@ public:
         for (;;) {
             PrintDone(lock);
             if (filled_ - printed_ < slots_.size()) break;
-            done_.wait(lock);
+            WaitForDone(lock);
         }
         Slot& slot = slots_[filled_ % slots_.size()];
         slot.texts = std::move(texts);
         slot.fields = std::move(fields);
         slot.done = done;
+        slot.taken = done;
         slot.unfinished = false;
         slot.emission = emission.emission;
         slot.inlet = emission.inlet;
         slot.limit = emission.limit;
         ++filled_;
+        SkipTaken();
         if (!done) work_.notify_one();
     }
 
@@ -159,12 +163,19 @@ public:
         for (;;) {
             PrintDone(lock);
             if (printed_ == filled_) break;
-            done_.wait(lock);
+            WaitForDone(lock);
         }
         return unfinished_;
     }
 
 private:
+    // Waits until a quarter of the ring can be printed (or all that is
+    // queued): waking for every design would cost a switch of threads each.
+    void WaitForDone(std::unique_lock<std::mutex>& lock) {
+        wakeAt_ = std::min(filled_, printed_ + std::max<std::uint64_t>(1, slots_.size() / 4));
+        done_.wait(lock);
+    }
+
     void PrintDone(std::unique_lock<std::mutex>& lock) {
         while (printed_ < filled_ && slots_[printed_ % slots_.size()].done) {
             Slot& slot = slots_[printed_ % slots_.size()];
@@ -177,20 +188,44 @@ private:
         }
     }
 
+    // Takes the first design waiting whose dust this thread keeps, else the
+    // first waiting; the output stays in input order whatever the order taken.
+    Slot& Take(const KeptDusts& kept) {
+        std::uint64_t chosen = taken_;
+        for (std::uint64_t i = taken_; i < filled_; ++i) {
+            const Slot& slot = slots_[i % slots_.size()];
+            if (!slot.taken && kept.Holds(slot.texts)) {
+                chosen = i;
+                break;
+            }
+        }
+        Slot& slot = slots_[chosen % slots_.size()];
+        slot.taken = true;
+        SkipTaken();
+        return slot;
+    }
+
+    void SkipTaken() {
+        while (taken_ < filled_ && slots_[taken_ % slots_.size()].taken) ++taken_;
+    }
+
     void Work() {
         calc::Workers pool(1);
+        // Runs that share their dust and sweep integrate it once; a few
+        // dusts bound the memory.
+        KeptDusts kept(4);
         std::unique_lock lock(mutex_);
         for (;;) {
             work_.wait(lock, [&] { return taken_ < filled_ || finished_; });
             if (taken_ == filled_) return;
-            Slot& slot = slots_[taken_ % slots_.size()];
-            ++taken_;
-            if (slot.done) continue;
+            Slot& slot = Take(kept);
             lock.unlock();
-            Compute(setup_, pool, slot);
+            Compute(setup_, pool, kept, slot);
             lock.lock();
             slot.done = true;
-            done_.notify_one();
+            std::uint64_t printable = printed_;
+            while (printable < filled_ && slots_[printable % slots_.size()].done) ++printable;
+            if (printable >= wakeAt_) done_.notify_one();
         }
     }
 
@@ -202,7 +237,9 @@ private:
     std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable done_;
+    // Every design before taken_ is taken; those after it may be too.
     std::uint64_t filled_ = 0, taken_ = 0, printed_ = 0, unfinished_ = 0;
+    std::uint64_t wakeAt_ = 0;  // the printer waits until the designs before it are done
     bool finished_ = false;
 };
 

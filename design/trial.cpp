@@ -32,12 +32,7 @@ std::optional<calc::FpKind> GraphFault(const calc::CalcState& s) {
     return std::nullopt;
 }
 
-}  // namespace
-
-TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool) {
-    calc::CalcState s;
-    TrialSink sink;
-    const calc::RunOutcome run = calc::Run(texts, s, sink, pool);
+TrialResult Result(const calc::RunOutcome& run, const calc::CalcState& s) {
     TrialResult r;
     r.end = run.end;
     r.coverage = run.coverage;
@@ -52,6 +47,45 @@ TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool) {
     }
     r.status = r.fault ? Status::Fault : run.Page() ? Status::Page : Status::Completed;
     return r;
+}
+
+}  // namespace
+
+TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool) {
+    calc::CalcState s;
+    TrialSink sink;
+    const calc::RunOutcome run = calc::Run(texts, s, sink, pool);
+    return Result(run, s);
+}
+
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust) {
+    calc::CalcState s;
+    const calc::RunOutcome run = dust.Run(texts, s);
+    return Result(run, s);
+}
+
+const calc::KeptDust& KeptDusts::Dust(const calc::InputTexts& texts, calc::Workers& pool) {
+    for (auto it = dusts_.begin(); it != dusts_.end(); ++it)
+        if (it->Holds(texts)) {
+            dusts_.splice(dusts_.begin(), dusts_, it);
+            return dusts_.front();
+        }
+    // The one used longest ago goes before the new one is swept, so that
+    // no more than `most` are ever held.
+    if (dusts_.size() >= most_ && !dusts_.empty()) dusts_.pop_back();
+    dusts_.emplace_front(texts, pool);
+    return dusts_.front();
+}
+
+bool KeptDusts::Holds(const calc::InputTexts& texts) const {
+    for (const calc::KeptDust& dust : dusts_)
+        if (dust.Holds(texts)) return true;
+    return false;
+}
+
+TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool) {
+    if (most_ == 0) return RunTrial(texts, pool);
+    return RunTrial(texts, Dust(texts, pool));
 }
 
 std::string FaultText(calc::FpKind kind) { return std::string(calc::FpFault(kind).what()) + "."; }

@@ -4,10 +4,13 @@
 // kept; the total, the row count, the passage of the last row and how the
 // run ended are.
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <optional>
 #include <string>
 
+#include "calc/dustsweep.h"
 #include "calc/fpfault.h"
 #include "calc/run.h"
 
@@ -32,6 +35,26 @@ struct TrialResult {
 
 // Runs on the given pool (a pool of one thread: on this thread alone).
 TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool);
+
+// The same trial replayed on a kept dust that holds the texts' dust: the
+// same result, bit for bit.
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust);
+
+// The dusts of the last few trials, each swept once: a trial whose dust is
+// kept replays it, any other sweeps its dust and keeps it in place of the
+// one used longest ago.
+class KeptDusts {
+public:
+    explicit KeptDusts(std::size_t most = 4) : most_(most) {}
+    TrialResult Run(const calc::InputTexts& texts, calc::Workers& pool);
+    // The kept dust of the texts, swept now when it is not kept.
+    const calc::KeptDust& Dust(const calc::InputTexts& texts, calc::Workers& pool);
+    bool Holds(const calc::InputTexts& texts) const;
+
+private:
+    std::size_t most_;
+    std::list<calc::KeptDust> dusts_;  // the one used last first
+};
 
 // The message the window's error box shows for a fault.
 std::string FaultText(calc::FpKind kind);

@@ -7,13 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "batch/program.h"
 #include "batch/trialtexts.h"
+#include "calc/dustsweep.h"
 #include "calc/workers.h"
 #include "controls/errorbox.h"
 #include "controls/listbox.h"
@@ -73,9 +76,7 @@ Ending InTheWindow(const std::vector<Typed>& typed) {
     return e;
 }
 
-Ending InATrial(const std::vector<Typed>& typed) {
-    calc::Workers pool(1);
-    const design::TrialResult r = design::RunTrial(batch::BaseTexts(OptionsOf(typed)), pool);
+Ending EndingOf(const design::TrialResult& r) {
     Ending e;
     e.total = r.total;
     e.rows = r.rows;
@@ -83,6 +84,25 @@ Ending InATrial(const std::vector<Typed>& typed) {
     e.page = calc::PageLines(r.end);
     if (r.fault) e.error = design::FaultText(*r.fault);
     return e;
+}
+
+Ending InATrial(const std::vector<Typed>& typed) {
+    calc::Workers pool(1);
+    return EndingOf(design::RunTrial(batch::BaseTexts(OptionsOf(typed)), pool));
+}
+
+// Replayed on the dust kept for the same texts.
+Ending InAKeptTrial(const std::vector<Typed>& typed) {
+    calc::Workers pool(1);
+    const calc::InputTexts texts = batch::BaseTexts(OptionsOf(typed));
+    return EndingOf(design::RunTrial(texts, calc::KeptDust(texts, pool)));
+}
+
+// Every field of a trial, doubles by their bits.
+auto Fields(const design::TrialResult& r) {
+    return std::tuple(r.end, r.status, r.fault, r.total, r.rows,
+                      r.coverage ? std::optional(std::bit_cast<std::uint64_t>(*r.coverage)) : std::nullopt,
+                      std::bit_cast<std::uint64_t>(r.lastDiameter), std::bit_cast<std::uint64_t>(r.etaTotal));
 }
 
 std::vector<BadInput> Designs() {
@@ -105,7 +125,28 @@ std::vector<BadInput> Designs() {
 class TrialAgainstWindow : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(TrialAgainstWindow, EndsAsTheWindowsRun) {
-    EXPECT_EQ(InATrial(GetParam().typed), InTheWindow(GetParam().typed));
+    const Ending window = InTheWindow(GetParam().typed);
+    EXPECT_EQ(InATrial(GetParam().typed), window);
+    EXPECT_EQ(InAKeptTrial(GetParam().typed), window);
+}
+
+// Precipitators that complete, fault at the first row or after rows, and
+// whose texts fault while read, each on the dust of the design.
+TEST_P(TrialAgainstWindow, KeptDustGivesEachPrecipitatorTheFullTrial) {
+    if (GetParam().name == "hugeSigma") GTEST_SKIP() << "each full run integrates its first step for seconds";
+    const std::vector<Typed> variations[] = {
+        {{"length", "60"}},          {{"field", "300"}, {"kw", "1"}}, {{"gas-velocity", "0.3"}, {"spacing", "0.1"}},
+        {{"length", "-2.2e5"}},      {{"field", "1e200"}},            {{"viscosity", "1e400"}},
+    };
+    calc::Workers pool(1);
+    const calc::InputTexts texts = batch::BaseTexts(OptionsOf(GetParam().typed));
+    const calc::KeptDust dust(texts, pool);
+    for (const std::vector<Typed>& v : variations) {
+        std::vector<Typed> typed = GetParam().typed;
+        typed.insert(typed.end(), v.begin(), v.end());
+        const calc::InputTexts varied = batch::BaseTexts(OptionsOf(typed));
+        EXPECT_EQ(Fields(design::RunTrial(varied, dust)), Fields(design::RunTrial(varied, pool))) << v[0].box;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, TrialAgainstWindow, ::testing::ValuesIn(Designs()),

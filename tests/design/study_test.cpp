@@ -5,9 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "calc/textbits.h"
+#include "calc/workers.h"
 #include "design/csvreader.h"
 #include "design/study.h"
 #include "design/studyinput.h"
+#include "design/trial.h"
 #include "tests/support/defaultinputs.h"
 
 using calc::Input;
@@ -260,6 +263,39 @@ TEST(Study, BadHeadersAndEmptyInputRunNothing) {
         EXPECT_EQ(p.messages[0].rfind(c.message, 0), 0u) << p.messages[0];
         EXPECT_FALSE(p.summary.Ok());
     }
+}
+
+// Each thread sweeps a dust once and replays it for the lines that share it;
+// the lines must be those of each design's own full run, a fault included.
+TEST(Study, LinesAlternatingBetweenTwoDustsGiveEachDesignsFullRun) {
+    std::string csv = "median,sigma,max-diameter,step,length\n";
+    std::vector<std::vector<std::string>> expected;
+    calc::Workers pool(1);
+    for (int i = 0; i < 12; ++i) {
+        const bool first = i % 2 == 0;
+        const std::vector<std::string> own = {first ? "2" : "3", first ? "2" : "1.5", "20", first ? "0.1" : "0.05",
+                                              i == 7 ? "-2.2e5" : std::to_string(5 + 3 * i)};
+        calc::InputTexts texts = testsupport::StoredTexts();
+        const Input boxes[] = {Input::Edmed, Input::Esigma, Input::Edmax, Input::Edelta, Input::EL};
+        for (std::size_t c = 0; c < own.size(); ++c) {
+            calc::Text(texts, boxes[c]) = own[c];
+            csv += own[c] + (c + 1 < own.size() ? "," : "\n");
+        }
+        const design::TrialResult r = design::RunTrial(texts, pool);
+        expected.push_back({std::string(calc::TrimBlanks(r.total)), r.coverage ? design::NumberText(*r.coverage) : "",
+                            std::to_string(r.rows), design::StatusName(r.status), design::TrialError(r)});
+    }
+    const Printed one = Study(csv, 1);
+    EXPECT_EQ(Study(csv, 2).lines, one.lines);
+    ASSERT_EQ(one.lines.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        std::vector<std::string> fields;
+        std::istringstream line(one.lines[i + 1]);
+        for (std::string f; std::getline(line, f, '|');) fields.push_back(f);
+        ASSERT_GE(fields.size(), 10u) << one.lines[i + 1];
+        EXPECT_EQ(std::vector<std::string>(fields.begin() + 5, fields.begin() + 10), expected[i]) << "line " << i + 1;
+    }
+    EXPECT_EQ(expected[7][3], "fault");
 }
 
 TEST(Study, SolvesEachDesignWhenAsked) {
