@@ -13,6 +13,7 @@
 #include "design/emission.h"
 #include "design/solve.h"
 #include "version.h"
+#include "calc/textbits.h"
 
 namespace batch {
 
@@ -36,7 +37,7 @@ struct OptionSpec {
     Apply apply;
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+using calc::Quoted;
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -259,6 +260,7 @@ const OptionSpec kOptions[] = {
      "between its 5th and 95th percentiles; csv: a line\n"
      "a sample. Not with --solve, for now",
      [](Options& o, std::string_view value) -> std::string {
+         if (value == "fit") value = "fit=";
          const std::size_t eq = value.find('=');
          const std::string name(value.substr(0, eq));
          if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit"))
@@ -268,7 +270,7 @@ const OptionSpec kOptions[] = {
          for (const design::VaryInput& v : o.vary) twice = twice || v.name == name;
          if (twice) return "--vary names " + name + " twice: give each input one distribution";
          if (name == "fit") {
-             if (eq + 1 != value.size()) return "--vary fit takes no distribution (write --vary fit=)";
+             if (eq + 1 != value.size()) return "--vary fit takes no distribution: its own is the fit's";
              o.varyFit = true;
              return {};
          }
@@ -329,17 +331,9 @@ const OptionSpec kOptions[] = {
 };
 constexpr std::size_t kOptionCount = kBoxCount + std::size(kOptions);
 
-// Characters, not bytes, of UTF-8 text.
-std::size_t Chars(std::string_view text) {
-    std::size_t chars = 0;
-    for (char c : text)
-        chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return chars;
-}
-
 // Pads with blanks to a width in characters.
 void PadTo(std::string& text, std::size_t width) {
-    if (const std::size_t chars = Chars(text); chars < width)
+    if (const std::size_t chars = calc::Utf8Width(text); chars < width)
         text.append(width - chars, ' ');
 }
 
@@ -355,7 +349,7 @@ std::string HelpLines(const OptionSpec& x) {
     if (!x.value.empty())
         line += " " + std::string(x.value);
     std::string text;
-    if (Chars(line) + 2 > kDescriptionColumn) {
+    if (calc::Utf8Width(line) + 2 > kDescriptionColumn) {
         text += line + "\n";
         line.clear();
     }

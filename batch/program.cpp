@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -14,6 +15,8 @@
 #include "batch/convergereport.h"
 #include "batch/fitteddust.h"
 #include "batch/questions.h"
+#include "calc/numtext.h"
+#include "calc/textbits.h"
 #include "calc/workers.h"
 #include "batch/snapshot.h"
 #include "batch/trialtexts.h"
@@ -184,7 +187,24 @@ int RunProgram(int argc, char** argv) {
     // The window lives until the output is written: the printers read its table in place.
     auto form = std::make_unique<TForm1>();
     form->ActivateOnce();
-    TypeAndRun(*form, options);
+    {
+        // A long sweep tells on a terminal how far it has come and what is left.
+        design::Progress progress(stderr);
+        const double dmax = calc::ParseReal(calc::Text(BaseTexts(options), calc::Input::Edmax));
+        const auto start = std::chrono::steady_clock::now();
+        form->SetRunObserver([&](std::int32_t rows, double d) {
+            std::string text = "esp-batch: " + std::to_string(rows) + " rows, d " + calc::SignificantText(d, 6);
+            const double done = d > 0 && dmax > 0 ? d / dmax : 0;
+            if (done > 0 && done < 1) {
+                const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+                text += ", about " + std::to_string(static_cast<long long>(spent.count() * (1 - done) / done + 0.5)) +
+                        " s left";
+            }
+            progress.Show(text);
+        });
+        TypeAndRun(*form, options);
+        form->SetRunObserver({});
+    }
     Snapshot snapshot = TakeSnapshot(*form);
     controls::SetErrorSink({});
 

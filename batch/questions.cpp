@@ -23,17 +23,11 @@
 #include "design/trial.h"
 #include "design/warnings.h"
 #include "tabletext/csv.h"
+#include "calc/textbits.h"
 
 namespace batch {
 
 namespace {
-
-// The shortest text that reads back as the same double.
-std::string ShortNumber(double value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
 
 void AppendJsonText(std::string& json, const char* name, const std::string* text) {
     json += ",\n  \"";
@@ -225,7 +219,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         std::string json = "{\n";
         if (!fit.empty()) json += "  " + fit + ",\n";
         json += "  \"solve\": " + JsonString(name);
-        json += ",\n  \"target\": " + (target ? ShortNumber(static_cast<double>(*target)) : "null");
+        json += ",\n  \"target\": " + (target ? calc::ShortestText(static_cast<double>(*target)) : "null");
         const bool f = answer.found;
         AppendJsonText(json, "value", f ? &answer.value : nullptr);
         AppendJsonText(json, "total", f ? &answer.total : nullptr);
