@@ -83,6 +83,10 @@ std::string FitReport(const FittedDust& dust) {
     report += "\nFitted log-normal: median " + f.medianText + " µm (Edmed), sigma " + f.sigmaText + " (Esigma)\n";
     report += "Fit: r2 " + calc::SixDigits(f.r2) + ", largest deviation in share " + calc::SixDigits(f.maxDeviation) +
               "\n";
+    if (const auto& i = f.intervals)
+        report += "95 % intervals: median " + calc::SixDigits(i->medianLow) + " to " + calc::SixDigits(i->medianHigh) +
+                  " µm, sigma " + (i->sigmaLow ? calc::SixDigits(*i->sigmaLow) : "?") + " to " +
+                  (i->sigmaHigh ? calc::SixDigits(*i->sigmaHigh) : "no bound") + "\n";
     return report;
 }
 
@@ -96,7 +100,13 @@ std::string FitJsonMember(const FittedDust& dust) {
                        ", \"left_out_lines\": [" + LineList(a.leftOut) + "]" +
                        ", \"share_unit\": " + JsonString(calc::ShareUnitName(a.unit)) +
                        ", \"median_text\": " + JsonString(f.medianText) +
-                       ", \"sigma_text\": " + JsonString(f.sigmaText) + "}";
+                       ", \"sigma_text\": " + JsonString(f.sigmaText);
+    const auto number = [](std::optional<double> v) { return v ? FullPrecision(*v) : std::string("null"); };
+    const auto& i = f.intervals;
+    json += ", \"median_low\": " + number(i ? std::optional(i->medianLow) : std::nullopt) +
+            ", \"median_high\": " + number(i ? std::optional(i->medianHigh) : std::nullopt) +
+            ", \"sigma_low\": " + number(i ? i->sigmaLow : std::nullopt) +
+            ", \"sigma_high\": " + number(i ? i->sigmaHigh : std::nullopt) + "}";
     return json;
 }
 

@@ -72,8 +72,8 @@ int Finish(Out& out, int status) {
 // The sample's drawn inputs, for a message: "kw 0.43, field 97.2".
 std::string Drawn(const design::UncertaintySetup& setup, const design::Sample& s) {
     std::string text;
-    for (std::size_t k = 0; k < setup.vary.size(); ++k)
-        text += (k ? ", --" : "--") + setup.vary[k].name + " " + s.texts[k];
+    const std::vector<std::string> names = design::DrawnNames(setup);
+    for (std::size_t k = 0; k < names.size(); ++k) text += (k ? ", --" : "--") + names[k] + " " + s.texts[k];
     return text;
 }
 
@@ -116,6 +116,17 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     design::UncertaintySetup setup;
     setup.base = BaseTexts(options);
     setup.vary = options.vary;
+    if (options.varyFit) {
+        const std::optional<calc::LineUncertainty>& line = dust->fit.line;
+        if (!line) {
+            std::fprintf(stderr, "esp-batch: --vary fit: %s fits a line through %zu points, which leaves no "
+                                 "uncertainty to draw from: it needs three or more\n",
+                         dust->file.c_str(), dust->analysis.used.size());
+            return kUsageError;
+        }
+        setup.fit = design::FitDrawOf(line->intercept, line->slope, line->varIntercept, line->varSlope,
+                                      line->covariance);
+    }
     if (options.inlet) setup.inlet = design::ReadPositive(*options.inlet);
     if (options.limit) setup.limit = design::ReadPositive(*options.limit);
     setup.seed = options.seed;
@@ -140,7 +151,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     const bool csv = options.format == Format::Csv;
     if (csv && options.shard == 1) {
         std::vector<std::string> header{"sample"};
-        for (const design::VaryInput& v : setup.vary) header.push_back(v.name);
+        for (const std::string& name : design::DrawnNames(setup)) header.push_back(name);
         header.insert(header.end(), {"total", "outlet", "status"});
         PutCsvLine(out, header);
     }
@@ -201,6 +212,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
         text += "Varied:";
         for (std::size_t i = 0; i < setup.vary.size(); ++i)
             text += (i ? ", " : " ") + setup.vary[i].name + " " + DistributionText(setup.vary[i].distribution);
+        if (setup.fit) text += std::string(setup.vary.empty() ? " " : ", ") + "median and sigma from the fit";
         text += "\nNominal total efficiency: " + Trimmed(nominal.total) + "\n";
         text += SpreadLine("Total efficiency", total);
         if (setup.inlet) {
@@ -230,6 +242,8 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     for (std::size_t i = 0; i < setup.vary.size(); ++i)
         json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(setup.vary[i].name) +
                 ", \"distribution\": " + JsonString(DistributionText(setup.vary[i].distribution)) + "}";
+    if (setup.fit)
+        json += std::string(setup.vary.empty() ? "" : ", ") + "{\"name\": \"fit\", \"distribution\": \"joint normal of the fitted line\"}";
     json += "], \"nominal_total\": " + Number(design::ShownTotal(nominal)) + ", \"total\": " + SpreadMember(total) +
             ", \"nominal_outlet\": " + Number(nominalEmission.outlet) +
             ", \"outlet\": " + (setup.inlet ? SpreadMember(outlet) : "null") + ", \"limit\": " + Number(setup.limit);

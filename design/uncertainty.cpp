@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "calc/normal.h"
 #include "calc/numtext.h"
 #include "calc/workers.h"
 #include "design/emission.h"
@@ -39,7 +40,8 @@ Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Worke
     Sample s = DrawSample(setup, index);
     calc::InputTexts texts = setup.base;
     std::optional<double> inlet = setup.inlet;
-    for (std::size_t k = 0; k < setup.vary.size(); ++k) Put(setup.vary[k].name, s.texts[k], texts, inlet);
+    const std::vector<std::string> names = DrawnNames(setup);
+    for (std::size_t k = 0; k < names.size(); ++k) Put(names[k], s.texts[k], texts, inlet);
     s.trial = RunTrial(texts, pool);
     Emission(setup, inlet, s.trial, s.outlet, s.meets);
     return s;
@@ -84,7 +86,39 @@ Sample DrawSample(const UncertaintySetup& setup, std::uint64_t index) {
     s.index = index;
     std::mt19937_64 generator = SampleGenerator(setup.seed, index);
     for (const VaryInput& v : setup.vary) s.texts.push_back(DrawnText(Draw(v.distribution, generator, s.redraws)));
+    if (const std::optional<FitDraw>& f = setup.fit) {
+        for (;;) {
+            const double u1 = calc::NormalQuantile(UniformShare(generator));
+            const double u2 = calc::NormalQuantile(UniformShare(generator));
+            const double intercept = f->intercept + f->l11 * u1;
+            const double slope = f->slope + f->l21 * u1 + f->l22 * u2;
+            const double median = std::exp(-intercept / slope), sigma = std::exp(1 / slope);
+            if (slope > 0 && std::isfinite(median) && median > 0 && std::isfinite(sigma)) {
+                s.texts.push_back(DrawnText(median));
+                s.texts.push_back(DrawnText(sigma));
+                break;
+            }
+            ++s.redraws;
+        }
+    }
     return s;
+}
+
+std::vector<std::string> DrawnNames(const UncertaintySetup& setup) {
+    std::vector<std::string> names;
+    for (const VaryInput& v : setup.vary) names.push_back(v.name);
+    if (setup.fit) names.insert(names.end(), {"median", "sigma"});
+    return names;
+}
+
+FitDraw FitDrawOf(double intercept, double slope, double varIntercept, double varSlope, double covariance) {
+    FitDraw f;
+    f.intercept = intercept;
+    f.slope = slope;
+    f.l11 = std::sqrt(std::max(0.0, varIntercept));
+    f.l21 = f.l11 > 0 ? covariance / f.l11 : 0;
+    f.l22 = std::sqrt(std::max(0.0, varSlope - f.l21 * f.l21));
+    return f;
 }
 
 void RunSamples(const UncertaintySetup& setup, const std::function<void(Sample&&)>& sink,

@@ -36,9 +36,21 @@ struct VaryInput {
     Distribution distribution;
 };
 
+// The fitted line z = intercept + slope * ln d of a size analysis, drawn as
+// a joint normal: its estimates plus the Cholesky factor of their covariance.
+// A draw gives median exp(-intercept / slope) and sigma exp(1 / slope); a
+// slope at or below zero is drawn again, and counted as a redraw.
+struct FitDraw {
+    double intercept = 0, slope = 0;
+    double l11 = 0, l21 = 0, l22 = 0;
+};
+// From the variances and covariance of the line.
+FitDraw FitDrawOf(double intercept, double slope, double varIntercept, double varSlope, double covariance);
+
 struct UncertaintySetup {
     calc::InputTexts base;            // the nominal texts
     std::vector<VaryInput> vary;      // drawn in this order
+    std::optional<FitDraw> fit;       // then the median and sigma, together
     std::optional<double> inlet;      // nominal inlet loading, g/m³
     std::optional<double> limit;      // mg/m³
     std::uint64_t seed = 1;
@@ -48,13 +60,17 @@ struct UncertaintySetup {
 
 struct Sample {
     std::uint64_t index = 0;
-    std::vector<std::string> texts;  // the drawn values, in the order of vary
+    std::vector<std::string> texts;  // the drawn values, in the order of DrawnNames
     TrialResult trial;
     std::optional<double> outlet;    // mg/m³, with an inlet
     std::optional<bool> meets;       // with an inlet and a limit
     std::uint64_t redraws = 0;
     bool Completed() const { return trial.status == Status::Completed; }
 };
+
+// The names of a sample's drawn texts: those of vary, then median and sigma
+// for a fit.
+std::vector<std::string> DrawnNames(const UncertaintySetup& setup);
 
 // The texts and inlet of one sample, drawn: what it types.
 Sample DrawSample(const UncertaintySetup& setup, std::uint64_t index);

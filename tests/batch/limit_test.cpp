@@ -86,7 +86,7 @@ TEST(Limit, BadInputIsAUsageErrorNamingTheOption) {
         {{"--vary", "kw=uniform:0.4:0.6", "--samples", "0"}, "--samples takes a count from 1"},
         {{"--study", "a.csv", "--shard", "0/3"}, "--shard takes K/N"},
         {{"--study", "a.csv", "--shard", "4/3"}, "--shard takes K/N"},
-        {{"--vary", "fit="}, "--vary fit draws the median and sigma from the fit of --size-analysis"},
+        {{"--vary", "fit"}, "--vary fit draws the median and sigma from the fit of --size-analysis"},
         {{"--vary", "kw=uniform:0.4:0.6", "--solve", "length", "--target", "0.5"}, "--vary does not go with --solve"},
         {{"--vary", "kw=uniform:0.4:0.6", "--plot", "a.png"}, "--vary draws no graph yet"},
         {{"--vary", "inlet=uniform:8:12"}, "--vary inlet needs --inlet"},
@@ -147,6 +147,35 @@ TEST(Vary, SamplesThatDoNotCompleteAreCountedAsNotMeeting) {
     EXPECT_GT(unfinished, 0);
     EXPECT_EQ(u["completed"].toInt() + unfinished, 40);
     EXPECT_DOUBLE_EQ(u["meets_probability"].toDouble(), (40.0 - unfinished) / 40);
+}
+
+TEST(Vary, FitDrawsTheMedianAndSigmaTogetherFromTheFitsUncertainty) {
+    QTemporaryDir dir;
+    const std::string lab = dir.filePath("lab.csv").toStdString(), two = dir.filePath("two.csv").toStdString();
+    std::ofstream(lab) << "d;R %\n1;4.2\n2;12.8\n5;38.5\n10;62.0\n20;84.1\n50;97.6\n";
+    std::ofstream(two) << "1,0.2\n4,0.7\n";
+    const auto r = RunBatch(Counted({"--size-analysis", lab, "--vary", "fit", "--samples", "200", "--format", "csv"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out, "\r\n");
+    ASSERT_EQ(lines.size(), 201u);
+    EXPECT_EQ(lines[0], "sample,median,sigma,total,outlet,status");
+    // The fit's 95 % intervals: median 6.154 to 7.215, sigma 2.727 to 3.099. Most
+    // draws fall inside them, and not every one.
+    int inside = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t a = lines[i].find(','), b = lines[i].find(',', a + 1), c = lines[i].find(',', b + 1);
+        const double median = std::stod(lines[i].substr(a + 1, b - a - 1));
+        const double sigma = std::stod(lines[i].substr(b + 1, c - b - 1));
+        inside += median > 6.154 && median < 7.215 && sigma > 2.727 && sigma < 3.099;
+    }
+    EXPECT_GT(inside, 150);
+    EXPECT_LT(inside, 200);
+
+    const auto n = RunBatch({"--size-analysis", two, "--vary", "fit"});
+    EXPECT_EQ(n.status, 2);
+    EXPECT_NE(n.err.find("it needs three or more"), std::string::npos) << n.err;
+    const auto both = RunBatch({"--size-analysis", lab, "--vary", "fit", "--vary", "median=uniform:1:2"});
+    EXPECT_EQ(both.status, 2);
 }
 
 TEST(Study, ShardsOfAStudyAddUpToTheWholeAndLinesCarryTheirInletAndLimit) {

@@ -26,7 +26,8 @@ const std::string kReport =
     "Size analysis lab.csv: shares read as percent, 6 points used, 2 left out with a share of 0 or 100 % "
     "(lines 2, 9)\n"
     "Fitted log-normal: median 6.66342 µm (Edmed), sigma 2.89557 (Esigma)\n"
-    "Fit: r2 0.998141, largest deviation in share 0.0287055\n";
+    "Fit: r2 0.998141, largest deviation in share 0.0287055\n"
+    "95 % intervals: median 6.15429 to 7.21466 µm, sigma 2.7267 to 3.09854\n";
 
 class SizeAnalysisRun : public testing::Test {
 protected:

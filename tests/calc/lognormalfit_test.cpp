@@ -64,6 +64,32 @@ TEST(LogNormalFit, FitsALabTable) {
     EXPECT_NEAR(fit.maxDeviation, 0.0287055357056, 1e-11);
 }
 
+TEST(LogNormalFit, IntervalsOfTheLabTableAndNoneFromTwoPoints) {
+    const LogNormalFit fit = FitLogNormal(ReadSizeAnalysis(kLabTable));
+    // By hand: residual variance of z over 4 degrees of freedom, t = 2.776445;
+    // sigma from the slope's interval, the median from ln median's.
+    ASSERT_TRUE(fit.line && fit.intervals);
+    EXPECT_EQ(fit.line->freedom, 4);
+    EXPECT_NEAR(fit.intervals->medianLow, 6.154288098287455, 1e-9);
+    EXPECT_NEAR(fit.intervals->medianHigh, 7.2146630118930695, 1e-9);
+    EXPECT_NEAR(*fit.intervals->sigmaLow, 2.726699767395707, 1e-9);
+    EXPECT_NEAR(*fit.intervals->sigmaHigh, 3.098539352087259, 1e-9);
+    // The covariance of the intercept and slope has the sign opposite to the mean of ln d.
+    EXPECT_LT(fit.line->covariance, 0);
+
+    const LogNormalFit two = FitLogNormal(ReadSizeAnalysis("1,0.2\n4,0.7\n"));
+    EXPECT_FALSE(two.line);
+    EXPECT_FALSE(two.intervals);
+}
+
+TEST(StudentT, QuantilesByTable) {
+    const struct {
+        int freedom;
+        double t;
+    } cases[] = {{1, 12.7062}, {4, 2.77645}, {10, 2.22814}, {11, 2.20099}, {30, 2.04227}, {1000, 1.96234}};
+    for (const auto& c : cases) EXPECT_NEAR(StudentT975(c.freedom), c.t, 2e-4) << c.freedom;
+}
+
 TEST(LogNormalFit, SharesThatDoNotRiseHaveNoFit) {
     const struct {
         const char* text;
