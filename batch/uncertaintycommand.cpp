@@ -136,8 +136,8 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     setup.last = options.samples / n * k + options.samples % n * k / n;
     const std::uint64_t count = setup.last - setup.first;
 
-    PrintWarnings(design::InputWarnings(setup.base, StudyColumns()));
     const std::vector<std::string> warnings = design::InputWarnings(setup.base, StudyColumns());
+    PrintWarnings(warnings);
     Out out(stdout);
     if (dust) {
         const std::string report = FitReport(*dust);
