@@ -1,10 +1,6 @@
 #include "batch/program.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSignalBlocker>
+#include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -18,18 +14,17 @@
 #include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "calc/workers.h"
-#include "batch/snapshot.h"
+#include "batch/sessionrun.h"
 #include "batch/trialtexts.h"
 #include "batch/uncertaintycommand.h"
 #include "design/converge.h"
 #include "design/progress.h"
 #include "design/trial.h"
 #include "design/warnings.h"
-#include "controls/combobox.h"
-#include "controls/errorbox.h"
-#include "controls/spinedit.h"
+#include "controls/image.h"
 #include "export/graphfile.h"
-#include "mainwindow/tform1.h"
+#include "session/session.h"
+#include "tabletext/cellstore.h"
 
 namespace batch {
 
@@ -37,38 +32,39 @@ namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-void Type(TForm1& form, Box box, const std::string& text) {
-    const QString typed = FromUtf8(text);
-    switch (box) {
-    case Box::Median: form.Edmed->setText(typed); return;
-    case Box::Sigma: form.Esigma->setText(typed); return;
-    case Box::MaxDiameter: form.Edmax->setText(typed); return;
-    case Box::Step: form.Edelta->setText(typed); return;
-    case Box::Viscosity: form.Evjaz->setText(typed); return;
-    case Box::Length: form.EL->setText(typed); return;
-    case Box::Spacing: form.EH->setText(typed); return;
-    case Box::Field: form.EE->setText(typed); return;
-    case Box::GasVelocity: form.EVG->setText(typed); return;
-    case Box::Kw: form.EditKW->setText(typed); return;
-    case Box::DiameterDecimals: form.SEtd->setText(typed); return;
-    case Box::DensityDecimals: form.SEtf->setText(typed); return;
-    case Box::Decimals: form.SEtR->setText(typed); return;
-    case Box::Tolerance: form.SEpint->setText(typed); return;
-    }
-}
+// A long sweep tells on a terminal how far it has come and what is left.
+class ProgressWatcher final : public session::Watcher {
+public:
+    using Clock = std::chrono::steady_clock;
 
-// The user unchecks the axis's automatic box (its click handler runs) and
-// types the maximum into the spin edit, which keeps the focus: no clamping.
-void TypeMaximum(TForm1& form, QCheckBox* automatic, void (TForm1::*click)(QObject*), controls::SpinEdit* box,
-                 const std::string& text) {
-    {
-        // The toggle's handler is called below, once, whatever the wiring.
-        const QSignalBlocker quiet(automatic);
-        automatic->setChecked(false);
+    explicit ProgressWatcher(double dmax) : progress_(stderr), dmax_(dmax) {}
+    void StepDone(std::int32_t row, const calc::CalcState& s) override {
+        rows_ = row;
+        d_ = s.d;
     }
-    form.Dispatch([&] { (form.*click)(automatic); });
-    box->setText(FromUtf8(text));
-}
+    bool StopRequested() override {
+        const Clock::time_point now = Clock::now();
+        if (now - last_ < std::chrono::milliseconds(100)) return false;
+        last_ = now;
+        std::string text = "esp-batch: " + std::to_string(rows_) + " rows, d " + calc::SignificantText(d_, 6);
+        const double done = d_ > 0 && dmax_ > 0 ? d_ / dmax_ : 0;
+        if (done > 0 && done < 1) {
+            const std::chrono::duration<double> spent = now - start_;
+            text += ", about " + std::to_string(static_cast<long long>(spent.count() * (1 - done) / done + 0.5)) +
+                    " s left";
+        }
+        progress_.Show(text);
+        return false;
+    }
+
+private:
+    design::Progress progress_;
+    double dmax_;
+    std::int32_t rows_ = 0;
+    double d_ = 0;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_ = Clock::now();
+};
 
 // Standard error carries this program's own messages, which scripts read:
 // Qt's notes about the environment (no runtime folder, fonts) stay out of it.
@@ -82,21 +78,6 @@ void PrintUsageError(const std::string& error) {
 }
 
 }  // namespace
-
-void TypeAndRun(TForm1& form, const Options& options) {
-    for (const BoxOption& b : kBoxOptions)
-        if (const auto& text = options.Text(b.box))
-            Type(form, b.box, *text);
-    if (options.graph) {
-        form.CB1->SetItemIndex(*options.graph);
-        form.Dispatch([&] { form.CB1Select(nullptr); });
-    }
-    if (options.xmax)
-        TypeMaximum(form, form.CBX, &TForm1::CBXClick, form.SEXm, *options.xmax);
-    if (options.ymax)
-        TypeMaximum(form, form.CBY, &TForm1::CBYClick, form.SEYm, *options.ymax);
-    form.Dispatch([&] { form.Button1Click(form.Button1); });
-}
 
 ExitStatus RunStatus(const Snapshot& s) {
     if (s.error)
@@ -173,40 +154,30 @@ int RunProgram(int argc, char** argv) {
         options.texts[static_cast<std::size_t>(Box::Tolerance)] = converged->settings.tolerance;
     }
 
-    qInstallMessageHandler(QtMessage);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt must not take our arguments for its own (-platform, -style, ...).
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
-
-    std::vector<std::string> shown;
-    controls::SetErrorSink([&shown](const std::string& text) { shown.push_back(text); });
-
-    // The window lives until the output is written: the printers read its table in place.
-    auto form = std::make_unique<TForm1>();
-    form->ActivateOnce();
-    {
-        // A long sweep tells on a terminal how far it has come and what is left.
-        design::Progress progress(stderr);
-        const double dmax = calc::ParseReal(calc::Text(BaseTexts(options), calc::Input::Edmax));
-        const auto start = std::chrono::steady_clock::now();
-        form->SetRunObserver([&](std::int32_t rows, double d) {
-            std::string text = "esp-batch: " + std::to_string(rows) + " rows, d " + calc::SignificantText(d, 6);
-            const double done = d > 0 && dmax > 0 ? d / dmax : 0;
-            if (done > 0 && done < 1) {
-                const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-                text += ", about " + std::to_string(static_cast<long long>(spent.count() * (1 - done) / done + 0.5)) +
-                        " s left";
-            }
-            progress.Show(text);
-        });
-        TypeAndRun(*form, options);
-        form->SetRunObserver({});
+    // The session stands where the window would; no window is made. A
+    // picture needs Qt's fonts, and so an application without a display.
+    std::unique_ptr<QGuiApplication> app;
+    std::unique_ptr<controls::BitmapCanvas> canvas;
+    if (options.plot) {
+        qInstallMessageHandler(QtMessage);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt must not take our arguments for its own (-platform, -style, ...).
+        static int qtArgc = 1;
+        static char* qtArgv[] = {argv[0], nullptr};
+        app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+        canvas = std::make_unique<controls::BitmapCanvas>(session::kGraphWidth, session::kGraphHeight);
     }
-    Snapshot snapshot = TakeSnapshot(*form);
-    controls::SetErrorSink({});
+    // The window's grid is made with its header row and one empty row.
+    tabletext::CellStore table(calc::kColumns);
+    table.SetRowCount(2);
+    session::Session session(table);
+    std::vector<std::string> shown;
+    {
+        ProgressWatcher watcher(calc::ParseReal(calc::Text(BaseTexts(options), calc::Input::Edmax)));
+        shown = TypeAndRun(session, options, canvas.get(), &watcher);
+    }
+    Snapshot snapshot = SnapshotOf(session);
 
     for (const std::string& text : shown)
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -214,10 +185,11 @@ int RunProgram(int argc, char** argv) {
         snapshot.error = shown.back();
 
     const calc::InputTexts texts = BaseTexts(options);
-    const calc::RunOutcome& run = form->LastRun();
+    const calc::RunOutcome& run = session.LastRun();
+    const calc::CalcState& state = session.State();
     std::vector<std::string> warnings = design::InputWarnings(texts, StudyColumns());
     if (run.end == calc::RunEnd::Completed && run.coverage)
-        if (auto tail = design::TailWarning(texts, {*run.coverage, form->d}, form->etaTotal))
+        if (auto tail = design::TailWarning(texts, {*run.coverage, state.d}, state.etaTotal))
             warnings.push_back(std::move(*tail));
     if (auto page = design::PageWarning(run.end))
         warnings.push_back(std::move(*page));
@@ -227,7 +199,7 @@ int RunProgram(int argc, char** argv) {
         for (const std::string& line : *snapshot.page)
             std::fprintf(stderr, "%s\n", line.c_str());
     std::string jsonTrail = "\"total_value\": " +
-                            (run.end == calc::RunEnd::Fault ? std::string("null") : design::NumberText(form->etaTotal)) +
+                            (run.end == calc::RunEnd::Fault ? std::string("null") : design::NumberText(state.etaTotal)) +
                             ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(texts);
     const EmissionReport emission = EmissionOf(options, snapshot.total);
     if (options.inlet) {
@@ -271,7 +243,8 @@ int RunProgram(int argc, char** argv) {
     }
     if (options.plot) {
         const QString path = FromUtf8(*options.plot);
-        const QString reason = exports::SavePlot(exports::PictureOf(*form), exports::PlotFormatOf(path), path);
+        const QString reason =
+            exports::SavePlot(exports::PictureOf(session, canvas->Bitmap()), exports::PlotFormatOf(path), path);
         if (!reason.isEmpty()) {
             std::fprintf(stderr, "esp-batch: could not write the plot to %s: %s\n", options.plot->c_str(),
                          reason.toLocal8Bit().constData());

@@ -1,14 +1,12 @@
 #pragma once
-// The whole batch program: arguments, the offscreen window and its run,
-// output and exit status.
+// The whole batch program: arguments, the run on a session without a
+// window, output and exit status.
 
 #include <string>
 #include <vector>
 
 #include "batch/options.h"
 #include "batch/output.h"
-
-class TForm1;
 
 namespace batch {
 
@@ -22,11 +20,6 @@ enum ExitStatus : int {
     kStudyIncomplete = 6,
     kNotConverged = 7,
 };
-
-// Types the options' texts into the window's boxes and sets the graph
-// choices, as a user would, then runs Button1Click once. The window must have
-// had its first activation.
-void TypeAndRun(TForm1& form, const Options& options);
 
 // The status of a run that left this snapshot.
 ExitStatus RunStatus(const Snapshot& s);

@@ -24,7 +24,7 @@ calc::CalcState Inputs(double dmax, double delta) {
 // The table's storage as the window keeps it.
 class TableSink final : public calc::SweepSink {
 public:
-    controls::CellStore store{calc::kColumns};
+    tabletext::CellStore store{calc::kColumns};
     void SetRowCount(std::int32_t rows) override { store.SetRowCount(rows); }
     void SetGauge(std::int32_t percent) override { gauge = percent; }
     void WriteRow(std::int32_t row, const std::array<std::string, calc::kColumns>& cells) override {

@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 
+#include "graph/draw.h"
+
 class QMouseEvent;
 
 namespace controls {
 
-class BitmapCanvas {
+class BitmapCanvas final : public graph::Canvas {
 public:
     // width, height in pixels; filled white. onChange is called on the first
     // change after each TakeChanged.
@@ -24,13 +26,21 @@ public:
 
     void SetPenColor(QColor color) { pen_ = color.rgb(); }
     QColor PenColor() const { return QColor::fromRgb(pen_); }
-    void MoveTo(std::int32_t x, std::int32_t y) { penX_ = x; penY_ = y; }
+    void MoveTo(std::int32_t x, std::int32_t y) override {
+        penX_ = x;
+        penY_ = y;
+    }
     // One-pixel line from the pen position to (x, y), both ends included,
     // drawn where it lies on the bitmap; the pen ends at (x, y).
-    void LineTo(std::int32_t x, std::int32_t y);
+    void LineTo(std::int32_t x, std::int32_t y) override;
     QPoint PenPos() const { return QPoint(penX_, penY_); }
     // Fills the whole bitmap with the brush colour, white.
     void ClearToWhite();
+    // The pen black, the bitmap white: a new graph.
+    void Clear() override {
+        SetPenColor(Qt::black);
+        ClearToWhite();
+    }
 
     const QImage& Bitmap() const { return image_; }
     // Whether the bitmap changed since the last call.

@@ -3,12 +3,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
-#include "controls/autolabel.h"
-#include "controls/image.h"
-#include "controls/stringgrid.h"
 #include "export/savefile.h"
 #include "export/svgplot.h"
-#include "mainwindow/tform1.h"
 
 namespace exports {
 
@@ -18,14 +14,14 @@ QString Trimmed(const std::string& text) { return QString::fromStdString(text).t
 
 }  // namespace
 
-GraphPicture PictureOf(const TForm1& form) {
+GraphPicture PictureOf(const session::Session& session, const QImage& bitmap) {
     GraphPicture p;
-    p.bitmap = form.Image1->Bitmap();
-    p.trace = form.PlotTrace;
-    p.xMax = Trimmed(form.Lx->Caption());
-    p.yMax = Trimmed(form.Ly->Caption());
-    p.xName = Trimmed(form.SG1->Cell(0, 0));
-    p.yName = Trimmed(form.SG1->Cell(form.PlotTrace.Column(), 0));
+    p.bitmap = bitmap;
+    p.trace = session.Trace();
+    p.xMax = Trimmed(session.Graph().lx);
+    p.yMax = Trimmed(session.Graph().ly);
+    p.xName = Trimmed(std::string(session.Table().CellView(0, 0)));
+    p.yName = Trimmed(std::string(session.Table().CellView(session.Trace().Column(), 0)));
     return p;
 }
 

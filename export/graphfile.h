@@ -8,12 +8,11 @@
 #include <QStringList>
 
 #include "graph/trace.h"
-
-class TForm1;
+#include "session/session.h"
 
 namespace exports {
 
-// The graph as the window shows it after its last draw.
+// The graph as the session's last draw left it.
 struct GraphPicture {
     QImage bitmap;
     graph::Trace trace;
@@ -23,7 +22,8 @@ struct GraphPicture {
     QString yName;  // the drawn column's header
 };
 
-GraphPicture PictureOf(const TForm1& form);
+// The bitmap is the window's, or one the draw was made on.
+GraphPicture PictureOf(const session::Session& session, const QImage& bitmap);
 
 // The kind a file name asks for by its extension, in lower case: "svg", or
 // an image kind Qt writes ("png", "jpg", "bmp", ...). Empty when the name

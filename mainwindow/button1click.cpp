@@ -1,7 +1,7 @@
-// The window's calculation run: clears the table and shows it, runs the
-// calculation on the texts of the boxes, shows its rows, gauge, page and
-// total efficiency, and lets the graph rescale and redraw. Esc stops a long
-// run where it stands.
+// The window's calculation run: the texts of the boxes go to the session,
+// which runs the calculation into the window's table; the window shows its
+// gauge, page and total efficiency, and lets the graph rescale and redraw.
+// Esc stops a long run where it stands.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,11 +12,9 @@
 #include <optional>
 
 #include "calc/fpfault.h"
-#include "calc/numtext.h"
 #include "calc/run.h"
 #include "controls/gauge.h"
 #include "controls/listbox.h"
-#include "controls/spinedit.h"
 #include "controls/stringgrid.h"
 #include "mainwindow/tform1.h"
 
@@ -97,24 +95,15 @@ private:
     bool escPressed_ = false;
 };
 
-// The table and the gauge as the sweep sees them; between steps it lets the
-// window repaint and hear Esc, and tells the observer how far the run got.
-class WindowSink final : public calc::SweepSink {
+// The gauge as the sweep sets it; between steps the window repaints and
+// hears Esc, and the observer is told how far the run got.
+class WindowWatcher final : public session::Watcher {
 public:
     using Clock = std::chrono::steady_clock;
 
-    WindowSink(controls::StringGrid& grid, controls::Gauge& gauge, RunInputGuard* guard,
-               const TForm1::RunObserver& observer)
-        : grid_(grid), gauge_(gauge), guard_(guard), observer_(observer) {}
-    void SetRowCount(std::int32_t rows) override { grid_.SetRowCount(rows); }
+    WindowWatcher(controls::Gauge& gauge, RunInputGuard* guard, const TForm1::RunObserver& observer)
+        : gauge_(gauge), guard_(guard), observer_(observer) {}
     void SetGauge(std::int32_t percent) override { gauge_.SetProgress(percent); }
-    void WriteRow(std::int32_t row, const std::array<std::string, calc::kColumns>& cells) override {
-        // Written in the order dR, R, W, eta, d, f; no text can fail, so one
-        // write of the whole row leaves the same cells.
-        const std::string_view views[calc::kColumns] = {cells[0], cells[1], cells[2],
-                                                        cells[3], cells[4], cells[5]};
-        grid_.SetRow(row, views);
-    }
     void StepDone(std::int32_t row, const calc::CalcState& s) override {
         rows_ = row;
         d_ = s.d;
@@ -135,7 +124,6 @@ public:
     }
 
 private:
-    controls::StringGrid& grid_;
     controls::Gauge& gauge_;
     RunInputGuard* guard_;
     const TForm1::RunObserver& observer_;
@@ -145,13 +133,8 @@ private:
     Clock::time_point lastReport_ = Clock::now();
 };
 
-std::string TextOf(const QLineEdit* edit) { return edit->text().toStdString(); }
-std::string TextOf(const controls::SpinEdit* spin) { return spin->text().toStdString(); }
-
 }  // namespace
 
-
-double TForm1::EditValue(const QLineEdit* edit) { return calc::TextToDouble(TextOf(edit)); }
 
 void TForm1::Button1Click(QObject*) {
     Button1->setEnabled(false);
@@ -167,42 +150,23 @@ void TForm1::Button1Click(QObject*) {
         } enableAtEnd{this};
 
         controls::StringGrid::BulkUpdate bulk(*SG1);
-        const std::int32_t rows = SG1->RowCount();
-        for (std::int32_t row = 1; row < rows; ++row)
-            for (std::int32_t col = 0; col < 4; ++col) SG1->SetCell(col, row, "");
         SG1->show();
         LB1->hide();
-
-        calc::InputTexts texts;
-        using calc::Input;
-        calc::Text(texts, Input::Edmed) = TextOf(Edmed);
-        calc::Text(texts, Input::Esigma) = TextOf(Esigma);
-        calc::Text(texts, Input::Edmax) = TextOf(Edmax);
-        calc::Text(texts, Input::Edelta) = TextOf(Edelta);
-        calc::Text(texts, Input::Evjaz) = TextOf(Evjaz);
-        calc::Text(texts, Input::EL) = TextOf(EL);
-        calc::Text(texts, Input::EH) = TextOf(EH);
-        calc::Text(texts, Input::EE) = TextOf(EE);
-        calc::Text(texts, Input::EVG) = TextOf(EVG);
-        calc::Text(texts, Input::EditKW) = TextOf(EditKW);
-        calc::Text(texts, Input::SEtd) = TextOf(SEtd);
-        calc::Text(texts, Input::SEtf) = TextOf(SEtf);
-        calc::Text(texts, Input::SEtR) = TextOf(SEtR);
-        calc::Text(texts, Input::SEpint) = TextOf(SEpint);
-
+        ToSession();
         {
-            // A window nobody sees (the batch program's) hears no Esc, and
-            // its run handles no events.
+            // A window nobody sees (a test's) hears no Esc, and its run
+            // handles no events.
             std::optional<RunInputGuard> guard;
             if (isVisible()) guard.emplace(*this);
-            WindowSink sink(*SG1, *G1, guard ? &*guard : nullptr, runObserver_);
-            lastRun_ = calc::Run(texts, *this, sink);
+            WindowWatcher watcher(*G1, guard ? &*guard : nullptr, runObserver_);
+            session_->Run(&watcher);
         }
-        if (lastRun_.end == calc::RunEnd::Fault) calc::fpu::RaiseKind(lastRun_.fault);
+        const calc::RunOutcome& run = session_->LastRun();
+        if (run.end == calc::RunEnd::Fault) calc::fpu::RaiseKind(run.fault);
         // A stopped run keeps the previous total and graph.
-        if (lastRun_.end == calc::RunEnd::Stopped) return;
-        if (lastRun_.Page()) ShowPage(calc::PageLines(lastRun_.end));
-        Eeta->setText(QString::fromStdString(calc::TotalText(etaTotal)));
+        if (run.end == calc::RunEnd::Stopped) return;
+        if (session_->Page()) ShowPage(*session_->Page());
+        Eeta->setText(QString::fromStdString(session_->TotalText()));
     }
     CBXClick(this);
     CBYClick(this);

@@ -35,6 +35,7 @@ const std::vector<std::string> kHelpPage = {
 }  // namespace
 
 void TForm1::ShowPage(const std::vector<std::string>& lines) {
+    session_->ShowPage(lines);
     SG1->hide();
     LB1->show();
     LB1->Clear();

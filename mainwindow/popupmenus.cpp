@@ -73,7 +73,8 @@ void SaveGraph(TForm1& form, const QByteArray& format, const char* title, const 
     const auto choice = exports::AskSavePath(
         &form, {Utf8(title), {Utf8(filter)}, QString::fromLatin1(format), QStringLiteral("esp-graph.") + format});
     if (!choice) return;
-    const QString reason = exports::SavePlot(exports::PictureOf(form), format, choice->path);
+    const QString reason =
+        exports::SavePlot(exports::PictureOf(form.Session(), form.Image1->Bitmap()), format, choice->path);
     if (!reason.isEmpty()) ShowSaveFailure(form, choice->path, reason);
 }
 

@@ -14,6 +14,8 @@
 #include <optional>
 
 #include "calc/fpfault.h"
+#include "calc/inputs.h"
+#include "calc/numtext.h"
 #include "calc/run.h"
 #include "controls/autolabel.h"
 #include "controls/combobox.h"
@@ -35,9 +37,6 @@ constexpr int kClientHeight = 863;
 const char* const kCaption = "Эффективность электрофильтра v";
 const char* const kVersion = "1.5";
 
-const char* const kHeader[6] = {"Диаметр d,мкм", "Пл.вер. f,1/мкм", "Проход R",
-                                "Доля dR",       "Ск.др. W, м/с",   "Эффект. eta"};
-
 QStringList Lines(std::initializer_list<const char*> lines) {
     QStringList list;
     for (const char* line : lines) list << QString::fromUtf8(line);
@@ -50,6 +49,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(controls::SansFont(13));
     CreateComponents();
+    session_ = std::make_unique<session::Session>(SG1->Model());
     Wire();
     CreatePopupMenus();
     move(317, 37);
@@ -74,8 +74,10 @@ void TForm1::CreateComponents() {
     setCentralWidget(scroll_);
     QWidget* c = client_;
 
-    auto edit = [c](int x, int y, const char* text) {
-        auto* e = new QLineEdit(QString::fromUtf8(text), c);
+    // An input box holds its stored text; a spin box also its limits.
+    auto edit = [c](int x, int y, calc::Input box) {
+        const std::string_view text = calc::InfoOf(box).storedText;
+        auto* e = new QLineEdit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), c);
         e->setGeometry(x, y, 91, 24);
         return e;
     };
@@ -84,7 +86,7 @@ void TForm1::CreateComponents() {
         m->setGeometry(x, y, w, h);
         return m;
     };
-    auto spin = [c](int x, int y, int value, int min, int max, int inc) {
+    auto spin = [c](int x, int y, int value, int min, int max, int inc) -> controls::SpinEdit* {
         auto* s = new controls::SpinEdit(c);
         s->setGeometry(x, y, 91, 26);
         s->SetMinValue(min);
@@ -92,6 +94,10 @@ void TForm1::CreateComponents() {
         s->SetIncrement(inc);
         s->SetValue(value);
         return s;
+    };
+    auto inputSpin = [&spin](int x, int y, calc::Input box) {
+        const calc::InputInfo& info = calc::InfoOf(box);
+        return spin(x, y, calc::ParseInt(info.storedText), info.lowest, info.highest, 1);
     };
     auto label = [c](int x, int y, const char* text, int rightAlignedWidth = 0) {
         auto* l = new controls::AutoLabel(c);
@@ -106,7 +112,7 @@ void TForm1::CreateComponents() {
     G1 = new controls::Gauge(c);
     G1->setGeometry(210, 290, 871, 20);
     Image1 = new controls::Image(c);
-    Image1->setGeometry(490, 330, 591, 501);
+    Image1->setGeometry(490, 330, session::kGraphWidth, session::kGraphHeight);
     Label1 = label(0, 690, "Какой график строить?");
     Label2 = label(180, 660, "Макс. значения по осям");
     Label3 = label(180, 690, "X");
@@ -124,18 +130,18 @@ void TForm1::CreateComponents() {
     Memo13 = memo(340, 320, 71, 51, Lines({"Скорость ", "газа", "VG, м/с."}));
     Memo5 = memo(0, 320, 131, 53, Lines({"Точность вывода", "диаметра, знаков ", "после запятой"}));
     Memo6 = memo(0, 400, 161, 50, Lines({" Точность вывода", " плотн. вероятн., ", " знаков после запятой"}));
-    Edmed = edit(10, 50, "2");
-    Esigma = edit(10, 130, "2");
-    Edmax = edit(10, 210, "2");
-    Edelta = edit(10, 290, "2");
+    Edmed = edit(10, 50, calc::Input::Edmed);
+    Esigma = edit(10, 130, calc::Input::Esigma);
+    Edmax = edit(10, 210, calc::Input::Edmax);
+    Edelta = edit(10, 290, calc::Input::Edelta);
     LB1 = new controls::ListBox(c);
     LB1->setGeometry(210, 10, 781, 271);
     LB1->setFont(big);
     Button1 = new QPushButton(QString::fromUtf8("Считать!"), c);
     Button1->setGeometry(350, 600, 91, 41);
     Button1->setFont(big);
-    SEtd = spin(10, 370, 2, calc::kSEtdMin, 15, 1);
-    SEtf = spin(10, 450, 5, calc::kSEtfMin, 20, 1);
+    SEtd = inputSpin(10, 370, calc::Input::SEtd);
+    SEtf = inputSpin(10, 450, calc::Input::SEtf);
     SG1 = new controls::StringGrid(6, 2, c);
     SG1->setGeometry(210, 10, 871, 271);
     SG1->setFont(big);
@@ -144,19 +150,20 @@ void TForm1::CreateComponents() {
     Memo3 = memo(0, 160, 111, 50, Lines({" Максимальный", " диаметр", " dmax, мкм"}));
     Memo4 = memo(0, 240, 91, 50, Lines({" Шаг", " счета", " delta, мкм"}));
     Memo7 = memo(0, 480, 161, 50, Lines({" Точность вывода", " прохода и доли,", " знаков после запятой"}));
-    SEtR = spin(10, 530, 5, calc::kSEtRMin, 20, 1);
-    SEpint = spin(10, 610, 50, calc::kSEpintMin, 1000000, 1);
+    SEtR = inputSpin(10, 530, calc::Input::SEtR);
+    SEpint = inputSpin(10, 610, calc::Input::SEpint);
     Memo8 = memo(0, 560, 161, 50,
                  Lines({" Допускаемая погрешн.", " подсчета интегралов ,", " в миллионных долях."}));
-    Evjaz = edit(190, 530, "1.75");
-    EL = edit(190, 370, "15");
-    EH = edit(190, 450, "0.5");
-    EVG = edit(350, 370, "1");
+    Evjaz = edit(190, 530, calc::Input::Evjaz);
+    EL = edit(190, 370, calc::Input::EL);
+    EH = edit(190, 450, calc::Input::EH);
+    EVG = edit(350, 370, calc::Input::EVG);
     Memo10 = memo(180, 480, 111, 50, Lines({"Вязкость газа ", "m,", " x100000, Па x с."}));
     Memo12 = memo(180, 400, 131, 50, Lines({"Расстояние между", "осадит. и коронир.", "электродами H, м."}));
-    EE = edit(350, 450, "100");
+    EE = edit(350, 450, calc::Input::EE);
     Memo14 = memo(340, 400, 131, 51, Lines({"Напряженность ", "у осадительного", "электрода E, кВ/м."}));
-    Eeta = edit(350, 530, "");
+    Eeta = new QLineEdit(c);
+    Eeta->setGeometry(350, 530, 91, 24);
     Eeta->setReadOnly(true);
     {
         QPalette black = Eeta->palette();
@@ -167,12 +174,11 @@ void TForm1::CreateComponents() {
     Button2 = new QPushButton(QString::fromUtf8("Строить!"), c);
     Button2->setGeometry(170, 770, 231, 41);
     Button2->setFont(big);
-    SEXm = spin(180, 730, 250, 1, 100000, 1);
-    SEYm = spin(310, 730, 500, 5, 100000, 5);
+    SEXm = spin(180, 730, 250, session::kXMaxLowest, session::kMaxHighest, 1);
+    SEYm = spin(310, 730, 500, session::kYMaxLowest, session::kMaxHighest, 5);
     CB1 = new controls::ComboBox(c);
     CB1->setGeometry(10, 730, 141, 24);
-    for (const char* item : {"Плотн. вер. f", "Проход R", "Доля dR", "Скор. др. W, м/с", "Эффект. eta"})
-        CB1->addItem(QString::fromUtf8(item));
+    for (const char* item : session::kGraphItems) CB1->addItem(QString::fromUtf8(item));
     CB1->SetItemIndex(0);
     CBY = new QCheckBox(QString::fromUtf8("Автомасштаб по Y"), c);
     CBY->setGeometry(10, 790, 151, 17);
@@ -180,7 +186,7 @@ void TForm1::CreateComponents() {
     CBX = new QCheckBox(QString::fromUtf8("Автомасштаб по X"), c);
     CBX->setGeometry(10, 770, 151, 17);
     CBX->setChecked(true);
-    EditKW = edit(190, 610, "0.5");
+    EditKW = edit(190, 610, calc::Input::EditKW);
     Memo9 = memo(180, 560, 111, 50, Lines({"Понижающий", "коэффициент", "скорости Кw"}));
     DraggingFrame1 = new toolpanel::TDraggingFrame(c);
     DraggingFrame1->setGeometry(111, 10, 80, 100);
@@ -289,14 +295,33 @@ void TForm1::FitToScreen(bool fromPosition) {
 
 void TForm1::FormActivate(QObject*) {
     move(50, 50);
-    ResetMaxima();
     setWindowTitle(windowTitle() + QString::fromUtf8(kVersion));
     SG1->show();
     LB1->hide();
-    for (int col = 0; col < 6; ++col) SG1->SetCell(col, 0, kHeader[col]);
-    Button2Click(this);
-    CB1Select(this);
+    ToSession();
+    const auto fault = session_->Activate(&Image1->Canvas(), Image1->width(), Image1->height());
+    Label8->SetCaption(session_->Graph().itemCaption);
+    ShowGraphChoice();
+    Report(fault);
     DraggingFrame1->OnActivate(5, 5, 1);
+}
+
+void TForm1::ToSession() {
+    using calc::Input;
+    const std::pair<Input, QString> boxes[] = {
+        {Input::Edmed, Edmed->text()},   {Input::Esigma, Esigma->text()}, {Input::Edmax, Edmax->text()},
+        {Input::Edelta, Edelta->text()}, {Input::Evjaz, Evjaz->text()},   {Input::EL, EL->text()},
+        {Input::EH, EH->text()},         {Input::EE, EE->text()},         {Input::EVG, EVG->text()},
+        {Input::EditKW, EditKW->text()}, {Input::SEtd, SEtd->text()},     {Input::SEtf, SEtf->text()},
+        {Input::SEtR, SEtR->text()},     {Input::SEpint, SEpint->text()},
+    };
+    for (const auto& [box, text] : boxes) calc::Text(session_->Texts(), box) = text.toStdString();
+    session::GraphChoice& g = session_->Graph();
+    g.item = CB1->ItemIndex();
+    g.autoX = CBX->isChecked();
+    g.autoY = CBY->isChecked();
+    g.xMaxText = SEXm->text().toStdString();
+    g.yMaxText = SEYm->text().toStdString();
 }
 
 void TForm1::Exit1Click(QObject*) { close(); }

@@ -1,22 +1,25 @@
 #pragma once
-// The program's one window: every input of a calculation, the result table
-// and the list box that takes its place for pages, the gauge, the total
-// efficiency, the graph with its controls, the tool panel and the menu.
-// Each behaviour is defined beside its subsystem: the run in run/ (over
-// calc/), the graph's handlers in graph/, the pages and the start-up here.
+// The program's one window, a view of a calculation session: every input of
+// a calculation, the result table and the list box that takes its place for
+// pages, the gauge, the total efficiency, the graph with its controls, the
+// tool panel and the menu. Its handlers move texts between the controls and
+// the session (session/) and show what the session says.
 
 #include <QMainWindow>
 #include <QPoint>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <memory>
+
 #include "calc/calcstate.h"
 #include "calc/run.h"
 #include "controls/mouse.h"
-#include "graph/trace.h"
+#include "session/session.h"
 
 class QAction;
 class QCheckBox;
@@ -39,7 +42,7 @@ class SpinEdit;
 class StringGrid;
 }  // namespace controls
 
-class TForm1 : public QMainWindow, public calc::CalcState {
+class TForm1 : public QMainWindow {
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
@@ -115,32 +118,25 @@ public:
     QAction* SaveGraphPng1;
     QAction* SaveGraphSvg1;
 
-    // The frame and curve of the last draw as vectors (graph/graph.cpp).
-    graph::Trace PlotTrace;
-
     // Handlers and models. Sender is ignored unless passed on.
-    void Button1Click(QObject* Sender);                                   // run/button1click.cpp
+    void Button1Click(QObject* Sender);                                   // mainwindow/button1click.cpp
     void Exit1Click(QObject* Sender);                                     // mainwindow/tform1.cpp
     void About1Click(QObject* Sender);                                    // mainwindow/pages.cpp
     void Help1Click(QObject* Sender);                                     // mainwindow/pages.cpp
     void FormActivate(QObject* Sender);                                   // mainwindow/tform1.cpp
-    void Button2Click(QObject* Sender);                                   // graph/graph.cpp
-    void CB1Select(QObject* Sender);                                      // graph/graph.cpp
-    void CBYClick(QObject* Sender);                                       // graph/graph.cpp
-    void CBXClick(QObject* Sender);                                       // graph/graph.cpp
+    void Button2Click(QObject* Sender);                                   // mainwindow/graphhandlers.cpp
+    void CB1Select(QObject* Sender);                                      // mainwindow/graphhandlers.cpp
+    void CBYClick(QObject* Sender);                                       // mainwindow/graphhandlers.cpp
+    void CBXClick(QObject* Sender);                                       // mainwindow/graphhandlers.cpp
     void SG1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
     void SG1MouseMove(QWidget* Sender, controls::TShiftState Shift, int X, int Y);
-    // The table and the graph leave the window (export/popupmenus.cpp).
+    // The table and the graph leave the window (mainwindow/popupmenus.cpp).
     void SG1ContextPopup(QPoint screenPos);
     void Image1ContextPopup(QPoint screenPos);
     void CopyTable1Click(QObject* Sender);
     void SaveTableCsv1Click(QObject* Sender);
     void SaveGraphPng1Click(QObject* Sender);
     void SaveGraphSvg1Click(QObject* Sender);
-
-    // The text of an edit box read as a real, rounded to double; a magnitude
-    // beyond the double range raises the overflow fault.
-    static double EditValue(const QLineEdit* edit);
 
     // Shows a page of lines in LB1 in place of the table.
     void ShowPage(const std::vector<std::string>& lines);
@@ -149,8 +145,13 @@ public:
     // ends it and is shown in the error box.
     void Dispatch(const std::function<void()>& handler);
 
+    // The calculation the window shows.
+    session::Session& Session() { return *session_; }
+    const session::Session& Session() const { return *session_; }
+    // The calculation state of the last run.
+    const calc::CalcState& State() const { return session_->State(); }
     // How the last calculation run ended (its rows, passage and fault).
-    const calc::RunOutcome& LastRun() const { return lastRun_; }
+    const calc::RunOutcome& LastRun() const { return session_->LastRun(); }
 
     // Told of a running calculation at most every 100 ms: the rows written
     // so far and the diameter reached. Not told when a run ends; an empty
@@ -171,7 +172,13 @@ protected:
 private:
     void CreateComponents();
     void Wire();
-    void CreatePopupMenus();  // export/popupmenus.cpp
+    void CreatePopupMenus();  // mainwindow/popupmenus.cpp
+    // The controls' texts and the graph's choices into the session.
+    void ToSession();
+    // What the session's graph says into the axis boxes and captions.
+    void ShowGraphChoice();
+    // A handler's fault, as the message loop reports it.
+    static void Report(const std::optional<calc::FpKind>& fault);
     void UpdateScrollExtent();
     // Shrinks the window to the screen's available area, or with fromPosition
     // to the part of it right of and below where the window stands.
@@ -181,7 +188,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
     bool activated_ = false;
-    calc::RunOutcome lastRun_;
+    std::unique_ptr<session::Session> session_;
     RunObserver runObserver_;
 };
 

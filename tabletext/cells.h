@@ -3,6 +3,7 @@
 // table through this, without copying it. No Qt here.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace tabletext {
@@ -18,6 +19,21 @@ public:
 
 protected:
     ~Cells() = default;
+};
+
+// Cells that can be written: the run writes its rows through this, into the
+// window's grid or a store of its own.
+class Table : public Cells {
+public:
+    // At least the header row remains in the window's grid.
+    virtual void SetRowCount(std::int32_t count) = 0;
+    // Writes outside the table are ignored.
+    virtual void SetCell(std::int32_t col, std::int32_t row, std::string_view text) = 0;
+    // cells.size() must be ColCount().
+    virtual void SetRow(std::int32_t row, std::span<const std::string_view> cells) = 0;
+
+protected:
+    ~Table() = default;
 };
 
 }  // namespace tabletext

@@ -4,6 +4,7 @@
 // catalogue of bad input and a few designs of every kind, both ways.
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,18 @@
 #include <vector>
 
 #include "batch/program.h"
+#include "batch/sessionrun.h"
 #include "batch/trialtexts.h"
 #include "calc/dustsweep.h"
 #include "calc/workers.h"
 #include "controls/errorbox.h"
 #include "controls/listbox.h"
+#include "controls/spinedit.h"
 #include "controls/stringgrid.h"
 #include "design/trial.h"
 #include "mainwindow/tform1.h"
+#include "session/session.h"
+#include "tabletext/cellstore.h"
 #include "tests/catalogue/badinput.h"
 
 namespace {
@@ -57,6 +62,23 @@ batch::Options OptionsOf(const std::vector<Typed>& typed) {
     return o;
 }
 
+// Types the texts into the window's boxes, as a user would, and runs.
+void TypeAndRun(TForm1& form, const std::vector<Typed>& typed) {
+    const calc::InputTexts texts = batch::BaseTexts(OptionsOf(typed));
+    using calc::Input;
+    const std::pair<Input, QLineEdit*> edits[] = {
+        {Input::Edmed, form.Edmed}, {Input::Esigma, form.Esigma}, {Input::Edmax, form.Edmax},
+        {Input::Edelta, form.Edelta}, {Input::Evjaz, form.Evjaz}, {Input::EL, form.EL},
+        {Input::EH, form.EH},       {Input::EE, form.EE},         {Input::EVG, form.EVG},
+        {Input::EditKW, form.EditKW},
+    };
+    for (const auto& [box, edit] : edits) edit->setText(QString::fromStdString(calc::Text(texts, box)));
+    const std::pair<Input, controls::SpinEdit*> spins[] = {
+        {Input::SEtd, form.SEtd}, {Input::SEtf, form.SEtf}, {Input::SEtR, form.SEtR}, {Input::SEpint, form.SEpint}};
+    for (const auto& [box, spin] : spins) spin->setText(QString::fromStdString(calc::Text(texts, box)));
+    form.Dispatch([&] { form.Button1Click(form.Button1); });
+}
+
 Ending InTheWindow(const std::vector<Typed>& typed) {
     std::vector<std::string> errors;
     controls::SetErrorSink([&](const std::string& text) { errors.push_back(text); });
@@ -64,7 +86,7 @@ Ending InTheWindow(const std::vector<Typed>& typed) {
     {
         auto form = std::make_unique<TForm1>();
         form->ActivateOnce();
-        batch::TypeAndRun(*form, OptionsOf(typed));
+        TypeAndRun(*form, typed);
         e.total = form->Eeta->text().toStdString();
         e.rows = form->SG1->RowCount() - 1;
         e.coverage = form->LastRun().coverage;
@@ -73,6 +95,21 @@ Ending InTheWindow(const std::vector<Typed>& typed) {
     }
     controls::SetErrorSink({});
     if (!errors.empty()) e.error = errors.back();
+    return e;
+}
+
+// esp-batch's plain run: a session without a window.
+Ending InTheSession(const std::vector<Typed>& typed) {
+    tabletext::CellStore table(calc::kColumns);
+    table.SetRowCount(2);
+    session::Session session(table);
+    const std::vector<std::string> shown = batch::TypeAndRun(session, OptionsOf(typed), nullptr);
+    Ending e;
+    e.total = session.TotalText();
+    e.rows = table.RowCount() - 1;
+    e.coverage = session.LastRun().coverage;
+    if (session.Page()) e.page = *session.Page();
+    if (!shown.empty()) e.error = shown.back();
     return e;
 }
 
@@ -126,6 +163,7 @@ class TrialAgainstWindow : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(TrialAgainstWindow, EndsAsTheWindowsRun) {
     const Ending window = InTheWindow(GetParam().typed);
+    EXPECT_EQ(InTheSession(GetParam().typed), window);
     EXPECT_EQ(InATrial(GetParam().typed), window);
     EXPECT_EQ(InAKeptTrial(GetParam().typed), window);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-using controls::CellStore;
+using tabletext::CellStore;
 using controls::StringGrid;
 
 constexpr std::int32_t kCols = 6;

@@ -122,8 +122,8 @@ TEST_F(GraphWindow, FirstActivationDrawsTheFrameThenAppliesTheAutomaticMaxima) {
     EXPECT_EQ(F().SEYm->Value(), 5);
     EXPECT_EQ(LxText(), "       250") << "drawn before the automatic maxima";
     EXPECT_EQ(LyText(), "0.5000");
-    EXPECT_EQ(F().plotCol, 1);
-    EXPECT_EQ(F().plotRow, 1);
+    EXPECT_EQ(F().Session().Graph().plotCol, 1);
+    EXPECT_EQ(F().Session().Graph().plotRow, 1);
 }
 
 struct DrawCase {
@@ -162,8 +162,8 @@ TEST_P(Draw, ClearsDrawsTheFrameAndWalksTheTable) {
     if (!c.fault) {
         EXPECT_EQ(F().Image1->Canvas().PenPos(), c.points.back()) << "the pen stays at the last point";
     }
-    EXPECT_EQ(F().plotRow, static_cast<std::int32_t>(c.rows.size())) << "the last row drawn or faulted";
-    EXPECT_EQ(F().plotCol, c.item + 1);
+    EXPECT_EQ(F().Session().Graph().plotRow, static_cast<std::int32_t>(c.rows.size())) << "the last row drawn or faulted";
+    EXPECT_EQ(F().Session().Graph().plotCol, c.item + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,8 +271,8 @@ TEST_P(AutomaticY, SetsSEYmFromTheChosenColumn) {
     Choose(c.item);
     SetAutomatic(false, c.checked);
     F().SEYm->setText("777");
-    F().fMax = c.fMax;
-    F().dRMax = c.dRMax;
+    F().Session().State().fMax = c.fMax;
+    F().Session().State().dRMax = c.dRMax;
     const QImage before = Bitmap();
     F().CBYClick(nullptr);
     EXPECT_EQ(F().SEYm->Value(), c.expected);
@@ -343,8 +343,8 @@ TEST_F(GraphWindow, ChoosingAGraphSetsTheNameAndTheMaximaWithoutRedrawing) {
     F().Button2Click(nullptr);
     const QImage drawn = Bitmap();
     SetAutomatic(true, true);
-    F().fMax = 0.3;
-    F().dRMax = 0.05;
+    F().Session().State().fMax = 0.3;
+    F().Session().State().dRMax = 0.05;
     F().Edmax->setText("3.5");
     Choose(2);
     F().CB1Select(nullptr);

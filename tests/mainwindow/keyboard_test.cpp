@@ -130,7 +130,7 @@ TEST_F(KeyboardTest, TypingIntoTheGraphChoiceCompletesAndSelects) {
     EXPECT_EQ(form->Label8->Caption(), "Эффект. eta");
     EXPECT_EQ(form->SEYm->Value(), 1500);
     form->Draw1->trigger();
-    EXPECT_EQ(form->plotCol, 5);
+    EXPECT_EQ(form->Session().Graph().plotCol, 5);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ TEST_F(WindowTest, DefaultRunByEnterGivesOneRowAndTheTotal) {
     EXPECT_EQ(form->G1->Progress(), 100);
     EXPECT_TRUE(form->Button1->isEnabled());
     EXPECT_TRUE(form->Button2->isEnabled());
-    EXPECT_EQ(form->R, form->dR);
-    EXPECT_EQ(form->fMax, form->f);
+    EXPECT_EQ(form->Session().State().R, form->Session().State().dR);
+    EXPECT_EQ(form->Session().State().fMax, form->Session().State().f);
 }
 
 TEST_F(WindowTest, AccumulatedDiameterGivesElevenRowsForTenSteps) {
@@ -59,7 +59,7 @@ TEST_F(WindowTest, StandardDeviationOfOneOrLessShowsThePage) {
         EXPECT_TRUE(form->LB1->isVisible());
         EXPECT_EQ(Total(), total);
         EXPECT_EQ(Row(1), (std::vector<std::string>{"", "", "", "", w, eta}));
-        EXPECT_EQ(form->R, 0.0);
+        EXPECT_EQ(form->Session().State().R, 0.0);
         EXPECT_TRUE(form->Button1->isEnabled());
     }
     // The next accepted run brings the table back.
@@ -159,13 +159,13 @@ TEST_F(WindowTest, FaultAtALaterStepKeepsTheRowsWrittenSoFar) {
 TEST_F(WindowTest, SpinEditTypedBeyondItsLimitsReachesTheRunUntilItLosesTheFocus) {
     Type(form->SEtd, "17");
     EnterIn(form->SEtd->Edit());
-    EXPECT_EQ(form->td, 17);
+    EXPECT_EQ(form->Session().State().td, 17);
     EXPECT_EQ(Cell(0, 1), "   2.00000000000000000");
     form->Edmed->setFocus();  // leaving the box clamps what it shows
     EXPECT_EQ(form->SEtd->text().toStdString(), "15");
     Type(form->SEpint, "0");
     EnterIn(form->SEpint->Edit());
-    EXPECT_EQ(form->eps, 1e-6);
+    EXPECT_EQ(form->Session().State().eps, 1e-6);
 }
 
 TEST_F(WindowTest, EnterInALabelMemoInsertsALineInsteadOfCalculating) {

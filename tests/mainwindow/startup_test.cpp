@@ -23,10 +23,10 @@ TEST_F(WindowTest, FirstActivationLeavesTheStartState) {
     // The empty frame is drawn before the automatic maxima are applied.
     EXPECT_EQ(form->Lx->Caption(), "       250");
     EXPECT_EQ(form->Ly->Caption(), "0.5000");
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(form->fMax), 0x3E00000000200000u);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(form->dRMax), 0x3E00000000200000u);
-    EXPECT_EQ(form->etaTotal, 0.0);
-    EXPECT_EQ(form->d, 0.0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(form->Session().State().fMax), 0x3E00000000200000u);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(form->Session().State().dRMax), 0x3E00000000200000u);
+    EXPECT_EQ(form->Session().State().etaTotal, 0.0);
+    EXPECT_EQ(form->Session().State().d, 0.0);
     EXPECT_TRUE(errors.empty());
 }
 

@@ -69,7 +69,7 @@ TEST_F(WindowTest, EscStopsALongRunKeepingItsRowsAndThePreviousTotalAndGraph) {
     ASSERT_GT(rows, 1);
     EXPECT_LT(rows, kFullRowCount);
     EXPECT_NE(Cell(0, rows - 1), "");
-    EXPECT_EQ(form->G1->Progress(), std::lround(form->d / 5 * 100));
+    EXPECT_EQ(form->G1->Progress(), std::lround(form->Session().State().d / 5 * 100));
     EXPECT_LT(form->G1->Progress(), 100);
 
     EXPECT_EQ(Total(), total);
@@ -90,7 +90,7 @@ TEST_F(WindowTest, EscStopsALongRunKeepingItsRowsAndThePreviousTotalAndGraph) {
         EXPECT_LE(seen[i - 1].second, seen[i].second);
     }
     EXPECT_LE(seen.back().first, rows - 1);
-    EXPECT_LE(seen.back().second, form->d);
+    EXPECT_LE(seen.back().second, form->Session().State().d);
 
     // The next run starts afresh and completes.
     Type(form->Edmax, "1");
