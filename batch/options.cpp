@@ -27,7 +27,7 @@ constexpr std::string_view kSectionHeadings[] = {"Measured dust:", "Solving and 
 // Stores an option's value (a switch gets ""); returns the usage error, or "".
 using Apply = std::string (*)(Options& o, std::string_view value);
 
-// An option besides the boxes of kBoxOptions.
+// An option besides the boxes of calc::kInputs.
 struct OptionSpec {
     char shortName;          // '\0' for none
     std::string_view name;   // without the leading "--"
@@ -329,7 +329,7 @@ const OptionSpec kOptions[] = {
          return {};
      }},
 };
-constexpr std::size_t kOptionCount = kBoxCount + std::size(kOptions);
+constexpr std::size_t kOptionCount = calc::kInputCount + std::size(kOptions);
 
 // Pads with blanks to a width in characters.
 void PadTo(std::string& text, std::size_t width) {
@@ -369,19 +369,19 @@ std::string HelpLines(const OptionSpec& x) {
 // An option's place: the boxes first, then kOptions; kOptionCount for none.
 std::size_t IndexOf(const QString& name) {
     const std::string n = name.toStdString();
-    for (std::size_t i = 0; i < kBoxCount; ++i)
-        if (kBoxOptions[i].name == n)
+    for (std::size_t i = 0; i < calc::kInputCount; ++i)
+        if (calc::kInputs[i].option == n)
             return i;
     for (std::size_t i = 0; i < std::size(kOptions); ++i)
         if (kOptions[i].name == n || (kOptions[i].shortName && n == std::string(1, kOptions[i].shortName)))
-            return kBoxCount + i;
+            return calc::kInputCount + i;
     return kOptionCount;
 }
 
 // Whether the arguments parse without a fault, nothing left over.
 bool Parses(QCommandLineParser& parser, const QStringList& list) {
-    for (const BoxOption& b : kBoxOptions)
-        parser.addOption(QCommandLineOption(FromUtf8(b.name), QString(), QStringLiteral("TEXT")));
+    for (const calc::InputInfo& b : calc::kInputs)
+        parser.addOption(QCommandLineOption(FromUtf8(b.option), QString(), QStringLiteral("TEXT")));
     for (const OptionSpec& x : kOptions) {
         QStringList names;
         if (x.shortName)
@@ -428,11 +428,11 @@ void Take(const QCommandLineParser& parser, ParseResult& result) {
         const std::size_t i = IndexOf(name);
         const QStringList values = parser.values(name);
         const std::string value = values.isEmpty() ? std::string() : values[taken[i]++].toStdString();
-        if (i < kBoxCount) {
+        if (i < calc::kInputCount) {
             o.texts[i] = value;
             continue;
         }
-        if (std::string error = kOptions[i - kBoxCount].apply(o, value); !error.empty()) {
+        if (std::string error = kOptions[i - calc::kInputCount].apply(o, value); !error.empty()) {
             result.error = std::move(error);
             return;
         }
@@ -513,7 +513,7 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
     const Options& o = result.options;
     if (fault && result.ok() && !o.help && !o.version)
         result.error = fault->message;
-    if (result.ok() && !o.help && !o.version && o.sizeAnalysis && (o.Text(Box::Median) || o.Text(Box::Sigma)))
+    if (result.ok() && !o.help && !o.version && o.sizeAnalysis && (o.Text(calc::Input::Edmed) || o.Text(calc::Input::Esigma)))
         result.error = "--size-analysis gives the median and sigma: leave out --median and --sigma";
     if (result.ok() && !o.help && !o.version)
         result.error = CombinationError(o);
@@ -529,10 +529,11 @@ std::string UsageText() {
         "a box left out keeps the stored text that ends the line.\n"
         "\n"
         "Inputs:\n";
-    for (const BoxOption& b : kBoxOptions) {
-        std::string line = "  --" + std::string(b.name) + " TEXT";
+    for (const calc::InputInfo& b : calc::kInputs) {
+        std::string line = "  --" + std::string(b.option) + " TEXT";
         PadTo(line, kDescriptionColumn);
         line += b.meaning;
+        if (!b.unit.empty()) line += ", " + std::string(b.unit);
         PadTo(line, 60);
         line += b.widget;
         PadTo(line, 68);

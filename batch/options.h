@@ -9,65 +9,21 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "calc/inputs.h"
 #include <vector>
 
 #include "design/uncertainty.h"
 
 namespace batch {
 
-// The window's input boxes that an option types into, in the order the
-// program types them.
-enum class Box : std::size_t {
-    Median,
-    Sigma,
-    MaxDiameter,
-    Step,
-    Viscosity,
-    Length,
-    Spacing,
-    Field,
-    GasVelocity,
-    Kw,
-    DiameterDecimals,
-    DensityDecimals,
-    Decimals,
-    Tolerance,
-};
-inline constexpr std::size_t kBoxCount = 14;
-
-struct BoxOption {
-    Box box;
-    std::string_view name;         // without the leading "--"
-    std::string_view widget;       // the box's name in the window
-    std::string_view storedText;   // the window's own default
-    bool spin;                     // a spin edit rather than an edit
-    std::string_view meaning;
-};
-
-inline constexpr std::array<BoxOption, kBoxCount> kBoxOptions = {{
-    {Box::Median, "median", "Edmed", "2", false, "median diameter dmed, µm"},
-    {Box::Sigma, "sigma", "Esigma", "2", false, "geometric standard deviation"},
-    {Box::MaxDiameter, "max-diameter", "Edmax", "2", false, "largest diameter dmax, µm"},
-    {Box::Step, "step", "Edelta", "2", false, "diameter step delta, µm"},
-    {Box::Viscosity, "viscosity", "Evjaz", "1.75", false, "gas viscosity, x100000 Pa s"},
-    {Box::Length, "length", "EL", "15", false, "active zone length L, m"},
-    {Box::Spacing, "spacing", "EH", "0.5", false, "electrode spacing H, m"},
-    {Box::Field, "field", "EE", "100", false, "field strength E, kV/m"},
-    {Box::GasVelocity, "gas-velocity", "EVG", "1", false, "gas velocity VG, m/s"},
-    {Box::Kw, "kw", "EditKW", "0.5", false, "velocity reduction coefficient"},
-    {Box::DiameterDecimals, "diameter-decimals", "SEtd", "2", true, "decimals of d"},
-    {Box::DensityDecimals, "density-decimals", "SEtf", "5", true, "decimals of f"},
-    {Box::Decimals, "decimals", "SEtR", "5", true, "decimals of R, dR, W, eta"},
-    {Box::Tolerance, "tolerance", "SEpint", "50", true, "integral tolerance, millionths"},
-}};
-
 enum class Format { Table, Csv, CsvDecimalComma, Json };
 
 inline constexpr int kGraphCount = 5;
 
 struct Options {
-    // The texts to type, indexed by Box; a box left out keeps its stored text.
-    std::array<std::optional<std::string>, kBoxCount> texts;
+    // The texts to type, indexed by calc::Input; a box left out keeps its stored text.
+    std::array<std::optional<std::string>, calc::kInputCount> texts;
     std::optional<int> graph;         // item of CB1
     std::optional<std::string> xmax;  // typed into SEXm with CBX unchecked
     std::optional<std::string> ymax;  // typed into SEYm with CBY unchecked
@@ -94,7 +50,7 @@ struct Options {
     bool help = false;
     bool version = false;
 
-    const std::optional<std::string>& Text(Box box) const { return texts[static_cast<std::size_t>(box)]; }
+    const std::optional<std::string>& Text(calc::Input box) const { return texts[static_cast<std::size_t>(box)]; }
 };
 
 struct ParseResult {

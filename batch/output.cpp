@@ -183,11 +183,11 @@ std::string WarningsMember(std::span<const std::string> warnings) {
 
 std::string InputsMember(const calc::InputTexts& texts) {
     std::string member = "\"inputs\": {";
-    for (std::size_t i = 0; i < kBoxOptions.size(); ++i) {
+    for (std::size_t i = 0; i < calc::kInputs.size(); ++i) {
         if (i) member += ", ";
-        AppendJsonString(member, kBoxOptions[i].name);
+        AppendJsonString(member, calc::kInputs[i].option);
         member += ": ";
-        AppendJsonString(member, texts[static_cast<std::size_t>(InputOf(kBoxOptions[i].box))]);
+        AppendJsonString(member, texts[static_cast<std::size_t>(calc::kInputs[i].box)]);
     }
     member += "}";
     return member;

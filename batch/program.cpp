@@ -112,8 +112,8 @@ int RunProgram(int argc, char** argv) {
             return kUsageError;
         }
         dust = std::move(fitted.dust);
-        options.texts[static_cast<std::size_t>(Box::Median)] = dust->fit.medianText;
-        options.texts[static_cast<std::size_t>(Box::Sigma)] = dust->fit.sigmaText;
+        options.texts[static_cast<std::size_t>(calc::Input::Edmed)] = dust->fit.medianText;
+        options.texts[static_cast<std::size_t>(calc::Input::Esigma)] = dust->fit.sigmaText;
     }
     calc::SetSweepThreads(options.jobs);
     // Studies and solving run their trials without a window.
@@ -149,9 +149,9 @@ int RunProgram(int argc, char** argv) {
             }
             return kNotConverged;
         }
-        options.texts[static_cast<std::size_t>(Box::MaxDiameter)] = converged->settings.maxDiameter;
-        options.texts[static_cast<std::size_t>(Box::Step)] = converged->settings.step;
-        options.texts[static_cast<std::size_t>(Box::Tolerance)] = converged->settings.tolerance;
+        options.texts[static_cast<std::size_t>(calc::Input::Edmax)] = converged->settings.maxDiameter;
+        options.texts[static_cast<std::size_t>(calc::Input::Edelta)] = converged->settings.step;
+        options.texts[static_cast<std::size_t>(calc::Input::SEpint)] = converged->settings.tolerance;
     }
 
     // The session stands where the window would; no window is made. A

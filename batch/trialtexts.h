@@ -10,9 +10,6 @@
 
 namespace batch {
 
-// The box of an input option.
-calc::Input InputOf(Box box);
-
 // Every box's text: the option's, or the window's stored text.
 calc::InputTexts BaseTexts(const Options& options);
 

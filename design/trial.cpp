@@ -3,6 +3,7 @@
 #include "calc/numtext.h"
 #include "calc/sweep.h"
 #include "calc/textbits.h"
+#include "graph/draw.h"
 
 namespace design {
 
@@ -25,7 +26,7 @@ public:
 // density that large overflows first at the smaller diameters before it.
 std::optional<calc::FpKind> GraphFault(const calc::CalcState& s) {
     try {
-        calc::RoundToInt64(s.dmax);
+        graph::AutoXMaximum(s.dmax);
     } catch (const calc::FpFault& fault) {
         return fault.kind();
     }

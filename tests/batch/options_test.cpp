@@ -30,16 +30,16 @@ TEST(BatchOptions, NoArgumentsLeaveEveryBoxAndChoiceAsStored) {
 }
 
 TEST(BatchOptions, EveryBoxTakesItsTextInBothForms) {
-    for (const BoxOption& b : kBoxOptions) {
-        const std::string name = "--" + std::string(b.name);
+    for (const calc::InputInfo& b : calc::kInputs) {
+        const std::string name = "--" + std::string(b.option);
         const std::string joined = name + "=7.5x";
         for (const ParseResult& r : {Parse({name, "7.5x"}), Parse({joined})}) {
             ASSERT_TRUE(r.ok()) << name << ": " << r.error;
-            for (const BoxOption& other : kBoxOptions) {
+            for (const calc::InputInfo& other : calc::kInputs) {
                 if (other.box == b.box)
                     EXPECT_EQ(r.options.Text(other.box), std::optional<std::string>("7.5x")) << name;
                 else
-                    EXPECT_FALSE(r.options.Text(other.box)) << name << " set " << other.name;
+                    EXPECT_FALSE(r.options.Text(other.box)) << name << " set " << other.option;
             }
         }
     }
@@ -65,7 +65,7 @@ TEST(BatchOptions, ValuesAreTakenAsTyped) {
     for (const Case& c : cases) {
         const ParseResult r = ParseArguments(c.args);
         ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.error;
-        EXPECT_EQ(r.options.Text(Box::Median), std::optional<std::string>(c.median));
+        EXPECT_EQ(r.options.Text(calc::Input::Edmed), std::optional<std::string>(c.median));
     }
 }
 
@@ -126,7 +126,7 @@ TEST(BatchOptions, HelpAndVersionWinWhereverTheyStandBeforeAnError) {
     const ParseResult value = Parse({"--median", "--help", "--plot", "-v.png"});
     ASSERT_TRUE(value.ok()) << value.error;
     EXPECT_FALSE(value.options.help || value.options.version);
-    EXPECT_EQ(value.options.Text(Box::Median), std::optional<std::string>("--help"));
+    EXPECT_EQ(value.options.Text(calc::Input::Edmed), std::optional<std::string>("--help"));
     EXPECT_EQ(value.options.plot, std::optional<std::string>("-v.png"));
 }
 
@@ -195,9 +195,9 @@ TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
 
 TEST(BatchOptions, UsageNamesEveryOptionWithItsBoxAndStoredText) {
     const std::string usage = UsageText();
-    for (const BoxOption& b : kBoxOptions) {
-        const std::size_t at = usage.find("--" + std::string(b.name) + " ");
-        ASSERT_NE(at, std::string::npos) << b.name;
+    for (const calc::InputInfo& b : calc::kInputs) {
+        const std::size_t at = usage.find("--" + std::string(b.option) + " ");
+        ASSERT_NE(at, std::string::npos) << b.option;
         const std::string line = usage.substr(at, usage.find('\n', at) - at);
         EXPECT_NE(line.find(std::string(b.widget) + " "), std::string::npos) << line;
         EXPECT_TRUE(line.ends_with(" " + std::string(b.storedText))) << line;

@@ -57,8 +57,8 @@ bool operator==(const Ending& a, const Ending& b) {
 batch::Options OptionsOf(const std::vector<Typed>& typed) {
     batch::Options o;
     for (const Typed& t : typed)
-        for (const batch::BoxOption& b : batch::kBoxOptions)
-            if (b.name == t.box) o.texts[static_cast<std::size_t>(b.box)] = t.text;
+        for (const calc::InputInfo& b : calc::kInputs)
+            if (b.option == t.box) o.texts[static_cast<std::size_t>(b.box)] = t.text;
     return o;
 }
 

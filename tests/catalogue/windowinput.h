@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "calc/inputs.h"
 #include "controls/combobox.h"
 #include "tests/mainwindow/windowfixture.h"
 
@@ -51,16 +52,13 @@ protected:
             if (!automatic->isChecked()) automatic->click();
     }
 
-    // The stored text of an option's box.
+    // The stored text of an option's box; the axis maxima's boxes hold the
+    // least the catalogue types into them.
     static std::string Stored(const std::string& option) {
-        static const std::pair<const char*, const char*> stored[] = {
-            {"median", "2"},    {"sigma", "2"},     {"max-diameter", "2"},      {"step", "2"},
-            {"viscosity", "1.75"}, {"length", "15"}, {"spacing", "0.5"},       {"field", "100"},
-            {"gas-velocity", "1"}, {"kw", "0.5"},    {"diameter-decimals", "2"}, {"density-decimals", "5"},
-            {"decimals", "5"},  {"tolerance", "50"}, {"xmax", "2"},             {"ymax", "5"},
-        };
-        for (const auto& [name, text] : stored)
-            if (option == name) return text;
+        for (const calc::InputInfo& i : calc::kInputs)
+            if (i.option == option) return std::string(i.storedText);
+        if (option == "xmax") return "2";
+        if (option == "ymax") return "5";
         ADD_FAILURE() << "no stored text for " << option;
         return "";
     }

@@ -33,7 +33,7 @@ struct Printed {
 
 Printed Study(const std::string& csv, int jobs, std::optional<design::SolveRequest> solve = {}) {
     std::istringstream in(csv);
-    design::StudySetup setup{testsupport::StoredTexts(), kColumns, solve, jobs, std::nullopt};
+    design::StudySetup setup{testsupport::StoredTexts(), kColumns, solve, jobs, std::nullopt, std::nullopt, std::nullopt};
     Printed p;
     p.summary = design::RunStudy(
         in, setup,

@@ -224,7 +224,9 @@ TEST(MonteCarlo, SamplesDependOnTheSeedAndTheirNumberAloneNotOnThreadsOrParts) {
         EXPECT_EQ(one[i].outlet, three[i].outlet) << i;
         EXPECT_GT(calc::ParseReal(one[i].texts[0]), 0) << "a normal draw at or below 0 is drawn again";
         redraws += one[i].redraws;
-        if (i >= 25) EXPECT_EQ(tail[i - 25].texts, one[i].texts) << i;
+        if (i >= 25) {
+            EXPECT_EQ(tail[i - 25].texts, one[i].texts) << i;
+        }
     }
     EXPECT_GT(redraws, 0u);  // a mean of 0.2 with an sd of 0.3 leaves a quarter below 0
     setup.seed = 2;

@@ -5,6 +5,7 @@
 // maxima at their start value, for tests and benchmarks of the calculation.
 
 #include "calc/calcstate.h"
+#include "calc/inputs.h"
 #include "calc/run.h"
 
 namespace testsupport {
@@ -30,8 +31,6 @@ inline calc::CalcState DefaultInputs() {
 }
 
 // The same inputs as the texts of the window's boxes.
-inline calc::InputTexts StoredTexts() {
-    return {"2", "2", "2", "2", "1.75", "15", "0.5", "100", "1", "0.5", "2", "5", "5", "50"};
-}
+inline calc::InputTexts StoredTexts() { return calc::StoredTexts(); }
 
 }  // namespace testsupport
