@@ -3,9 +3,11 @@
 #include "batch/trialtexts.h"
 #include "calc/numtext.h"
 #include "design/trial.h"
+#include "design/warnings.h"
 #include "calc/textbits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace batch {
@@ -100,11 +102,16 @@ void WriteTable(const Snapshot& s, Out& out) {
         out.Put(CoverageNote(*s.coverage, s.dmax));
 }
 
+std::string Capitalized(std::string sentence) {
+    if (!sentence.empty()) sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    return sentence;
+}
+
 std::string CoverageNote(double coverage, std::string_view dmaxText) {
     if (!(coverage < 0.99))
         return {};
     const std::string percent = calc::FormatReal(static_cast<long double>(coverage) * 100.0L, 0, 1);
-    return "The table counts " + percent + " % of the particles, up to dmax " + std::string(dmaxText) +
+    return Capitalized(design::TableCounts(percent, dmaxText)) +
            "; the total leaves out the rest: raise --max-diameter to count them.\n";
 }
 

@@ -53,6 +53,9 @@ std::string InputsMember(const calc::InputTexts& texts);
 // Each warning on standard error, as a line "esp-batch: warning: ...".
 void PrintWarnings(std::span<const std::string> warnings, std::string_view where = {});
 
+// The sentence with its first letter in capitals.
+std::string Capitalized(std::string sentence);
+
 // The note after the total when the table counts less than 0.99 of the
 // particles: the share counted, dmax and the remedy; "" otherwise.
 std::string CoverageNote(double coverage, std::string_view dmaxText);

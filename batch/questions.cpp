@@ -197,8 +197,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
                 std::string note = CoverageNote(*answer.coverage, dmax);
                 // Above the note's 99 % the tail can still outweigh what a high target leaves.
                 if (note.empty() && tail)
-                    note = "The table counts " + design::CoveredPercent(*answer.coverage) +
-                           " % of the particles, up to dmax " + dmax + ".\n";
+                    note = Capitalized(design::TableCounts(design::CoveredPercent(*answer.coverage), dmax)) + ".\n";
                 out.Put(note);
             }
         }

@@ -7,6 +7,7 @@
 #include "calc/numtext.h"
 #include "design/trial.h"
 #include "calc/textbits.h"
+#include "design/warnings.h"
 
 namespace design {
 
@@ -38,7 +39,14 @@ public:
         const char* p = buffer;
         for (; p != end && *p != 'e'; ++p)
             if (*p >= '0' && *p <= '9') m = m * 10 + (*p - '0');
-        const int exp10 = p != end ? std::atoi(p + 1) : 0;
+        // The exponent ends where the text does: the buffer holds no end mark
+        // after it, and reading on would take whatever digits lie beyond.
+        int exp10 = 0;
+        if (p != end) {
+            const char* q = p + 1;
+            if (q != end && *q == '+') ++q;
+            std::from_chars(q, end, exp10);
+        }
         (void)ec;
         return Index(m, exp10 - (digits_ - 1));
     }
@@ -56,10 +64,7 @@ private:
 
 long double Shown(const TrialResult& r) { return calc::ParseReal(r.total); }
 
-std::string Percent(double share) {
-    std::string text = calc::FormatReal(static_cast<long double>(share) * 100.0L, 0, 1);
-    return text + " %";
-}
+std::string Percent(double share) { return calc::FormatReal(static_cast<long double>(share) * 100.0L, 0, 1); }
 
 class Search {
 public:
@@ -170,8 +175,8 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     answer.coverage = r->coverage;
     answer.lastDiameter = r->lastDiameter;
     if (r->coverage && calc::ParseReal(calc::TotalText(*r->coverage)) < *target) {
-        answer.error = "the table counts " + Percent(*r->coverage) + " of the particles, up to dmax " +
-                       calc::Text(base, calc::Input::Edmax) + ", so no total reaches " + request.targetText +
+        answer.error = TableCounts(Percent(*r->coverage), calc::Text(base, calc::Input::Edmax)) +
+                       ", so no total reaches " + request.targetText +
                        "; raise --max-diameter";
         return answer;
     }

@@ -104,10 +104,14 @@ std::optional<std::string> TailWarning(const calc::InputTexts& texts, const Coun
     if (std::isnan(left)) left = 1.0L - counted.coverage;
     const long double penetration = 1.0L - total;
     if (!(left > 0.01L * penetration) || !(left > 0)) return std::nullopt;
-    return "the table counts " + CoveredPercent(counted.coverage) + " % of the particles, up to dmax " +
-           std::string(calc::TrimBlanks(calc::Text(texts, calc::Input::Edmax))) + ": the share beyond it, " +
+    return TableCounts(CoveredPercent(counted.coverage), calc::TrimBlanks(calc::Text(texts, calc::Input::Edmax))) +
+           ": the share beyond it, " +
            calc::SignificantText(static_cast<double>(left), 3) + ", is more than 1 % of the penetration 1 - " + (againstTarget ? "target" : "total") +
            " = " + calc::SignificantText(static_cast<double>(penetration), 3) + "; raise --max-diameter, or use --converge";
+}
+
+std::string TableCounts(std::string_view percentText, std::string_view dmaxText) {
+    return "the table counts " + std::string(percentText) + " % of the particles, up to dmax " + std::string(dmaxText);
 }
 
 std::optional<std::string> PageWarning(calc::RunEnd end) {

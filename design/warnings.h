@@ -53,6 +53,10 @@ std::optional<std::string> TailWarning(const calc::InputTexts& texts, const Coun
 // left out: 99.946 for 0.99946.
 std::string CoveredPercent(double coverage);
 
+// "the table counts 50.0 % of the particles, up to dmax 2", the percentage
+// as given: every message about the share counted says it so.
+std::string TableCounts(std::string_view percentText, std::string_view dmaxText);
+
 // "the run ended on a message page: ..." for a run that showed one.
 std::optional<std::string> PageWarning(calc::RunEnd end);
 
