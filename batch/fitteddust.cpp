@@ -110,4 +110,13 @@ std::string FitJsonMember(const FittedDust& dust) {
     return json;
 }
 
+std::string TellFit(const FittedDust* dust, Format format, tabletext::Out& out) {
+    if (!dust) return {};
+    const std::string report = FitReport(*dust);
+    if (format == Format::Table) out.Put(report + "\n");
+    if (format == Format::Csv || format == Format::CsvDecimalComma)
+        std::fwrite(report.data(), 1, report.size(), stderr);
+    return format == Format::Json ? FitJsonMember(*dust) : std::string();
+}
+
 }  // namespace batch

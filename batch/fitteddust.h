@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "batch/options.h"
 #include "calc/lognormalfit.h"
 #include "calc/sizeanalysis.h"
+#include "tabletext/out.h"
 
 namespace batch {
 
@@ -28,5 +30,10 @@ std::string FitReport(const FittedDust& dust);
 
 // The JSON member "fit": {...}, without a comma after it.
 std::string FitJsonMember(const FittedDust& dust);
+
+// Tells the fit, if a dust was fitted, where the format has room for it:
+// before a table, on standard error beside CSV (which stays one table); for
+// JSON it returns the member "fit", to go first, and "" for the others.
+std::string TellFit(const FittedDust* dust, Format format, tabletext::Out& out);
 
 }  // namespace batch

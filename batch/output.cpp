@@ -1,5 +1,6 @@
 #include "batch/output.h"
 
+#include "batch/program.h"
 #include "batch/trialtexts.h"
 #include "calc/numtext.h"
 #include "design/trial.h"
@@ -100,6 +101,15 @@ void WriteTable(const Snapshot& s, Out& out) {
     out.Put('\n');
     if (!s.page && !s.error && s.coverage)
         out.Put(CoverageNote(*s.coverage, s.dmax));
+}
+
+int Finish(Out& out, int status) {
+    out.Flush();
+    if (!out.Ok() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "esp-batch: the output could not be written\n");
+        return kWriteFailed;
+    }
+    return status;
 }
 
 std::string Capitalized(std::string sentence) {

@@ -53,6 +53,10 @@ std::string InputsMember(const calc::InputTexts& texts);
 // Each warning on standard error, as a line "esp-batch: warning: ...".
 void PrintWarnings(std::span<const std::string> warnings, std::string_view where = {});
 
+// Flushes the output and says on standard error when it could not be
+// written; returns status, or the status of a failed write.
+int Finish(Out& out, int status);
+
 // The sentence with its first letter in capitals.
 std::string Capitalized(std::string sentence);
 

@@ -219,27 +219,13 @@ int RunProgram(int argc, char** argv) {
     int status = RunStatus(snapshot);
     {
         Out out(stdout);
-        std::string fitJson;
-        if (dust) {
-            // The CSV stays one table: the fit is told beside it.
-            const std::string report = FitReport(*dust);
-            if (options.format == Format::Table)
-                out.Put(report + "\n");
-            else if (options.format == Format::Csv || options.format == Format::CsvDecimalComma)
-                std::fwrite(report.data(), 1, report.size(), stderr);
-            else
-                fitJson = FitJsonMember(*dust);
-        }
+        const std::string fitJson = TellFit(dust ? &*dust : nullptr, options.format, out);
         Write(snapshot, options.format, out, fitJson, jsonTrail);
         if (options.format == Format::Table)
             out.Put(EmissionLine(emission));
         if (converged && options.format == Format::Table)
             out.Put(ConvergeLine(*converged, options.convergeTolerance));
-        out.Flush();
-        if (!out.Ok() || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "esp-batch: the output could not be written\n");
-            status = kWriteFailed;
-        }
+        status = Finish(out, status);
     }
     if (options.plot) {
         const QString path = FromUtf8(*options.plot);

@@ -46,26 +46,6 @@ void PutCsvLine(Out& out, const std::vector<std::string>& fields) {
     out.Put(line);
 }
 
-// The fit's report goes before a table, beside CSV on standard error, and
-// into JSON as its first member.
-std::string TellFit(const FittedDust* dust, Format format, Out& out) {
-    if (!dust) return {};
-    const std::string report = FitReport(*dust);
-    if (format == Format::Table) out.Put(report + "\n");
-    if (format == Format::Csv || format == Format::CsvDecimalComma)
-        std::fwrite(report.data(), 1, report.size(), stderr);
-    return format == Format::Json ? FitJsonMember(*dust) : std::string();
-}
-
-int Finish(Out& out, int status) {
-    out.Flush();
-    if (!out.Ok() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "esp-batch: the output could not be written\n");
-        return kWriteFailed;
-    }
-    return status;
-}
-
 // A study's lines in the asked format: CSV (also for table), the
 // spreadsheet kind, or JSON Lines (an object a design, typed by column).
 class StudyPrinter {

@@ -60,15 +60,6 @@ std::string SpreadMember(const std::optional<design::Spread>& s) {
            ", \"p95\": " + design::ShortText(s->p95) + "}";
 }
 
-int Finish(Out& out, int status) {
-    out.Flush();
-    if (!out.Ok() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "esp-batch: the output could not be written\n");
-        return kWriteFailed;
-    }
-    return status;
-}
-
 // The sample's drawn inputs, for a message: "kw 0.43, field 97.2".
 std::string Drawn(const design::UncertaintySetup& setup, const design::Sample& s) {
     std::string text;
@@ -139,11 +130,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     const std::vector<std::string> warnings = design::InputWarnings(setup.base, StudyColumns());
     PrintWarnings(warnings);
     Out out(stdout);
-    if (dust) {
-        const std::string report = FitReport(*dust);
-        if (options.format == Format::Table) out.Put(report + "\n");
-        else if (options.format == Format::Csv) std::fwrite(report.data(), 1, report.size(), stderr);
-    }
+    TellFit(dust, options.format, out);  // JSON takes the member itself, below
 
     std::uint64_t unfinished = 0, meeting = 0, redraws = 0;
     std::optional<design::Sample> firstUnfinished;
