@@ -48,8 +48,7 @@ std::string FullPrecision(double value) {
 
 std::string LineList(const std::vector<calc::SizePoint>& points) {
     std::string list;
-    for (const calc::SizePoint& p : points)
-        list += (list.empty() ? "" : ", ") + std::to_string(p.line);
+    for (const calc::SizePoint& p : points) list += (list.empty() ? "" : ", ") + std::to_string(p.line);
     return list;
 }
 
@@ -58,8 +57,7 @@ std::string LineList(const std::vector<calc::SizePoint>& points) {
 FitOutcome FitSizeAnalysisFile(const std::string& path) {
     FitOutcome outcome;
     const std::optional<std::string> text = ReadFile(path, outcome.error);
-    if (!text)
-        return outcome;
+    if (!text) return outcome;
     try {
         FittedDust dust{path, calc::ReadSizeAnalysis(*text), {}};
         dust.fit = calc::FitLogNormal(dust.analysis);
@@ -73,16 +71,15 @@ FitOutcome FitSizeAnalysisFile(const std::string& path) {
 std::string FitReport(const FittedDust& dust) {
     const calc::SizeAnalysis& a = dust.analysis;
     const calc::LogNormalFit& f = dust.fit;
-    std::string report = "Size analysis " + dust.file + ": shares read as " +
-                         std::string(calc::ShareUnitName(a.unit)) + ", " + std::to_string(a.used.size()) +
-                         " points used";
+    std::string report = "Size analysis " + dust.file + ": shares read as " + std::string(calc::ShareUnitName(a.unit)) +
+                         ", " + std::to_string(a.used.size()) + " points used";
     if (!a.leftOut.empty())
         report += ", " + std::to_string(a.leftOut.size()) + " left out with a share of " +
                   (a.unit == calc::ShareUnit::Percent ? "0 or 100 %" : "0 or 1") + " (line" +
                   (a.leftOut.size() > 1 ? "s " : " ") + LineList(a.leftOut) + ")";
     report += "\nFitted log-normal: median " + f.medianText + " µm (Edmed), sigma " + f.sigmaText + " (Esigma)\n";
-    report += "Fit: r2 " + calc::SixDigits(f.r2) + ", largest deviation in share " + calc::SixDigits(f.maxDeviation) +
-              "\n";
+    report +=
+        "Fit: r2 " + calc::SixDigits(f.r2) + ", largest deviation in share " + calc::SixDigits(f.maxDeviation) + "\n";
     if (const auto& i = f.intervals)
         report += "95 % intervals: median " + calc::SixDigits(i->medianLow) + " to " + calc::SixDigits(i->medianHigh) +
                   " µm, sigma " + (i->sigmaLow ? calc::SixDigits(*i->sigmaLow) : "?") + " to " +
@@ -96,9 +93,8 @@ std::string FitJsonMember(const FittedDust& dust) {
     std::string json = "\"fit\": {\"median\": " + FullPrecision(f.median) + ", \"sigma\": " + FullPrecision(f.sigma) +
                        ", \"r2\": " + FullPrecision(f.r2) + ", \"max_deviation\": " + FullPrecision(f.maxDeviation) +
                        ", \"points_used\": " + std::to_string(a.used.size()) +
-                       ", \"points_left_out\": " + std::to_string(a.leftOut.size()) +
-                       ", \"left_out_lines\": [" + LineList(a.leftOut) + "]" +
-                       ", \"share_unit\": " + JsonString(calc::ShareUnitName(a.unit)) +
+                       ", \"points_left_out\": " + std::to_string(a.leftOut.size()) + ", \"left_out_lines\": [" +
+                       LineList(a.leftOut) + "]" + ", \"share_unit\": " + JsonString(calc::ShareUnitName(a.unit)) +
                        ", \"median_text\": " + JsonString(f.medianText) +
                        ", \"sigma_text\": " + JsonString(f.sigmaText);
     const auto number = [](std::optional<double> v) { return v ? FullPrecision(*v) : std::string("null"); };

@@ -21,8 +21,8 @@ namespace {
 
 // The groups of the help text after the inputs, in their order there.
 enum class Section { Dust, Design, Limit, Graph, Output };
-constexpr std::string_view kSectionHeadings[] = {"Measured dust:", "Solving and studies:",
-                                                 "Emission limit and uncertainty:", "Graph:", "Output:"};
+constexpr std::string_view kSectionHeadings[] = {
+    "Measured dust:", "Solving and studies:", "Emission limit and uncertainty:", "Graph:", "Output:"};
 
 // Stores an option's value (a switch gets ""); returns the usage error, or "".
 using Apply = std::string (*)(Options& o, std::string_view value);
@@ -33,7 +33,7 @@ struct OptionSpec {
     std::string_view name;   // without the leading "--"
     std::string_view value;  // the value's name in the help text; "" for a switch
     Section section;
-    std::string_view help;   // '\n' starts a further line
+    std::string_view help;  // '\n' starts a further line
     Apply apply;
 };
 
@@ -45,8 +45,7 @@ std::optional<int> ParseGraph(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < 0 || value >= kGraphCount)
-        return std::nullopt;
+    if (text.empty() || ec != std::errc() || ptr != end || value < 0 || value >= kGraphCount) return std::nullopt;
     return value;
 }
 
@@ -54,20 +53,15 @@ std::optional<int> ParseCount(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
 
 std::optional<Format> ParseFormat(std::string_view text) {
-    if (text == "table")
-        return Format::Table;
-    if (text == "csv")
-        return Format::Csv;
-    if (text == "csv-decimal-comma")
-        return Format::CsvDecimalComma;
-    if (text == "json")
-        return Format::Json;
+    if (text == "table") return Format::Table;
+    if (text == "csv") return Format::Csv;
+    if (text == "csv-decimal-comma") return Format::CsvDecimalComma;
+    if (text == "json") return Format::Json;
     return std::nullopt;
 }
 
@@ -85,8 +79,7 @@ const OptionSpec kOptions[] = {
      "before the table (table), on standard error (csv)\n"
      "or as \"fit\" (json)",
      [](Options& o, std::string_view value) -> std::string {
-         if (value.empty())
-             return "--size-analysis takes a file name";
+         if (value.empty()) return "--size-analysis takes a file name";
          o.sizeAnalysis = std::string(value);
          return {};
      }},
@@ -112,8 +105,7 @@ const OptionSpec kOptions[] = {
      }},
     {'\0', "target", "T", Section::Design, "the total efficiency to reach, a share (0.995)",
      [](Options& o, std::string_view value) -> std::string {
-         if (!design::ReadTarget(value))
-             return "--target takes a share such as 0.995, not " + Quoted(value);
+         if (!design::ReadTarget(value)) return "--target takes a share such as 0.995, not " + Quoted(value);
          o.target = std::string(value);
          return {};
      }},
@@ -121,7 +113,8 @@ const OptionSpec kOptions[] = {
      [](Options& o, std::string_view value) -> std::string {
          const auto digits = ParseCount(value);
          if (!digits || *digits < 1 || *digits > design::kMostDigits)
-             return "--digits takes an integer from 1 to " + std::to_string(design::kMostDigits) + ", not " + Quoted(value);
+             return "--digits takes an integer from 1 to " + std::to_string(design::kMostDigits) + ", not " +
+                    Quoted(value);
          o.digits = *digits;
          return {};
      }},
@@ -137,8 +130,7 @@ const OptionSpec kOptions[] = {
      "Lines, an object a design; csv-decimal-comma, the\n"
      "spreadsheet kind, which reads back as a study",
      [](Options& o, std::string_view value) -> std::string {
-         if (value.empty())
-             return "--study takes a file name, or - for standard input";
+         if (value.empty()) return "--study takes a file name, or - for standard input";
          o.study = std::string(value);
          return {};
      }},
@@ -171,8 +163,7 @@ const OptionSpec kOptions[] = {
     {'\0', "jobs", "N", Section::Design, "threads for the work (0: one per core)",
      [](Options& o, std::string_view value) -> std::string {
          const auto jobs = ParseCount(value);
-         if (!jobs || *jobs < 0 || *jobs > 1024)
-             return "--jobs takes an integer from 0 to 1024, not " + Quoted(value);
+         if (!jobs || *jobs < 0 || *jobs > 1024) return "--jobs takes an integer from 0 to 1024, not " + Quoted(value);
          o.jobs = *jobs;
          return {};
      }},
@@ -200,8 +191,7 @@ const OptionSpec kOptions[] = {
      "frame and curve as vectors), or another image kind\n"
      "Qt writes (.jpg, .bmp, ...)",
      [](Options& o, std::string_view value) -> std::string {
-         if (value.empty())
-             return "--plot takes a file name";
+         if (value.empty()) return "--plot takes a file name";
          // A bitmap under a name that promises another kind would mislead.
          if (exports::PlotFormatOf(FromUtf8(value)).isEmpty())
              return "--plot needs a file name ending in the kind to write (." +
@@ -265,7 +255,8 @@ const OptionSpec kOptions[] = {
          const std::string name(value.substr(0, eq));
          if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit"))
              return "--vary takes NAME=DIST, NAME one of median, sigma, viscosity, length, spacing, field, "
-                    "gas-velocity, kw, inlet or fit, not " + Quoted(value);
+                    "gas-velocity, kw, inlet or fit, not " +
+                    Quoted(value);
          bool twice = name == "fit" && o.varyFit;
          for (const design::VaryInput& v : o.vary) twice = twice || v.name == name;
          if (twice) return "--vary names " + name + " twice: give each input one distribution";
@@ -333,8 +324,7 @@ constexpr std::size_t kOptionCount = calc::kInputCount + std::size(kOptions);
 
 // Pads with blanks to a width in characters.
 void PadTo(std::string& text, std::size_t width) {
-    if (const std::size_t chars = calc::Utf8Width(text); chars < width)
-        text.append(width - chars, ' ');
+    if (const std::size_t chars = calc::Utf8Width(text); chars < width) text.append(width - chars, ' ');
 }
 
 constexpr std::size_t kDescriptionColumn = 28;
@@ -343,11 +333,9 @@ constexpr std::size_t kDescriptionColumn = 28;
 // line of its own after a long name).
 std::string HelpLines(const OptionSpec& x) {
     std::string line = "  ";
-    if (x.shortName)
-        line += std::string("-") + x.shortName + ", ";
+    if (x.shortName) line += std::string("-") + x.shortName + ", ";
     line += "--" + std::string(x.name);
-    if (!x.value.empty())
-        line += " " + std::string(x.value);
+    if (!x.value.empty()) line += " " + std::string(x.value);
     std::string text;
     if (calc::Utf8Width(line) + 2 > kDescriptionColumn) {
         text += line + "\n";
@@ -360,8 +348,7 @@ std::string HelpLines(const OptionSpec& x) {
         text += help.substr(0, end);
         text += '\n';
         line.clear();
-        if (end == std::string_view::npos)
-            return text;
+        if (end == std::string_view::npos) return text;
         help = help.substr(end + 1);
     }
 }
@@ -370,8 +357,7 @@ std::string HelpLines(const OptionSpec& x) {
 std::size_t IndexOf(const QString& name) {
     const std::string n = name.toStdString();
     for (std::size_t i = 0; i < calc::kInputCount; ++i)
-        if (calc::kInputs[i].option == n)
-            return i;
+        if (calc::kInputs[i].option == n) return i;
     for (std::size_t i = 0; i < std::size(kOptions); ++i)
         if (kOptions[i].name == n || (kOptions[i].shortName && n == std::string(1, kOptions[i].shortName)))
             return calc::kInputCount + i;
@@ -384,8 +370,7 @@ bool Parses(QCommandLineParser& parser, const QStringList& list) {
         parser.addOption(QCommandLineOption(FromUtf8(b.option), QString(), QStringLiteral("TEXT")));
     for (const OptionSpec& x : kOptions) {
         QStringList names;
-        if (x.shortName)
-            names << QString(QChar::fromLatin1(x.shortName));
+        if (x.shortName) names << QString(QChar::fromLatin1(x.shortName));
         names << FromUtf8(x.name);
         parser.addOption(QCommandLineOption(names, QString(), FromUtf8(x.value)));
     }
@@ -403,19 +388,14 @@ struct Fault {
 Fault FindFault(const QStringList& list) {
     for (qsizetype n = 2;; ++n) {
         QCommandLineParser parser;
-        if (Parses(parser, list.first(n)))
-            continue;
+        if (Parses(parser, list.first(n))) continue;
         const std::string last = list[n - 1].toStdString();
         const std::string spelled = last.starts_with('-') ? last.substr(0, last.find('=')) : last;
-        if (!parser.unknownOptionNames().isEmpty())
-            return {n - 1, "unknown option " + Quoted(spelled)};
-        if (!parser.positionalArguments().isEmpty())
-            return {n - 1, "unexpected argument " + Quoted(last)};
-        if (last.find('=') != std::string::npos)
-            return {n - 1, spelled + " takes no value"};
+        if (!parser.unknownOptionNames().isEmpty()) return {n - 1, "unknown option " + Quoted(spelled)};
+        if (!parser.positionalArguments().isEmpty()) return {n - 1, "unexpected argument " + Quoted(last)};
+        if (last.find('=') != std::string::npos) return {n - 1, spelled + " takes no value"};
         // An option without its value: the next argument, if any, is the value.
-        if (n == list.size())
-            return {n - 1, spelled + " needs a value"};
+        if (n == list.size()) return {n - 1, spelled + " needs a value"};
     }
 }
 
@@ -436,26 +416,21 @@ void Take(const QCommandLineParser& parser, ParseResult& result) {
             result.error = std::move(error);
             return;
         }
-        if (o.help || o.version)
-            return;
+        if (o.help || o.version) return;
     }
 }
 
 // The combinations of the emission, --vary and --shard options.
 std::string UncertaintyError(const Options& o) {
     const bool varying = !o.vary.empty() || o.varyFit;
-    if (o.limit && !o.inlet && !o.study)
-        return "--limit needs --inlet, the loading the outlet is reckoned from";
+    if (o.limit && !o.inlet && !o.study) return "--limit needs --inlet, the loading the outlet is reckoned from";
     if (varying && o.solve)
         return "--vary does not go with --solve yet: solve at the nominal inputs, or vary them without --solve";
-    if (varying && o.study)
-        return "--vary does not go with --study: vary the inputs of one design";
+    if (varying && o.study) return "--vary does not go with --study: vary the inputs of one design";
     if (varying && (o.graph || o.xmax || o.ymax || o.plot))
         return "--vary draws no graph yet: leave out --graph, --xmax, --ymax and --plot";
-    if (varying && o.converge)
-        return "--vary runs at the --max-diameter and --step given: leave out --converge";
-    if (varying && o.format == Format::CsvDecimalComma)
-        return "--vary prints its CSV with points: use --format csv";
+    if (varying && o.converge) return "--vary runs at the --max-diameter and --step given: leave out --converge";
+    if (varying && o.format == Format::CsvDecimalComma) return "--vary prints its CSV with points: use --format csv";
     if (o.varyFit && !o.sizeAnalysis)
         return "--vary fit draws the median and sigma from the fit of --size-analysis: give one";
     if (o.varyFit)
@@ -463,10 +438,8 @@ std::string UncertaintyError(const Options& o) {
             if (v.name == "median" || v.name == "sigma")
                 return "--vary fit draws the median and sigma: leave out --vary " + v.name;
     for (const design::VaryInput& v : o.vary)
-        if (v.name == "inlet" && !o.inlet)
-            return "--vary inlet needs --inlet, the nominal loading";
-    if (!varying && (o.samplesGiven || o.seedGiven))
-        return "--samples and --seed belong to --vary";
+        if (v.name == "inlet" && !o.inlet) return "--vary inlet needs --inlet, the nominal loading";
+    if (!varying && (o.samplesGiven || o.seedGiven)) return "--samples and --seed belong to --vary";
     if (o.shards > 1 && !o.study && !(varying && o.format == Format::Csv))
         return "--shard splits the lines of --study, or the samples of --vary with --format csv";
     return {};
@@ -474,20 +447,17 @@ std::string UncertaintyError(const Options& o) {
 
 // Options that make no sense together or alone.
 std::string CombinationError(const Options& o) {
-    if (o.solve && o.target && o.limit)
-        return "--target and --limit both set the target of --solve: give one";
+    if (o.solve && o.target && o.limit) return "--target and --limit both set the target of --solve: give one";
     if (o.solve && !o.target && !(o.inlet && o.limit))
         return "--solve needs --target, the total efficiency to reach, or --inlet and --limit";
-    if (!o.solve && o.target)
-        return "--target belongs to --solve";
+    if (!o.solve && o.target) return "--target belongs to --solve";
     if ((o.solve || o.study) && (o.graph || o.xmax || o.ymax || o.plot))
-        return std::string(o.study ? "--study" : "--solve") + " draws no graph: leave out --graph, --xmax, --ymax and --plot";
+        return std::string(o.study ? "--study" : "--solve") +
+               " draws no graph: leave out --graph, --xmax, --ymax and --plot";
     if (o.solve && !o.study && o.format == Format::CsvDecimalComma)
         return "--solve prints its CSV with points: use --format csv";
-    if (o.convergeToleranceGiven && !o.converge)
-        return "--converge-tolerance belongs to --converge";
-    if (std::string error = UncertaintyError(o); !error.empty())
-        return error;
+    if (o.convergeToleranceGiven && !o.converge) return "--converge-tolerance belongs to --converge";
+    if (std::string error = UncertaintyError(o); !error.empty()) return error;
     return {};
 }
 
@@ -495,14 +465,12 @@ std::string CombinationError(const Options& o) {
 
 ParseResult ParseArguments(std::span<const std::string_view> args) {
     QStringList list{QStringLiteral("esp-batch")};
-    for (std::string_view arg : args)
-        list << FromUtf8(arg);
+    for (std::string_view arg : args) list << FromUtf8(arg);
 
     std::optional<Fault> fault;
     {
         QCommandLineParser whole;
-        if (!Parses(whole, list))
-            fault = FindFault(list);
+        if (!Parses(whole, list)) fault = FindFault(list);
     }
     // The options before a fault still count: --help there answers, and a
     // bad value there is the error reported.
@@ -511,12 +479,11 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
     Parses(parser, fault ? list.first(fault->at) : list);
     Take(parser, result);
     const Options& o = result.options;
-    if (fault && result.ok() && !o.help && !o.version)
-        result.error = fault->message;
-    if (result.ok() && !o.help && !o.version && o.sizeAnalysis && (o.Text(calc::Input::Edmed) || o.Text(calc::Input::Esigma)))
+    if (fault && result.ok() && !o.help && !o.version) result.error = fault->message;
+    if (result.ok() && !o.help && !o.version && o.sizeAnalysis &&
+        (o.Text(calc::Input::Edmed) || o.Text(calc::Input::Esigma)))
         result.error = "--size-analysis gives the median and sigma: leave out --median and --sigma";
-    if (result.ok() && !o.help && !o.version)
-        result.error = CombinationError(o);
+    if (result.ok() && !o.help && !o.version) result.error = CombinationError(o);
     return result;
 }
 
@@ -542,8 +509,7 @@ std::string UsageText() {
     for (std::size_t section = 0; section < std::size(kSectionHeadings); ++section) {
         text += "\n" + std::string(kSectionHeadings[section]) + "\n";
         for (const OptionSpec& x : kOptions)
-            if (static_cast<std::size_t>(x.section) == section)
-                text += HelpLines(x);
+            if (static_cast<std::size_t>(x.section) == section) text += HelpLines(x);
     }
     text +=
         "\n"

@@ -28,25 +28,25 @@ struct Options {
     std::optional<std::string> xmax;  // typed into SEXm with CBX unchecked
     std::optional<std::string> ymax;  // typed into SEYm with CBY unchecked
     Format format = Format::Table;
-    std::optional<std::string> plot;  // the graph's file, its kind by its extension
+    std::optional<std::string> plot;          // the graph's file, its kind by its extension
     std::optional<std::string> sizeAnalysis;  // file whose fitted median and sigma are typed
-    std::optional<std::string> solve;   // the input solved for: length, gas-velocity, field, spacing or kw
-    std::optional<std::string> target;  // the total efficiency it must reach, as given
-    int digits = 4;                     // significant digits of the answer
-    std::optional<std::string> study;   // file of designs, "-" for standard input
-    int jobs = 0;                       // threads; 0: one per core
-    bool converge = false;              // dmax and the step chosen until the total no longer depends on them
-    double convergeTolerance = 0.01;    // the share of the penetration the tail and the step may each move
+    std::optional<std::string> solve;         // the input solved for: length, gas-velocity, field, spacing or kw
+    std::optional<std::string> target;        // the total efficiency it must reach, as given
+    int digits = 4;                           // significant digits of the answer
+    std::optional<std::string> study;         // file of designs, "-" for standard input
+    int jobs = 0;                             // threads; 0: one per core
+    bool converge = false;                    // dmax and the step chosen until the total no longer depends on them
+    double convergeTolerance = 0.01;          // the share of the penetration the tail and the step may each move
     bool convergeToleranceGiven = false;
-    std::optional<std::string> inlet;   // dust loading at the inlet, g/m³, as given
-    std::optional<std::string> limit;   // allowed outlet concentration, mg/m³, as given
+    std::optional<std::string> inlet;     // dust loading at the inlet, g/m³, as given
+    std::optional<std::string> limit;     // allowed outlet concentration, mg/m³, as given
     std::vector<design::VaryInput> vary;  // inputs drawn by Monte Carlo, in the order given
     bool varyFit = false;                 // median and sigma drawn from the fit's uncertainty
     std::uint64_t samples = 1000;
     bool samplesGiven = false;
     std::uint64_t seed = 1;
     bool seedGiven = false;
-    int shard = 1, shards = 1;          // --shard K/N: the K-th of N parts
+    int shard = 1, shards = 1;  // --shard K/N: the K-th of N parts
     bool help = false;
     bool version = false;
 

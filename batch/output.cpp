@@ -15,9 +15,7 @@ namespace batch {
 
 namespace {
 
-bool NeedsJsonEscape(char c) {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-}
+bool NeedsJsonEscape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
 
 void AppendJsonString(std::string& line, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -25,8 +23,7 @@ void AppendJsonString(std::string& line, std::string_view text) {
     std::size_t plain = 0;  // start of the run of characters that pass as they are
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (!NeedsJsonEscape(c))
-            continue;
+        if (!NeedsJsonEscape(c)) continue;
         line.append(text.substr(plain, i - plain));
         plain = i + 1;
         switch (c) {
@@ -52,8 +49,7 @@ void AppendJsonString(std::string& line, std::string_view text) {
 void AppendJsonStrings(std::string& line, std::span<const std::string> texts) {
     line.push_back('[');
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i)
-            line.append(", ");
+        if (i) line.append(", ");
         AppendJsonString(line, texts[i]);
     }
     line.push_back(']');
@@ -87,8 +83,7 @@ void WriteTable(const Snapshot& s, Out& out) {
             line.clear();
             for (std::int32_t c = 0; c < cols; ++c) {
                 const std::string_view text = t.CellView(c, r);
-                if (c)
-                    line.append("  ");
+                if (c) line.append("  ");
                 line.append(widths[static_cast<std::size_t>(c)] - calc::Utf8Width(text), ' ');
                 line.append(text);
             }
@@ -99,8 +94,7 @@ void WriteTable(const Snapshot& s, Out& out) {
     out.Put("Total efficiency: ");
     out.Put(s.total);
     out.Put('\n');
-    if (!s.page && !s.error && s.coverage)
-        out.Put(CoverageNote(*s.coverage, s.dmax));
+    if (!s.page && !s.error && s.coverage) out.Put(CoverageNote(*s.coverage, s.dmax));
 }
 
 int Finish(Out& out, int status) {
@@ -118,8 +112,7 @@ std::string Capitalized(std::string sentence) {
 }
 
 std::string CoverageNote(double coverage, std::string_view dmaxText) {
-    if (!(coverage < 0.99))
-        return {};
+    if (!(coverage < 0.99)) return {};
     const std::string percent = calc::FormatReal(static_cast<long double>(coverage) * 100.0L, 0, 1);
     return Capitalized(design::TableCounts(percent, dmaxText)) +
            "; the total leaves out the rest: raise --max-diameter to count them.\n";
@@ -137,8 +130,7 @@ void WriteJson(const Snapshot& s, Out& out, std::string_view lead, std::string_v
     }
     line.append("\"header\": [");
     for (std::int32_t c = 0; c < cols; ++c) {
-        if (c)
-            line.append(", ");
+        if (c) line.append(", ");
         AppendJsonString(line, t.CellView(c, 0));
     }
     line.append("],\n  \"rows\": [");
@@ -146,8 +138,7 @@ void WriteJson(const Snapshot& s, Out& out, std::string_view lead, std::string_v
     for (std::int32_t r = 1; r < t.RowCount(); ++r) {
         line.assign(r > 1 ? ",\n    [" : "\n    [");
         for (std::int32_t c = 0; c < cols; ++c) {
-            if (c)
-                line.append(", ");
+            if (c) line.append(", ");
             AppendJsonString(line, t.CellView(c, r));
         }
         line.push_back(']');

@@ -23,12 +23,12 @@ struct Snapshot {
     // The window's table read in place, titles in row 0, cells verbatim: it
     // must outlive the snapshot's printing.
     const tabletext::Cells* table = nullptr;
-    std::string total;                     // Eeta
-    std::optional<double> coverage;        // the passage R of the last row the run wrote
-    std::string dmax;                      // the text of Edmax
+    std::string total;               // Eeta
+    std::optional<double> coverage;  // the passage R of the last row the run wrote
+    std::string dmax;                // the text of Edmax
     std::int32_t gauge = 0;
     std::optional<std::vector<std::string>> page;  // LB1's lines when it is shown
-    std::optional<std::string> error;      // the fault's shown text
+    std::optional<std::string> error;              // the fault's shown text
     std::int32_t xmax = 0;
     std::int32_t ymax = 0;
     std::string lx;
@@ -42,8 +42,7 @@ void WriteCsv(const Snapshot& s, Out& out);
 // lead: members written before the run's own ("\"fit\": {...}"), or empty;
 // trail: members written after them, or empty.
 void WriteJson(const Snapshot& s, Out& out, std::string_view lead = {}, std::string_view trail = {});
-void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead = {},
-           std::string_view jsonTrail = {});
+void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead = {}, std::string_view jsonTrail = {});
 
 // The JSON members that let a result be checked and reproduced:
 // "warnings": [...], and "inputs": {option: text, ...} in the options' order.

@@ -30,7 +30,9 @@ namespace batch {
 
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A long sweep tells on a terminal how far it has come and what is left.
 class ProgressWatcher final : public session::Watcher {
@@ -69,8 +71,7 @@ private:
 // Standard error carries this program's own messages, which scripts read:
 // Qt's notes about the environment (no runtime folder, fonts) stay out of it.
 void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
 void PrintUsageError(const std::string& error) {
@@ -80,17 +81,14 @@ void PrintUsageError(const std::string& error) {
 }  // namespace
 
 ExitStatus RunStatus(const Snapshot& s) {
-    if (s.error)
-        return kFault;
-    if (s.page)
-        return kMessagePage;
+    if (s.error) return kFault;
+    if (s.page) return kMessagePage;
     return kCompleted;
 }
 
 int RunProgram(int argc, char** argv) {
     std::vector<std::string_view> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const ParseResult parsed = ParseArguments(args);
     if (!parsed.ok()) {
         PrintUsageError(parsed.error);
@@ -118,14 +116,10 @@ int RunProgram(int argc, char** argv) {
     calc::SetSweepThreads(options.jobs);
     // Studies and solving run their trials without a window.
     // --limit sets the target that --solve is not given.
-    if (options.solve && !options.target && options.inlet && options.limit)
-        options.target = LimitTargetText(options);
-    if (!options.vary.empty() || options.varyFit)
-        return UncertaintyCommand(options, dust ? &*dust : nullptr);
-    if (options.study)
-        return StudyCommand(options, dust ? &*dust : nullptr);
-    if (options.solve)
-        return SolveCommand(options, dust ? &*dust : nullptr);
+    if (options.solve && !options.target && options.inlet && options.limit) options.target = LimitTargetText(options);
+    if (!options.vary.empty() || options.varyFit) return UncertaintyCommand(options, dust ? &*dust : nullptr);
+    if (options.study) return StudyCommand(options, dust ? &*dust : nullptr);
+    if (options.solve) return SolveCommand(options, dust ? &*dust : nullptr);
 
     // --converge chooses dmax, the step and the integral tolerance by trials
     // without the window, then the window runs on the texts it chose.
@@ -133,11 +127,11 @@ int RunProgram(int argc, char** argv) {
     if (options.converge) {
         {
             design::Progress progress(stderr);
-            converged = design::Converge(BaseTexts(options), options.convergeTolerance, calc::SweepWorkers(),
-                                         [&](int run, std::string_view what) {
-                                             progress.Show("esp-batch: converging, run " + std::to_string(run) +
-                                                           ": " + std::string(what));
-                                         });
+            converged = design::Converge(
+                BaseTexts(options), options.convergeTolerance, calc::SweepWorkers(),
+                [&](int run, std::string_view what) {
+                    progress.Show("esp-batch: converging, run " + std::to_string(run) + ": " + std::string(what));
+                });
         }
         if (!converged->ok) {
             std::fprintf(stderr, "esp-batch: %s\n", NotConvergedText(*converged).c_str());
@@ -160,8 +154,7 @@ int RunProgram(int argc, char** argv) {
     std::unique_ptr<controls::BitmapCanvas> canvas;
     if (options.plot) {
         qInstallMessageHandler(QtMessage);
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         // Qt must not take our arguments for its own (-platform, -style, ...).
         static int qtArgc = 1;
         static char* qtArgv[] = {argv[0], nullptr};
@@ -179,10 +172,8 @@ int RunProgram(int argc, char** argv) {
     }
     Snapshot snapshot = SnapshotOf(session);
 
-    for (const std::string& text : shown)
-        std::fprintf(stderr, "%s\n", text.c_str());
-    if (!shown.empty())
-        snapshot.error = shown.back();
+    for (const std::string& text : shown) std::fprintf(stderr, "%s\n", text.c_str());
+    if (!shown.empty()) snapshot.error = shown.back();
 
     const calc::InputTexts texts = BaseTexts(options);
     const calc::RunOutcome& run = session.LastRun();
@@ -191,16 +182,15 @@ int RunProgram(int argc, char** argv) {
     if (run.end == calc::RunEnd::Completed && run.coverage)
         if (auto tail = design::TailWarning(texts, {*run.coverage, state.d}, state.etaTotal))
             warnings.push_back(std::move(*tail));
-    if (auto page = design::PageWarning(run.end))
-        warnings.push_back(std::move(*page));
+    if (auto page = design::PageWarning(run.end)) warnings.push_back(std::move(*page));
     PrintWarnings(warnings);
     // CSV holds only the table: the page that stands in its place is told beside it.
     if (snapshot.page && (options.format == Format::Csv || options.format == Format::CsvDecimalComma))
-        for (const std::string& line : *snapshot.page)
-            std::fprintf(stderr, "%s\n", line.c_str());
-    std::string jsonTrail = "\"total_value\": " +
-                            (run.end == calc::RunEnd::Fault ? std::string("null") : design::NumberText(state.etaTotal)) +
-                            ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(texts);
+        for (const std::string& line : *snapshot.page) std::fprintf(stderr, "%s\n", line.c_str());
+    std::string jsonTrail =
+        "\"total_value\": " +
+        (run.end == calc::RunEnd::Fault ? std::string("null") : design::NumberText(state.etaTotal)) + ",\n  " +
+        WarningsMember(warnings) + ",\n  " + InputsMember(texts);
     const EmissionReport emission = EmissionOf(options, snapshot.total);
     if (options.inlet) {
         jsonTrail += ",\n  " + EmissionMembers(emission);
@@ -221,10 +211,8 @@ int RunProgram(int argc, char** argv) {
         Out out(stdout);
         const std::string fitJson = TellFit(dust ? &*dust : nullptr, options.format, out);
         Write(snapshot, options.format, out, fitJson, jsonTrail);
-        if (options.format == Format::Table)
-            out.Put(EmissionLine(emission));
-        if (converged && options.format == Format::Table)
-            out.Put(ConvergeLine(*converged, options.convergeTolerance));
+        if (options.format == Format::Table) out.Put(EmissionLine(emission));
+        if (converged && options.format == Format::Table) out.Put(ConvergeLine(*converged, options.convergeTolerance));
         status = Finish(out, status);
     }
     if (options.plot) {

@@ -168,8 +168,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             out.Put("--" + name + " " + answer.value + " gives a total efficiency of " + answer.total +
                     ", at least the target " + request.targetText + ";\n");
             out.Put("--" + name + " " + answer.neighbour + ", the next " + (rises ? "smaller" : "larger") +
-                    " value of " + std::to_string(request.digits) + " digits, gives " + answer.neighbourTotal +
-                    ".\n");
+                    " value of " + std::to_string(request.digits) + " digits, gives " + answer.neighbourTotal + ".\n");
             if (options.limit) out.Put(LimitTargetLine(options));
             if (options.inlet) out.Put(EmissionLine(EmissionOf(options, answer.total)));
             if (converged) out.Put(ConvergeLine(*converged, options.convergeTolerance));
@@ -246,9 +245,10 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     Out out(stdout);
     TellFit(dust, Format::Csv, out);
     std::optional<design::SolveRequest> solve;
-    if (options.solve) solve = design::SolveRequest{design::FindSolvable(*options.solve), *options.target, options.digits};
-    design::StudySetup setup{BaseTexts(options), StudyColumns(), solve, options.jobs, std::nullopt, options.inlet,
-                             options.limit};
+    if (options.solve)
+        solve = design::SolveRequest{design::FindSolvable(*options.solve), *options.target, options.digits};
+    design::StudySetup setup{BaseTexts(options), StudyColumns(), solve,        options.jobs,
+                             std::nullopt,       options.inlet,  options.limit};
     if (options.converge) setup.converge = options.convergeTolerance;
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;
@@ -274,10 +274,10 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
         return Finish(out, kStudyIncomplete);
     }
     if (!summary.Ok())
-        std::fprintf(stderr, "esp-batch: %s: %llu of %llu designs did not complete, %llu lines could not run (status invalid)\n",
-                     name.c_str(), static_cast<unsigned long long>(summary.unfinished),
-                     static_cast<unsigned long long>(summary.designs),
-                     static_cast<unsigned long long>(summary.badLines));
+        std::fprintf(
+            stderr, "esp-batch: %s: %llu of %llu designs did not complete, %llu lines could not run (status invalid)\n",
+            name.c_str(), static_cast<unsigned long long>(summary.unfinished),
+            static_cast<unsigned long long>(summary.designs), static_cast<unsigned long long>(summary.badLines));
     return Finish(out, summary.Ok() ? kCompleted : kStudyIncomplete);
 }
 

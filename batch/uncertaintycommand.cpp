@@ -89,8 +89,8 @@ std::string EmissionLine(const EmissionReport& e) {
 }
 
 std::string EmissionMembers(const EmissionReport& e) {
-    return "\"outlet\": " + Number(e.outlet) + ",\n  \"limit\": " + Number(e.limit) + ",\n  \"meets\": " +
-           (e.meets ? (*e.meets ? "true" : "false") : "null");
+    return "\"outlet\": " + Number(e.outlet) + ",\n  \"limit\": " + Number(e.limit) +
+           ",\n  \"meets\": " + (e.meets ? (*e.meets ? "true" : "false") : "null");
 }
 
 std::string LimitTargetText(const Options& options) {
@@ -110,13 +110,14 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     if (options.varyFit) {
         const std::optional<calc::LineUncertainty>& line = dust->fit.line;
         if (!line) {
-            std::fprintf(stderr, "esp-batch: --vary fit: %s fits a line through %zu points, which leaves no "
-                                 "uncertainty to draw from: it needs three or more\n",
+            std::fprintf(stderr,
+                         "esp-batch: --vary fit: %s fits a line through %zu points, which leaves no "
+                         "uncertainty to draw from: it needs three or more\n",
                          dust->file.c_str(), dust->analysis.used.size());
             return kUsageError;
         }
-        setup.fit = design::FitDrawOf(line->intercept, line->slope, line->varIntercept, line->varSlope,
-                                      line->covariance);
+        setup.fit =
+            design::FitDrawOf(line->intercept, line->slope, line->varIntercept, line->varSlope, line->covariance);
     }
     if (options.inlet) setup.inlet = design::ReadPositive(*options.inlet);
     if (options.limit) setup.limit = design::ReadPositive(*options.limit);
@@ -171,13 +172,13 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
             });
     }
     if (unfinished) {
-        std::fprintf(stderr, "esp-batch: %llu of %llu samples did not complete%s; the first, sample %llu (%s): %s %s\n",
-                     static_cast<unsigned long long>(unfinished), static_cast<unsigned long long>(count),
-                     setup.limit ? ", counted as not meeting the limit" : "",
-                     static_cast<unsigned long long>(firstUnfinished->index + 1), Drawn(setup, *firstUnfinished).c_str(),
-                     firstUnfinished->trial.status == design::Status::Fault ? "ends with a fault:"
-                                                                             : "ends on a message page:",
-                     design::TrialError(firstUnfinished->trial).c_str());
+        std::fprintf(
+            stderr, "esp-batch: %llu of %llu samples did not complete%s; the first, sample %llu (%s): %s %s\n",
+            static_cast<unsigned long long>(unfinished), static_cast<unsigned long long>(count),
+            setup.limit ? ", counted as not meeting the limit" : "",
+            static_cast<unsigned long long>(firstUnfinished->index + 1), Drawn(setup, *firstUnfinished).c_str(),
+            firstUnfinished->trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
+            design::TrialError(firstUnfinished->trial).c_str());
     }
     const int status = unfinished ? kStudyIncomplete : kCompleted;
     if (csv) return Finish(out, status);
@@ -212,7 +213,8 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
         text += "Sensitivity of the total, each input alone at its 5th and 95th percentile, largest swing first:\n";
         for (const design::Swing& s : swings) {
             const auto shown = [](const design::TrialResult& r) {
-                return r.status == design::Status::Completed ? Trimmed(r.total) : std::string(design::StatusName(r.status));
+                return r.status == design::Status::Completed ? Trimmed(r.total)
+                                                             : std::string(design::StatusName(r.status));
             };
             text += "  " + s.name + " " + s.lowText + " to " + s.highText + ": total " + shown(s.low) + " to " +
                     shown(s.high) + ", swing " + Six(s.swing) + "\n";
@@ -230,7 +232,8 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
         json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(setup.vary[i].name) +
                 ", \"distribution\": " + JsonString(DistributionText(setup.vary[i].distribution)) + "}";
     if (setup.fit)
-        json += std::string(setup.vary.empty() ? "" : ", ") + "{\"name\": \"fit\", \"distribution\": \"joint normal of the fitted line\"}";
+        json += std::string(setup.vary.empty() ? "" : ", ") +
+                "{\"name\": \"fit\", \"distribution\": \"joint normal of the fitted line\"}";
     json += "], \"nominal_total\": " + Number(design::ShownTotal(nominal)) + ", \"total\": " + SpreadMember(total) +
             ", \"nominal_outlet\": " + Number(nominalEmission.outlet) +
             ", \"outlet\": " + (setup.inlet ? SpreadMember(outlet) : "null") + ", \"limit\": " + Number(setup.limit);

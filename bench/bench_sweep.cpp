@@ -56,7 +56,8 @@ void Sweep(benchmark::State& state, double dmax, double delta) {
         if constexpr (std::is_same_v<Sink, TableSink>)
             state.counters["bytes/row"] = static_cast<double>(sink.store.StorageBytes()) / rows;
     }
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
     calc::SetSweepThreads(0);
 }
 

@@ -13,8 +13,8 @@ inline double LiteralDensity(double x, double med, double sig) {
     c = static_cast<double>(c / std::log(static_cast<long double>(sig)));
     c = static_cast<double>(c / static_cast<long double>(x));
     const long double q = std::log(static_cast<long double>(x) / med);
-    const long double t = (q * q * -1.0L) / (std::log(static_cast<long double>(sig)) *
-                                              std::log(static_cast<long double>(sig)) * 2.0L);
+    const long double t =
+        (q * q * -1.0L) / (std::log(static_cast<long double>(sig)) * std::log(static_cast<long double>(sig)) * 2.0L);
     return static_cast<double>(std::exp(t) * c);
 }
 

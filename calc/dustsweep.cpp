@@ -91,7 +91,8 @@ KeptDust::KeptDust(const InputTexts& texts, Workers& pool) {
     }
     if (s.sigma <= 1) return;  // every run ends on the page
     steps_.reserve(ExpectedSteps(s));
-    end_ = SweepDust(s, [this](const DustStep& step) { steps_.push_back(step); }, pool);
+    end_ = SweepDust(
+        s, [this](const DustStep& step) { steps_.push_back(step); }, pool);
     swept_ = true;
 }
 

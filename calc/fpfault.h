@@ -68,8 +68,14 @@ inline void Check() {
 }
 
 // Pins v, then checks the flags.
-inline void Check(long double& v) { Pin(v); Check(); }
-inline void Check(double& v) { Pin(v); Check(); }
+inline void Check(long double& v) {
+    Pin(v);
+    Check();
+}
+inline void Check(double& v) {
+    Pin(v);
+    Check();
+}
 
 [[noreturn]] void RaiseKind(FpKind kind);
 

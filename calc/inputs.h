@@ -40,8 +40,7 @@ inline constexpr std::array<InputInfo, kInputCount> kInputs = {{
     {Input::SEtd, "SEtd", "diameter-decimals", "2", true, kSEtdMin, 15, "", "decimals of d"},
     {Input::SEtf, "SEtf", "density-decimals", "5", true, kSEtfMin, 20, "", "decimals of f"},
     {Input::SEtR, "SEtR", "decimals", "5", true, kSEtRMin, 20, "", "decimals of R, dR, W, eta"},
-    {Input::SEpint, "SEpint", "tolerance", "50", true, kSEpintMin, 1000000, "millionths",
-     "integral tolerance"},
+    {Input::SEpint, "SEpint", "tolerance", "50", true, kSEpintMin, 1000000, "millionths", "integral tolerance"},
 }};
 
 consteval bool InBoxOrder() {

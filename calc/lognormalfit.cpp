@@ -16,10 +16,9 @@ std::string SixDigits(double value) {
 }
 
 double StudentT975(int freedom) {
-    static constexpr double kTable[] = {12.706204736174698, 4.302652729749464, 3.182446305284263,
-                                        2.7764451051977987, 2.5705818356363146, 2.4469118511449692,
-                                        2.3646242515927844, 2.306004135204166,  2.2621571628540993,
-                                        2.2281388519649385};
+    static constexpr double kTable[] = {12.706204736174698, 4.302652729749464,  3.182446305284263,  2.7764451051977987,
+                                        2.5705818356363146, 2.4469118511449692, 2.3646242515927844, 2.306004135204166,
+                                        2.2621571628540993, 2.2281388519649385};
     if (freedom >= 1 && freedom <= 10) return kTable[freedom - 1];
     // Cornish-Fisher beyond the table: within 2e-4 from 11 degrees of freedom on.
     const double z = 1.959963984540054, v = freedom;
@@ -53,8 +52,8 @@ LogNormalFit FitLogNormal(const SizeAnalysis& analysis) {
     if (!(slope > 0)) {
         const std::string share = analysis.unit == ShareUnit::Percent ? SixDigits(points.front().share * 100) + " %"
                                                                       : SixDigits(points.front().share);
-        throw SizeAnalysisError(0, "the shares do not rise with the diameter (every share used is " + share +
-                                       "): no log-normal fits them");
+        throw SizeAnalysisError(
+            0, "the shares do not rise with the diameter (every share used is " + share + "): no log-normal fits them");
     }
     const long double intercept = meanZ - slope * meanX;
 
@@ -63,13 +62,15 @@ LogNormalFit FitLogNormal(const SizeAnalysis& analysis) {
     fit.sigma = static_cast<double>(std::exp(1 / slope));
     if (!std::isfinite(fit.median) || fit.median <= 0 || !std::isfinite(fit.sigma)) {
         fpu::Clear();
-        throw SizeAnalysisError(0, "the shares rise too little with the diameter: the fitted median or sigma lies "
-                                   "beyond the range of a double");
+        throw SizeAnalysisError(0,
+                                "the shares rise too little with the diameter: the fitted median or sigma lies "
+                                "beyond the range of a double");
     }
     fit.r2 = static_cast<double>(sxz * sxz / (sxx * szz));
     long double worst = 0;
     for (const SizePoint& p : points) {
-        const double fitted = NormalCdf(static_cast<double>(intercept + slope * std::log(static_cast<long double>(p.diameter))));
+        const double fitted =
+            NormalCdf(static_cast<double>(intercept + slope * std::log(static_cast<long double>(p.diameter))));
         worst = std::max(worst, std::fabs(static_cast<long double>(fitted) - p.share));
     }
     fit.maxDeviation = static_cast<double>(worst);

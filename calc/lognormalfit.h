@@ -30,12 +30,12 @@ struct FitIntervals {
 };
 
 struct LogNormalFit {
-    double median;        // µm
-    double sigma;         // geometric standard deviation
-    double r2;            // coefficient of determination of the line, z on ln d
-    double maxDeviation;  // largest |fitted share - measured share| over the points used, as a fraction
-    std::string medianText;  // the texts to type into the window's boxes,
-    std::string sigmaText;   // six significant digits
+    double median;                        // µm
+    double sigma;                         // geometric standard deviation
+    double r2;                            // coefficient of determination of the line, z on ln d
+    double maxDeviation;                  // largest |fitted share - measured share| over the points used, as a fraction
+    std::string medianText;               // the texts to type into the window's boxes,
+    std::string sigmaText;                // six significant digits
     std::optional<LineUncertainty> line;  // with three points or more
     std::optional<FitIntervals> intervals;
 };

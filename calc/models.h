@@ -40,9 +40,9 @@ public:
 private:
     double Recheck(double x) const;
     double med_;
-    long double lsig_ = 0;   // ln(sig)
-    double c_ = 0;           // 1 / sqrt(6.2832) / ln(sig), rounded as the steps round
-    long double denom_ = 0;  // ln(sig) * ln(sig) * 2
+    long double lsig_ = 0;         // ln(sig)
+    double c_ = 0;                 // 1 / sqrt(6.2832) / ln(sig), rounded as the steps round
+    long double denom_ = 0;        // ln(sig) * ln(sig) * 2
     std::optional<FpKind> fault_;  // a fault of the x-independent steps, raised at the first use
 };
 

@@ -12,10 +12,10 @@ constexpr long double kSqrt2Pi = 2.506628274631000502415765284811045253L;
 
 // Acklam's rational approximation, good to about 1e-9 relative, for p <= 0.5.
 long double RoughLowerQuantile(long double p) {
-    constexpr long double a[] = {-3.969683028665376e+01L, 2.209460984245205e+02L, -2.759285104469687e+02L,
+    constexpr long double a[] = {-3.969683028665376e+01L, 2.209460984245205e+02L,  -2.759285104469687e+02L,
                                  1.383577518672690e+02L,  -3.066479806614716e+01L, 2.506628277459239e+00L};
     constexpr long double b[] = {-5.447609879822406e+01L, 1.615858368580409e+02L, -1.556989798598866e+02L,
-                                 6.680131188771972e+01L,  -1.328068155288572e+01L};
+                                 6.680131188771972e+01L, -1.328068155288572e+01L};
     constexpr long double c[] = {-7.784894002430293e-03L, -3.223964580411365e-01L, -2.400758277161838e+00L,
                                  -2.549732539343734e+00L, 4.374664141464968e+00L,  2.938163982698783e+00L};
     constexpr long double d[] = {7.784695709041462e-03L, 3.224671290700398e-01L, 2.445134137142996e+00L,
@@ -50,15 +50,11 @@ long double LowerQuantile(long double p) {
 double NormalCdf(double z) { return static_cast<double>(0.5L * std::erfc(-static_cast<long double>(z) / kSqrt2)); }
 
 double NormalQuantile(double p) {
-    if (!(p >= 0.0 && p <= 1.0))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (p == 0.0)
-        return -std::numeric_limits<double>::infinity();
-    if (p == 1.0)
-        return std::numeric_limits<double>::infinity();
+    if (!(p >= 0.0 && p <= 1.0)) return std::numeric_limits<double>::quiet_NaN();
+    if (p == 0.0) return -std::numeric_limits<double>::infinity();
+    if (p == 1.0) return std::numeric_limits<double>::infinity();
     // 1 - p is exact for p of one half or more.
-    if (p > 0.5)
-        return static_cast<double>(-LowerQuantile(1.0L - p));
+    if (p > 0.5) return static_cast<double>(-LowerQuantile(1.0L - p));
     return static_cast<double>(LowerQuantile(p));
 }
 

@@ -136,8 +136,8 @@ double TextToDouble(std::string_view text) {
 namespace {
 
 struct Digits {
-    int carry = 0;        // the digit before D1, 0 or 1
-    char d[18] = {};      // D1..D18 as '0'..'9'
+    int carry = 0;    // the digit before D1, 0 or 1
+    char d[18] = {};  // D1..D18 as '0'..'9'
 };
 
 // Scaling loop: finds e and m with 1 <= m < 16 for a > 0.

@@ -11,10 +11,16 @@ const std::vector<std::string> kSigmaPage = {
     "", "     Среднеквадратическое", "     отклонение (sigma)", "     должно быть", "     больше единицы!",
 };
 const std::vector<std::string> kTooManyStepsPage = {
-    "", "     Слишком много шагов:", "     dmax / delta", "     больше 1000000!",
+    "",
+    "     Слишком много шагов:",
+    "     dmax / delta",
+    "     больше 1000000!",
 };
 const std::vector<std::string> kStalledPage = {
-    "", "     Шаг delta", "     не увеличивает", "     диаметр d!",
+    "",
+    "     Шаг delta",
+    "     не увеличивает",
+    "     диаметр d!",
 };
 const std::vector<std::string> kNoPage;
 

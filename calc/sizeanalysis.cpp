@@ -13,7 +13,6 @@ std::string_view ShareUnitName(ShareUnit unit) { return unit == ShareUnit::Perce
 
 namespace {
 
-
 std::string_view SeparatorName(char c) {
     switch (c) {
     case ',': return "a comma";
@@ -29,25 +28,20 @@ bool IsNumberText(std::string_view s) {
     std::size_t i = 0;
     const auto digits = [&] {
         const std::size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
         return i - start;
     };
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t mantissa = digits();
     if (i < s.size() && s[i] == '.') {
         ++i;
         mantissa += digits();
     }
-    if (mantissa == 0)
-        return false;
+    if (mantissa == 0) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return false;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
     }
     return i == s.size();
 }
@@ -57,12 +51,10 @@ bool IsNumberText(std::string_view s) {
 bool DecimalComma(char separator) { return separator == ';' || separator == '\t'; }
 
 double ReadValue(int line, std::string_view text, std::string_view what, char separator) {
-    if (text.empty())
-        throw SizeAnalysisError(line, "the " + std::string(what) + " is missing");
+    if (text.empty()) throw SizeAnalysisError(line, "the " + std::string(what) + " is missing");
     std::string number(text);
     const std::size_t comma = number.find(',');
-    if (comma != std::string::npos && DecimalComma(separator))
-        number[comma] = '.';
+    if (comma != std::string::npos && DecimalComma(separator)) number[comma] = '.';
     if (!IsNumberText(number))
         throw SizeAnalysisError(line, "the " + std::string(what) + " " + Quoted(text) + " is not a number (" +
                                           (DecimalComma(separator) ? "the decimal separator is the point or the comma"
@@ -73,7 +65,8 @@ double ReadValue(int line, std::string_view text, std::string_view what, char se
     double value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
-        throw SizeAnalysisError(line, "the " + std::string(what) + " " + Quoted(text) + " is beyond the range of a double");
+        throw SizeAnalysisError(line,
+                                "the " + std::string(what) + " " + Quoted(text) + " is beyond the range of a double");
     return value;
 }
 
@@ -83,12 +76,11 @@ char LineSeparator(int line, std::string_view text) {
     const bool semicolon = text.find(';') != std::string_view::npos;
     const bool tab = text.find('\t') != std::string_view::npos;
     if (semicolon && tab)
-        throw SizeAnalysisError(line, "both a semicolon and a tab appear: the columns are separated by one of comma, "
-                                      "semicolon, tab or blanks, the same in every line");
-    if (semicolon)
-        return ';';
-    if (tab)
-        return '\t';
+        throw SizeAnalysisError(line,
+                                "both a semicolon and a tab appear: the columns are separated by one of comma, "
+                                "semicolon, tab or blanks, the same in every line");
+    if (semicolon) return ';';
+    if (tab) return '\t';
     return text.find(',') != std::string_view::npos ? ',' : ' ';
 }
 
@@ -106,15 +98,14 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find(separator, start);
-        fields.push_back(TrimBlanks(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
-        if (end == std::string_view::npos)
-            break;
+        fields.push_back(
+            TrimBlanks(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
     // A spreadsheet ends every line with a separator when a column beyond the
     // data ever held something.
-    if (fields.size() > 2 && fields.back().empty())
-        fields.pop_back();
+    if (fields.size() > 2 && fields.back().empty()) fields.pop_back();
     return fields;
 }
 
@@ -133,8 +124,7 @@ struct RawPoint {
 };
 
 std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<RawPoint> points;
     int separatorLine = 0;
     int headerLines = 0;
@@ -142,13 +132,12 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
     int line = 0;
     for (std::size_t pos = 0; pos <= text.size();) {
         const std::size_t newline = text.find('\n', pos);
-        std::string_view body = text.substr(pos, newline == std::string_view::npos ? std::string_view::npos : newline - pos);
+        std::string_view body =
+            text.substr(pos, newline == std::string_view::npos ? std::string_view::npos : newline - pos);
         pos = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
         ++line;
-        if (body.ends_with('\r'))
-            body.remove_suffix(1);
-        if (body.find_first_not_of(" \t,;") == std::string_view::npos)
-            continue;
+        if (body.ends_with('\r')) body.remove_suffix(1);
+        if (body.find_first_not_of(" \t,;") == std::string_view::npos) continue;
         if (inHeader) {
             if (!BeginsWithNumber(TrimBlanks(body))) {
                 ++headerLines;
@@ -175,8 +164,9 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
             std::string message =
                 "2 columns expected (the diameter and the share), found " + std::to_string(fields.size());
             if (sep == ',' && fields.size() > 2)
-                message += " (in a comma-separated file the point is the only decimal separator; separate the "
-                           "columns with semicolons to write decimal commas)";
+                message +=
+                    " (in a comma-separated file the point is the only decimal separator; separate the "
+                    "columns with semicolons to write decimal commas)";
             throw SizeAnalysisError(line, message);
         }
         std::string_view shareText = fields[1];
@@ -197,10 +187,10 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
         points.push_back(p);
     }
     if (points.empty())
-        throw SizeAnalysisError(0, headerLines == 0   ? "the file holds no data"
-                                   : headerLines == 1 ? "the file holds a header line but no data"
-                                                      : "the file holds " + std::to_string(headerLines) +
-                                                            " header lines but no data");
+        throw SizeAnalysisError(0, headerLines == 0 ? "the file holds no data"
+                                   : headerLines == 1
+                                       ? "the file holds a header line but no data"
+                                       : "the file holds " + std::to_string(headerLines) + " header lines but no data");
     return points;
 }
 
@@ -241,8 +231,8 @@ SizeAnalysis ReadSizeAnalysis(std::string_view text) {
 
     const std::string between = percent ? "0 and 100 %" : "0 and 1";
     if (result.used.empty())
-        throw SizeAnalysisError(0, "no point has a share strictly between " + between +
-                                       ", and a fit needs at least two such points");
+        throw SizeAnalysisError(
+            0, "no point has a share strictly between " + between + ", and a fit needs at least two such points");
     if (result.used.size() == 1)
         throw SizeAnalysisError(result.used.front().line, "only this point has a share strictly between " + between +
                                                               ", and a fit needs at least two such points");

@@ -55,9 +55,9 @@ struct SizePoint {
 
 struct SizeAnalysis {
     ShareUnit unit = ShareUnit::Fraction;
-    char separator = ' ';             // ',', ';', '\t', or ' ' for blanks
-    std::vector<SizePoint> used;      // shares strictly between 0 and 1
-    std::vector<SizePoint> leftOut;   // shares of exactly 0 or 1
+    char separator = ' ';            // ',', ';', '\t', or ' ' for blanks
+    std::vector<SizePoint> used;     // shares strictly between 0 and 1
+    std::vector<SizePoint> leftOut;  // shares of exactly 0 or 1
 };
 
 SizeAnalysis ReadSizeAnalysis(std::string_view text);

@@ -179,7 +179,7 @@ struct Chunk {
     std::int32_t firstStep = 1;
     std::vector<double> d;
     std::vector<Local> local;
-    bool last = false;  // the sweep ends within this chunk
+    bool last = false;        // the sweep ends within this chunk
     SliceJob* job = nullptr;  // computing its steps
 };
 
@@ -234,7 +234,7 @@ bool StopAsked(SweepSink& sink) {
 
 std::array<std::string, kColumns> RowTexts(const CalcState& s) {
     const std::int32_t wd = Width(s.td, 5), wf = Width(s.tf, 3), wR = Width(s.tR, 3);
-    return {FormatReal(s.d, wd, s.td), FormatReal(s.f, wf, s.tf),  FormatReal(s.R, wR, s.tR),
+    return {FormatReal(s.d, wd, s.td),  FormatReal(s.f, wf, s.tf), FormatReal(s.R, wR, s.tR),
             FormatReal(s.dR, wR, s.tR), FormatReal(s.W, wR, s.tR), FormatReal(s.eta, wR, s.tR)};
 }
 
@@ -258,28 +258,28 @@ SweepEnd Steps(CalcState& s, SweepSink& sink, Workers& workers, const LogNormal&
     bool stopped = false;
     std::exception_ptr sinkError;
     auto makeJob = [&](Chunk& chunk) {
-        auto job = std::make_unique<SliceJob>(
-            Slices(chunk), [&inputs, &density, &chunk, texts, dustOnly, caller, &stopped, &sinkError, &sink](std::int32_t slice) {
-                fpu::Clear();
-                const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
-                const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
-                for (std::size_t i = begin; i < end; ++i)
-                    ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts, dustOnly);
-                if (std::this_thread::get_id() == caller && !stopped) {
-                    // Nothing may leave a slice while helpers are inside
-                    // the job; what the sink throws is thrown after it.
-                    try {
-                        stopped = StopAsked(sink);
-                    } catch (...) {
-                        sinkError = std::current_exception();
-                        stopped = true;
-                    }
-                    if (stopped) chunk.job->Cancel();
+        auto job = std::make_unique<SliceJob>(Slices(chunk), [&inputs, &density, &chunk, texts, dustOnly, caller,
+                                                              &stopped, &sinkError, &sink](std::int32_t slice) {
+            fpu::Clear();
+            const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
+            const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
+            for (std::size_t i = begin; i < end; ++i)
+                ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts, dustOnly);
+            if (std::this_thread::get_id() == caller && !stopped) {
+                // Nothing may leave a slice while helpers are inside
+                // the job; what the sink throws is thrown after it.
+                try {
+                    stopped = StopAsked(sink);
+                } catch (...) {
+                    sinkError = std::current_exception();
+                    stopped = true;
                 }
-                // A fault in this thread's arithmetic is reported by the commit,
-                // not left in this thread's flags.
-                fpu::Clear();
-            });
+                if (stopped) chunk.job->Cancel();
+            }
+            // A fault in this thread's arithmetic is reported by the commit,
+            // not left in this thread's flags.
+            fpu::Clear();
+        });
         chunk.job = job.get();
         return job;
     };
@@ -338,7 +338,6 @@ SweepEnd Steps(CalcState& s, SweepSink& sink, Workers& workers, const LogNormal&
     }
 }
 
-
 }  // namespace
 
 SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
@@ -362,8 +361,7 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
         }
         if (first.reached == Local::Done) return SweepEnd::TooManySteps;
     }
-    return Steps(s, sink, workers, density, false,
-                 [&](std::int32_t k, Local& local) { Commit(s, sink, k, local); });
+    return Steps(s, sink, workers, density, false, [&](std::int32_t k, Local& local) { Commit(s, sink, k, local); });
 }
 
 DustEnd SweepDust(const CalcState& inputs, const std::function<void(const DustStep&)>& row, Workers& workers) {

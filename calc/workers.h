@@ -14,8 +14,7 @@ namespace calc {
 
 class SliceJob {
 public:
-    SliceJob(std::int32_t slices, std::function<void(std::int32_t)> work)
-        : slices_(slices), work_(std::move(work)) {}
+    SliceJob(std::int32_t slices, std::function<void(std::int32_t)> work) : slices_(slices), work_(std::move(work)) {}
     // Starts no further slice; those already running finish.
     void Cancel() { cancelled_.store(true); }
 

@@ -11,8 +11,7 @@ int currentCode = crDefault;
 // single restore brings back every widget's own cursor.
 bool overriding = false;
 
-Qt::CursorShape ShapeOf(int code)
-{
+Qt::CursorShape ShapeOf(int code) {
     switch (code) {
     case crSizeNS: return Qt::SizeVerCursor;
     case crSizeWE: return Qt::SizeHorCursor;
@@ -23,8 +22,7 @@ Qt::CursorShape ShapeOf(int code)
 
 }  // namespace
 
-void SetAppCursor(int code)
-{
+void SetAppCursor(int code) {
     currentCode = code;
     if (!qGuiApp) return;
     if (code == crDefault) {

@@ -32,8 +32,7 @@ void AutoLabel::FitToText() {
 
 void AutoLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        FitToText();
+    if (event->type() == QEvent::FontChange) FitToText();
 }
 
 }  // namespace controls

@@ -17,22 +17,18 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::editTextChanged, this, [this](const QString&) { TextChanged(); });
 }
 
-std::int32_t ComboBox::ItemIndex() const {
-    return findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
+std::int32_t ComboBox::ItemIndex() const { return findText(currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive); }
 
 void ComboBox::Select() {
-    if (onSelect_)
-        onSelect_();
+    if (onSelect_) onSelect_();
 }
 
 void ComboBox::keyPressEvent(QKeyEvent* key) {
     const QString typed = key->text();
-    const bool printable = !typed.isEmpty() && typed.front().isPrint() &&
-                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool printable =
+        !typed.isEmpty() && typed.front().isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     QComboBox::keyPressEvent(key);
-    if (printable)
-        Complete();
+    if (printable) Complete();
 }
 
 // Typed text at the end of the box becomes the first item it begins (in any
@@ -40,8 +36,7 @@ void ComboBox::keyPressEvent(QKeyEvent* key) {
 void ComboBox::Complete() {
     QLineEdit* edit = lineEdit();
     const QString text = edit->text();
-    if (text.isEmpty() || edit->hasSelectedText() || edit->cursorPosition() != text.size())
-        return;
+    if (text.isEmpty() || edit->hasSelectedText() || edit->cursorPosition() != text.size()) return;
     for (int i = 0; i < count(); ++i) {
         const QString item = itemText(i);
         if (item.startsWith(text, Qt::CaseInsensitive)) {
@@ -56,8 +51,7 @@ void ComboBox::Complete() {
 // reaches here with a text naming an item other than the current one.
 void ComboBox::TextChanged() {
     const std::int32_t typed = ItemIndex();
-    if (typed < 0 || typed == currentIndex())
-        return;
+    if (typed < 0 || typed == currentIndex()) return;
     {
         // The text already equals the item's, so this leaves the typing as it is.
         const QSignalBlocker quiet(this);

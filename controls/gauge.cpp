@@ -4,14 +4,11 @@
 
 namespace controls {
 
-Gauge::Gauge(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+Gauge::Gauge(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void Gauge::SetProgress(std::int32_t progress) {
     progress = progress < 0 ? 0 : progress > 100 ? 100 : progress;
-    if (progress == progress_)
-        return;
+    if (progress == progress_) return;
     progress_ = progress;
     ++repaintCount_;
     repaint();

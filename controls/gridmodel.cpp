@@ -14,8 +14,7 @@ GridModel::GridModel(std::int32_t colCount, std::int32_t rowCount, QObject* pare
 void GridModel::SetRowCount(std::int32_t count) {
     count = std::max<std::int32_t>(count, 1);
     const std::int32_t old = store_.RowCount();
-    if (count == old)
-        return;
+    if (count == old) return;
     if (InBulk()) {
         store_.SetRowCount(count);
     } else if (count > old) {
@@ -40,8 +39,7 @@ void GridModel::SetRow(std::int32_t row, std::span<const std::string_view> cells
 }
 
 void GridModel::CellChanged(std::int32_t firstCol, std::int32_t lastCol, std::int32_t row) {
-    if (InBulk() || row < 0 || row >= RowCount() || firstCol < 0 || lastCol >= ColCount())
-        return;
+    if (InBulk() || row < 0 || row >= RowCount() || firstCol < 0 || lastCol >= ColCount()) return;
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, firstCol, lastCol);
     else
@@ -49,27 +47,20 @@ void GridModel::CellChanged(std::int32_t firstCol, std::int32_t lastCol, std::in
 }
 
 void GridModel::BeginBulk() {
-    if (bulkDepth_++ == 0)
-        beginResetModel();
+    if (bulkDepth_++ == 0) beginResetModel();
 }
 
 void GridModel::EndBulk() {
     assert(bulkDepth_ > 0);
-    if (--bulkDepth_ == 0)
-        endResetModel();
+    if (--bulkDepth_ == 0) endResetModel();
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : store_.RowCount() - 1;
-}
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : store_.RowCount() - 1; }
 
-int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : store_.ColCount();
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : store_.ColCount(); }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid())
-        return {};
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
     const std::string_view text = store_.CellView(index.column(), index.row() + 1);
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -40,26 +40,20 @@ void Rasterise(QImage& image, QRgb pen, std::int64_t a0, std::int64_t b0, std::i
         lo = std::max(lo, a0 - (aSize - 1));
         hi = std::min(hi, a0);
     }
-    if (lo > hi)
-        return;
+    if (lo > hi) return;
     // The minor offset k = floor((2*i*m + n) / (2*n)) must stay in kLo..kHi.
     const std::int64_t kLo = sb > 0 ? -b0 : b0 - (bSize - 1);
     const std::int64_t kHi = sb > 0 ? bSize - 1 - b0 : b0;
-    if (kLo > kHi)
-        return;
+    if (kLo > kHi) return;
     if (m == 0) {
-        if (kLo > 0 || kHi < 0)
-            return;
+        if (kLo > 0 || kHi < 0) return;
     } else {
         const Wide twoM = Wide(2) * m;
         const Wide first = CeilDiv((Wide(2) * kLo - 1) * n, twoM);
         const Wide last = CeilDiv((Wide(2) * kHi + 1) * n, twoM) - 1;
-        if (first > lo)
-            lo = first > hi ? hi + 1 : static_cast<std::int64_t>(first);
-        if (last < hi)
-            hi = last < lo ? lo - 1 : static_cast<std::int64_t>(last);
-        if (lo > hi)
-            return;
+        if (first > lo) lo = first > hi ? hi + 1 : static_cast<std::int64_t>(first);
+        if (last < hi) hi = last < lo ? lo - 1 : static_cast<std::int64_t>(last);
+        if (lo > hi) return;
     }
 
     const std::int64_t twoN = 2 * std::max<std::int64_t>(n, 1);
@@ -96,8 +90,7 @@ void BitmapCanvas::LineTo(std::int32_t x, std::int32_t y) {
     const std::int32_t y0 = penY_;
     penX_ = x;
     penY_ = y;
-    if (image_.isNull())
-        return;
+    if (image_.isNull()) return;
     if (std::llabs(std::int64_t{x} - x0) >= std::llabs(std::int64_t{y} - y0))
         Rasterise<false>(image_, pen_, x0, y0, x, y);
     else
@@ -111,11 +104,9 @@ void BitmapCanvas::ClearToWhite() {
 }
 
 void BitmapCanvas::Changed() {
-    if (changed_)
-        return;
+    if (changed_) return;
     changed_ = true;
-    if (onChange_)
-        onChange_();
+    if (onChange_) onChange_();
 }
 
 bool BitmapCanvas::TakeChanged() {
@@ -124,15 +115,12 @@ bool BitmapCanvas::TakeChanged() {
     return was;
 }
 
-Image::Image(QWidget* parent) : QWidget(parent) {
-    setMouseTracking(true);
-}
+Image::Image(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 Image::~Image() = default;
 
 BitmapCanvas& Image::Canvas() {
-    if (!canvas_)
-        canvas_ = std::make_unique<BitmapCanvas>(width(), height(), [this] { update(); });
+    if (!canvas_) canvas_ = std::make_unique<BitmapCanvas>(width(), height(), [this] { update(); });
     return *canvas_;
 }
 
@@ -142,12 +130,10 @@ const QImage& Image::Bitmap() const {
 }
 
 void Image::paintEvent(QPaintEvent*) {
-    if (!canvas_)
-        return;
+    if (!canvas_) return;
     canvas_->TakeChanged();
     const QImage& bitmap = canvas_->Bitmap();
-    if (bitmap.isNull())
-        return;
+    if (bitmap.isNull()) return;
     QPainter painter(this);
     if (bitmap.size() == size())
         painter.drawImage(QPoint(0, 0), bitmap);
@@ -159,8 +145,7 @@ void Image::paintEvent(QPaintEvent*) {
 void Image::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 void Image::mouseMoveEvent(QMouseEvent* event) {
-    if (moveHook_)
-        moveHook_(event, event->position().toPoint());
+    if (moveHook_) moveHook_(event, event->position().toPoint());
 }
 
 }  // namespace controls

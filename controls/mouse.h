@@ -19,8 +19,7 @@ inline constexpr TShiftState ssDouble = 64;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
-inline TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
+inline TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     TShiftState s = 0;
     if (modifiers & Qt::ShiftModifier) s |= ssShift;
     if (modifiers & Qt::AltModifier) s |= ssAlt;
@@ -31,16 +30,14 @@ inline TShiftState ShiftStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers 
     return s;
 }
 
-inline TShiftState ShiftStateOf(const QMouseEvent& e)
-{
+inline TShiftState ShiftStateOf(const QMouseEvent& e) {
     TShiftState s = ShiftStateOf(e.buttons(), e.modifiers());
     if (e.type() == QEvent::MouseButtonDblClick) s |= ssDouble;
     return s;
 }
 
 // Buttons beyond the three (back, forward, ...) have no TMouseButton.
-inline std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton b)
-{
+inline std::optional<TMouseButton> MouseButtonOf(Qt::MouseButton b) {
     switch (b) {
     case Qt::LeftButton: return mbLeft;
     case Qt::RightButton: return mbRight;

@@ -6,35 +6,31 @@
 
 namespace controls {
 
-TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
-{
+TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
-template <typename F> void TSpeedButton::ForEachOtherInGroup(F f)
-{
+template <typename F>
+void TSpeedButton::ForEachOtherInGroup(F f) {
     if (groupIndex_ == 0 || !parentWidget()) return;
     const auto siblings = parentWidget()->findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly);
     for (TSpeedButton* b : siblings)
         if (b != this && b->groupIndex_ == groupIndex_) f(b);
 }
 
-void TSpeedButton::SetGroupIndex(int index)
-{
+void TSpeedButton::SetGroupIndex(int index) {
     groupIndex_ = index;
     if (index == 0) setChecked(false);
 }
 
-void TSpeedButton::SetAllowAllUp(bool allow)
-{
+void TSpeedButton::SetAllowAllUp(bool allow) {
     allowAllUp_ = allow;
     ForEachOtherInGroup([allow](TSpeedButton* b) { b->allowAllUp_ = allow; });
 }
 
-void TSpeedButton::SetDown(bool down)
-{
+void TSpeedButton::SetDown(bool down) {
     if (groupIndex_ == 0) down = false;
     if (down == isChecked()) return;
     if (!down && !allowAllUp_) return;
@@ -44,8 +40,7 @@ void TSpeedButton::SetDown(bool down)
 
 void TSpeedButton::nextCheckState() { SetDown(!isChecked()); }
 
-void TSpeedButton::paintEvent(QPaintEvent* event)
-{
+void TSpeedButton::paintEvent(QPaintEvent* event) {
     if (!isChecked()) {
         QToolButton::paintEvent(event);
         return;

@@ -30,7 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    template <typename F> void ForEachOtherInGroup(F f);
+    template <typename F>
+    void ForEachOtherInGroup(F f);
 
     int groupIndex_ = 0;
     bool allowAllUp_ = false;

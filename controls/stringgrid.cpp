@@ -22,8 +22,7 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() == 0)
-            option->backgroundBrush = option->palette.button();
+        if (index.column() == 0) option->backgroundBrush = option->palette.button();
     }
 };
 
@@ -222,8 +221,7 @@ bool StringGrid::ResizeRows(QWidget* part, QEvent* event) {
         if (sizingRow_ == kNoRow) return false;
         sizingRow_ = kNoRow;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -79,7 +79,7 @@ private:
     GridModel* model_;
     QTableView* fixed_;
     int sizingRow_ = kNoRow;  // the row whose border is being dragged
-    int sizingFrom_ = 0;  // where the pointer would stand for a height of 0
+    int sizingFrom_ = 0;      // where the pointer would stand for a height of 0
     MouseHook pressHook_;
     MouseHook moveHook_;
 };

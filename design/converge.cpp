@@ -22,9 +22,7 @@ std::string ShortText(double v) { return calc::SignificantText(v, 3); }
 // dmax = 2^dk, step = 2^sk, the integral tolerance in millionths.
 struct Point {
     int dk = 0, sk = 0, tolerance = 50;
-    bool operator<(const Point& o) const {
-        return std::tie(dk, sk, tolerance) < std::tie(o.dk, o.sk, o.tolerance);
-    }
+    bool operator<(const Point& o) const { return std::tie(dk, sk, tolerance) < std::tie(o.dk, o.sk, o.tolerance); }
 };
 
 // 2^19 rows; 2^20 would be refused by the sweep.
@@ -35,7 +33,9 @@ constexpr int kMostStepExp = 60;
 
 bool RowsFit(int dk, int sk) { return dk - sk <= kMostRowsExp; }
 
-ConvergeSettings SettingsOf(const Point& p) { return {BinaryText(p.dk), BinaryText(p.sk), std::to_string(p.tolerance)}; }
+ConvergeSettings SettingsOf(const Point& p) {
+    return {BinaryText(p.dk), BinaryText(p.sk), std::to_string(p.tolerance)};
+}
 
 std::string Describe(const Point& p) {
     return "--max-diameter " + BinaryText(p.dk) + " --step " + BinaryText(p.sk) + " (tolerance " +
@@ -110,8 +110,9 @@ public:
                 Point next = p;
                 while (Tail(next.dk) > tol_ * pen && RowsFit(next.dk + 1, next.sk)) ++next.dk;
                 if (Tail(next.dk) > tol_ * pen) {
-                    out.error = Bound(p, *t, "the tail beyond dmax is " + ShortText(out.tail) + ", above " +
-                                                 ShortText(tol_ * pen) + ", and dmax cannot double");
+                    out.error = Bound(p, *t,
+                                      "the tail beyond dmax is " + ShortText(out.tail) + ", above " +
+                                          ShortText(tol_ * pen) + ", and dmax cannot double");
                     return finish(p);
                 }
                 p = next;
@@ -150,7 +151,6 @@ public:
     bool Readable() const { return med_ > 0 && std::isfinite(med_) && sigma_ > 1 && std::isfinite(sigma_); }
 
 private:
-
     const TrialResult* At(const Point& p, std::string& error) {
         auto found = done_.find(p);
         if (found == done_.end()) {
@@ -174,14 +174,14 @@ private:
     }
 
     std::string Bound(const Point& p, const TrialResult& t, const std::string& why) const {
-        return "could not converge within 2^19 rows a run: at " + Describe(p) + " the total is " + std::string(calc::TrimBlanks(t.total)) +
-               " (" + NumberText(t.etaTotal) + "); " + why;
+        return "could not converge within 2^19 rows a run: at " + Describe(p) + " the total is " +
+               std::string(calc::TrimBlanks(t.total)) + " (" + NumberText(t.etaTotal) + "); " + why;
     }
 
     std::string LastChange(double change, double pen) const {
         if (std::isnan(change)) return "";
-        return " (halving it last changed the total by " + ShortText(change) + ", to be at most " + ShortText(tol_ * pen) +
-               ")";
+        return " (halving it last changed the total by " + ShortText(change) + ", to be at most " +
+               ShortText(tol_ * pen) + ")";
     }
 
     calc::InputTexts base_;
@@ -200,8 +200,7 @@ private:
 std::string BinaryText(int k) {
     const double v = std::ldexp(1.0, k);
     char buffer[128];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, k < 0 ? -k : 0);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, k < 0 ? -k : 0);
     return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
@@ -219,8 +218,8 @@ ConvergeResult Converge(const calc::InputTexts& base, double tol, calc::Workers&
     return c.Run(c.Start(), reached);
 }
 
-ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol,
-                             calc::Workers& pool, const SolveProgress& progress) {
+ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol, calc::Workers& pool,
+                             const SolveProgress& progress) {
     ConvergedSolve out;
     auto counted = [&](int, std::string_view what) {
         ++out.runs;

@@ -56,14 +56,14 @@ struct ConvergeSettings {
 
 struct ConvergeResult {
     bool ok = false;
-    std::string error;          // why it could not converge
-    ConvergeSettings settings;  // chosen, or the last reached when !ok
-    double tail = 0;            // computed share beyond dmax
-    double uncounted = 0;       // 1 - coverage of the run at the settings
-    double stepChange = 0;      // |total(step / 2) - total(step)|
-    double toleranceChange = 0; // |total(tolerance / 5) - total(tolerance)|, 0 at tolerance 1
-    int runs = 0;               // trials it took
-    TrialResult result;         // the trial at the settings
+    std::string error;           // why it could not converge
+    ConvergeSettings settings;   // chosen, or the last reached when !ok
+    double tail = 0;             // computed share beyond dmax
+    double uncounted = 0;        // 1 - coverage of the run at the settings
+    double stepChange = 0;       // |total(step / 2) - total(step)|
+    double toleranceChange = 0;  // |total(tolerance / 5) - total(tolerance)|, 0 at tolerance 1
+    int runs = 0;                // trials it took
+    TrialResult result;          // the trial at the settings
 };
 
 // Called before each trial with its count and the settings tried.
@@ -89,8 +89,8 @@ struct ConvergedSolve {
     ConvergeResult converged;  // at the answer; its error when no answer
     int runs = 0;              // every trial, the solves' and the converges'
 };
-ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol,
-                             calc::Workers& pool, const SolveProgress& progress = {});
+ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol, calc::Workers& pool,
+                             const SolveProgress& progress = {});
 
 // The exact decimal text of 2^k: "0.125", "4".
 std::string BinaryText(int k);

@@ -15,7 +15,7 @@ namespace design {
 
 struct CsvRecord {
     std::vector<std::string> fields;
-    std::uint64_t line = 0;  // the line the record begins on, from 1
+    std::uint64_t line = 0;      // the line the record begins on, from 1
     bool unclosedQuote = false;  // the input ended inside a quoted field
 };
 

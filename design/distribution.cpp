@@ -81,11 +81,14 @@ std::optional<Distribution> ParseDistribution(std::string_view text, std::string
     case DistributionKind::Normal:
         if (d.b < 0) error = "normal:MEAN:SD with an SD of 0 or more";
         // Draws at or below zero are drawn again: the mean must leave most of them above.
-        else if (!(d.a > 0)) error = "normal:MEAN:SD with a MEAN above 0 (draws at or below 0 are drawn again)";
+        else if (!(d.a > 0))
+            error = "normal:MEAN:SD with a MEAN above 0 (draws at or below 0 are drawn again)";
         break;
     case DistributionKind::Triangular:
-        if (d.a > d.c) error = "triangular:LOW:MODE:HIGH with LOW at most HIGH";
-        else if (d.b < d.a || d.b > d.c) error = "triangular:LOW:MODE:HIGH with MODE between LOW and HIGH";
+        if (d.a > d.c)
+            error = "triangular:LOW:MODE:HIGH with LOW at most HIGH";
+        else if (d.b < d.a || d.b > d.c)
+            error = "triangular:LOW:MODE:HIGH with MODE between LOW and HIGH";
         break;
     }
     if (!error.empty()) return std::nullopt;

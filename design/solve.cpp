@@ -130,7 +130,8 @@ std::string GridText(std::int64_t mantissa, int exponent, int digits) {
         return text + (lead < 0 ? "e-" : "e+") + std::to_string(std::abs(lead));
     }
     if (exponent >= 0) return m + std::string(static_cast<std::size_t>(exponent), '0');
-    if (lead >= 0) return m.substr(0, static_cast<std::size_t>(lead + 1)) + "." + m.substr(static_cast<std::size_t>(lead + 1));
+    if (lead >= 0)
+        return m.substr(0, static_cast<std::size_t>(lead + 1)) + "." + m.substr(static_cast<std::size_t>(lead + 1));
     return "0." + std::string(static_cast<std::size_t>(-lead - 1), '0') + m;
 }
 
@@ -176,8 +177,7 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     answer.lastDiameter = r->lastDiameter;
     if (r->coverage && calc::ParseReal(calc::TotalText(*r->coverage)) < *target) {
         answer.error = TableCounts(Percent(*r->coverage), calc::Text(base, calc::Input::Edmax)) +
-                       ", so no total reaches " + request.targetText +
-                       "; raise --max-diameter";
+                       ", so no total reaches " + request.targetText + "; raise --max-diameter";
         return answer;
     }
 
@@ -204,11 +204,13 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
         const std::int64_t next = step(i, !startReaches);
         if (outside(next)) {
             const bool down = rises == startReaches;
-            const std::string range = " from the given " + startText + (down ? " down to a millionth of it" : " up to a million times it");
-            const std::string there = " (at " + grid.Text(i) + " the total is " + std::string(calc::TrimBlanks(search.At(i, answer)->total)) + ")";
-            answer.error = startReaches
-                ? name + " reaches a total of " + request.targetText + range + there + ": the answer lies beyond"
-                : "no " + name + range + " reaches a total of " + request.targetText + there;
+            const std::string range =
+                " from the given " + startText + (down ? " down to a millionth of it" : " up to a million times it");
+            const std::string there = " (at " + grid.Text(i) + " the total is " +
+                                      std::string(calc::TrimBlanks(search.At(i, answer)->total)) + ")";
+            answer.error = startReaches ? name + " reaches a total of " + request.targetText + range + there +
+                                              ": the answer lies beyond"
+                                        : "no " + name + range + " reaches a total of " + request.targetText + there;
             return answer;
         }
         const TrialResult* t = search.At(next, answer);

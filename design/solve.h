@@ -60,7 +60,7 @@ struct SolveAnswer {
     std::string neighbourTotal;  // Eeta at the neighbour
     std::optional<double> coverage;
     double lastDiameter = 0;  // the diameter of the last row at value
-    std::string error;  // why there is no answer
+    std::string error;        // why there is no answer
     int trials = 0;
 };
 

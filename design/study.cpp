@@ -22,7 +22,7 @@ std::string LinePrefix(std::uint64_t line) { return "line " + std::to_string(lin
 
 struct Slot {
     calc::InputTexts texts;
-    bool emission = false;              // the outlet and meets columns are written
+    bool emission = false;  // the outlet and meets columns are written
     std::optional<double> inlet, limit;
     std::vector<std::string> fields;  // the design's own, then its results
     bool unfinished = false;
@@ -320,8 +320,9 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
             error = std::to_string(f.size()) + " fields, but the header names " + std::to_string(fields) +
                     "; the line does not run";
             if (reader.Separator() == ',')
-                error += " (in a comma-separated file the point is the only decimal separator: quote a number "
-                         "with a decimal comma, \"1,5\", or separate the fields with semicolons)";
+                error +=
+                    " (in a comma-separated file the point is the only decimal separator: quote a number "
+                    "with a decimal comma, \"1,5\", or separate the fields with semicolons)";
         }
         std::vector<std::string> own(layout.names.size());
         for (std::size_t i = 0; i < fields && i < f.size(); ++i)

@@ -26,10 +26,10 @@ struct Column {
 };
 
 struct StudySetup {
-    calc::InputTexts base;             // the texts of the boxes a design leaves out
-    std::span<const Column> columns;   // the names the header may use
+    calc::InputTexts base;            // the texts of the boxes a design leaves out
+    std::span<const Column> columns;  // the names the header may use
     std::optional<SolveRequest> solve;
-    int jobs = 0;                      // threads; 0: one per core
+    int jobs = 0;  // threads; 0: one per core
     // The tolerance of converged settings: each design's dmax, step and
     // integral tolerance are chosen, and told in the converged_ columns.
     std::optional<double> converge;
@@ -44,8 +44,8 @@ struct StudySetup {
 std::uint64_t CountStudyLines(std::istream& in);
 
 struct StudySummary {
-    std::uint64_t designs = 0;    // lines run
-    std::uint64_t badLines = 0;   // lines not run (and a bad header or an empty file)
+    std::uint64_t designs = 0;     // lines run
+    std::uint64_t badLines = 0;    // lines not run (and a bad header or an empty file)
     std::uint64_t unfinished = 0;  // designs that ended on a page or a fault, or found no answer
     bool Ok() const { return badLines == 0 && unfinished == 0; }
 };

@@ -8,10 +8,15 @@ namespace design {
 namespace {
 
 constexpr std::string_view kResultColumns[] = {
-    "value",           "total",   "neighbour",  "neighbour_total",        "coverage",
-    "rows",            "status",  "error",      "warnings",               "outlet",
-    "meets",           "converged_max_diameter", "converged_step",        "converged_tolerance",
-    "converged_tail",  "converged_step_change",  "converged_runs",
+    "value",          "total",
+    "neighbour",      "neighbour_total",
+    "coverage",       "rows",
+    "status",         "error",
+    "warnings",       "outlet",
+    "meets",          "converged_max_diameter",
+    "converged_step", "converged_tolerance",
+    "converged_tail", "converged_step_change",
+    "converged_runs",
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -26,7 +26,7 @@ inline constexpr std::string_view kLimitColumn = "limit";
 
 // What a study's header makes of its lines.
 struct StudyLayout {
-    std::vector<std::string> names;  // the input columns, in order
+    std::vector<std::string> names;                 // the input columns, in order
     std::vector<std::optional<calc::Input>> boxes;  // and their boxes; none for inlet and limit
     std::vector<std::optional<std::size_t>> input;  // for each field, its input column; none for a result column
 };

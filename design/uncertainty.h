@@ -48,22 +48,22 @@ struct FitDraw {
 FitDraw FitDrawOf(double intercept, double slope, double varIntercept, double varSlope, double covariance);
 
 struct UncertaintySetup {
-    calc::InputTexts base;            // the nominal texts
-    std::vector<VaryInput> vary;      // drawn in this order
-    std::optional<FitDraw> fit;       // then the median and sigma, together
-    std::optional<double> inlet;      // nominal inlet loading, g/m³
-    std::optional<double> limit;      // mg/m³
+    calc::InputTexts base;        // the nominal texts
+    std::vector<VaryInput> vary;  // drawn in this order
+    std::optional<FitDraw> fit;   // then the median and sigma, together
+    std::optional<double> inlet;  // nominal inlet loading, g/m³
+    std::optional<double> limit;  // mg/m³
     std::uint64_t seed = 1;
     std::uint64_t first = 0, last = 0;  // the samples run: first <= i < last
-    int jobs = 0;                     // threads; 0: one per core
+    int jobs = 0;                       // threads; 0: one per core
 };
 
 struct Sample {
     std::uint64_t index = 0;
     std::vector<std::string> texts;  // the drawn values, in the order of DrawnNames
     TrialResult trial;
-    std::optional<double> outlet;    // mg/m³, with an inlet
-    std::optional<bool> meets;       // with an inlet and a limit
+    std::optional<double> outlet;  // mg/m³, with an inlet
+    std::optional<bool> meets;     // with an inlet and a limit
     std::uint64_t redraws = 0;
     bool Completed() const { return trial.status == Status::Completed; }
 };

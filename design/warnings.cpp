@@ -31,9 +31,8 @@ struct Physical {
     std::string_view what;
 };
 constexpr Physical kPhysical[] = {
-    {calc::Input::Edmed, "median diameter"}, {calc::Input::Evjaz, "gas viscosity"},
-    {calc::Input::EL, "length"},             {calc::Input::EH, "electrode spacing"},
-    {calc::Input::EE, "field strength"},     {calc::Input::EVG, "gas velocity"},
+    {calc::Input::Edmed, "median diameter"}, {calc::Input::Evjaz, "gas viscosity"}, {calc::Input::EL, "length"},
+    {calc::Input::EH, "electrode spacing"},  {calc::Input::EE, "field strength"},   {calc::Input::EVG, "gas velocity"},
     {calc::Input::EditKW, "coefficient Kw"},
 };
 
@@ -50,8 +49,7 @@ std::optional<std::string> PartRead(std::string_view text) {
 
 std::string OptionLabel(std::string_view optionName) { return "--" + std::string(optionName); }
 
-std::vector<std::string> InputWarnings(const calc::InputTexts& texts, std::span<const Column> names,
-                                       InputLabel label) {
+std::vector<std::string> InputWarnings(const calc::InputTexts& texts, std::span<const Column> names, InputLabel label) {
     std::vector<std::string> warnings;
     for (const Column& c : names) {
         const std::string& text = calc::Text(texts, c.box);
@@ -69,8 +67,8 @@ std::vector<std::string> InputWarnings(const calc::InputTexts& texts, std::span<
             if (p.box != c.box) continue;
             const long double value = calc::ParseReal(text);
             if (!(value > 0))
-                warnings.push_back(label(c.name) + " " + calc::Quoted(text) + " is zero or less: the " + std::string(p.what) +
-                                   " must be positive, else the total is no efficiency");
+                warnings.push_back(label(c.name) + " " + calc::Quoted(text) + " is zero or less: the " +
+                                   std::string(p.what) + " must be positive, else the total is no efficiency");
             else if (c.box == calc::Input::EditKW && value > 1)
                 warnings.push_back(label(c.name) + " " + calc::Quoted(text) +
                                    " is above 1: the coefficient reduces the drift velocity, so it lies between 0 "
@@ -105,9 +103,9 @@ std::optional<std::string> TailWarning(const calc::InputTexts& texts, const Coun
     const long double penetration = 1.0L - total;
     if (!(left > 0.01L * penetration) || !(left > 0)) return std::nullopt;
     return TableCounts(CoveredPercent(counted.coverage), calc::TrimBlanks(calc::Text(texts, calc::Input::Edmax))) +
-           ": the share beyond it, " +
-           calc::SignificantText(static_cast<double>(left), 3) + ", is more than 1 % of the penetration 1 - " + (againstTarget ? "target" : "total") +
-           " = " + calc::SignificantText(static_cast<double>(penetration), 3) + "; raise --max-diameter, or use --converge";
+           ": the share beyond it, " + calc::SignificantText(static_cast<double>(left), 3) +
+           ", is more than 1 % of the penetration 1 - " + (againstTarget ? "target" : "total") + " = " +
+           calc::SignificantText(static_cast<double>(penetration), 3) + "; raise --max-diameter, or use --converge";
 }
 
 std::string TableCounts(std::string_view percentText, std::string_view dmaxText) {

@@ -13,9 +13,9 @@ namespace exports {
 
 struct SaveRequest {
     QString title;
-    QStringList filters;   // the kinds offered, as name filters
-    QString defaultSuffix; // added to a name typed without an extension
-    QString fileName;      // proposed
+    QStringList filters;    // the kinds offered, as name filters
+    QString defaultSuffix;  // added to a name typed without an extension
+    QString fileName;       // proposed
 };
 
 struct SaveChoice {

@@ -31,8 +31,10 @@ std::vector<QPolygonF> OnBitmap(const std::vector<graph::Vertex>& curve, double 
         const auto bound = [&](double p, double q) {
             if (p == 0) return q >= 0;
             const double t = q / p;
-            if (p < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+            if (p < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
             return t0 <= t1;
         };
         const bool visible = bound(-d.x(), a.x() - lo) && bound(d.x(), xHi - a.x()) && bound(-d.y(), a.y() - lo) &&

@@ -27,7 +27,9 @@ namespace {
 // again after a dropped tick, so the waiting ones go on once the run ends.
 class RunInputGuard final : public QObject {
 public:
-    explicit RunInputGuard(QWidget& window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+    explicit RunInputGuard(QWidget& window) : window_(window) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~RunInputGuard() override { QCoreApplication::instance()->removeEventFilter(this); }
     RunInputGuard(const RunInputGuard&) = delete;
     RunInputGuard& operator=(const RunInputGuard&) = delete;
@@ -74,9 +76,7 @@ protected:
         case QEvent::TabletLeaveProximity:
         case QEvent::NativeGesture:
         case QEvent::Gesture:
-        case QEvent::GestureOverride:
-            e->accept();
-            return true;
+        case QEvent::GestureOverride: e->accept(); return true;
         case QEvent::Close:
             // Refused, so that no platform takes the window as closing.
             e->ignore();
@@ -85,8 +85,7 @@ protected:
             for (QObject* o = watched; o; o = o->parent())
                 if (o == &window_) return true;
             return false;
-        default:
-            return false;
+        default: return false;
         }
     }
 
@@ -134,7 +133,6 @@ private:
 };
 
 }  // namespace
-
 
 void TForm1::Button1Click(QObject*) {
     Button1->setEnabled(false);

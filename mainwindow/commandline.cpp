@@ -12,8 +12,7 @@ namespace mainwindow {
 
 std::optional<int> AnswerCommandLine(int argc, char** argv) {
     QStringList list;
-    for (int i = 0; i < argc; ++i)
-        list << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) list << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     // Qt's own options are single-dash words ("-reverse"): read as words they
     // cannot pass for -v or -h.
@@ -27,8 +26,7 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
 
     // The first of the two answers.
     const QStringList given = parser.optionNames();
-    if (given.isEmpty())
-        return std::nullopt;
+    if (given.isEmpty()) return std::nullopt;
     const std::string text = help.names().contains(given.first()) ? UsageText() : VersionText();
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;

@@ -4,8 +4,7 @@
 #include "mainwindow/tform1.h"
 
 int main(int argc, char** argv) {
-    if (const auto status = mainwindow::AnswerCommandLine(argc, argv))
-        return *status;
+    if (const auto status = mainwindow::AnswerCommandLine(argc, argv)) return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName("esp-efficiency");
     TForm1 form;

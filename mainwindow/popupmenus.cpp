@@ -35,9 +35,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::ContextMenu:
-            popup_(static_cast<QContextMenuEvent*>(event)->globalPos());
-            return true;
+        case QEvent::ContextMenu: popup_(static_cast<QContextMenuEvent*>(event)->globalPos()); return true;
         case QEvent::ShortcutOverride:
             // Ctrl+C comes to the table as a key press even if some shortcut wants it.
             if (copy_ && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
@@ -52,8 +50,7 @@ protected:
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -107,7 +104,8 @@ void TForm1::CreatePopupMenus() {
         [this] { Dispatch([this] { CopyTable1Click(SG1); }); });
     SG1->installEventFilter(table);
     SG1->viewport()->installEventFilter(table);
-    Image1->installEventFilter(new PopupTrigger(this, [this](QPoint at) { Dispatch([&] { Image1ContextPopup(at); }); }));
+    Image1->installEventFilter(
+        new PopupTrigger(this, [this](QPoint at) { Dispatch([&] { Image1ContextPopup(at); }); }));
 }
 
 void TForm1::SG1ContextPopup(QPoint screenPos) {
@@ -138,10 +136,6 @@ void TForm1::SaveTableCsv1Click(QObject*) {
     if (!reason.isEmpty()) ShowSaveFailure(*this, choice->path, reason);
 }
 
-void TForm1::SaveGraphPng1Click(QObject*) {
-    SaveGraph(*this, "png", "Сохранить график как PNG", "PNG (*.png)");
-}
+void TForm1::SaveGraphPng1Click(QObject*) { SaveGraph(*this, "png", "Сохранить график как PNG", "PNG (*.png)"); }
 
-void TForm1::SaveGraphSvg1Click(QObject*) {
-    SaveGraph(*this, "svg", "Сохранить график как SVG", "SVG (*.svg)");
-}
+void TForm1::SaveGraphSvg1Click(QObject*) { SaveGraph(*this, "svg", "Сохранить график как SVG", "SVG (*.svg)"); }

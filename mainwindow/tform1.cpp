@@ -152,8 +152,7 @@ void TForm1::CreateComponents() {
     Memo7 = memo(0, 480, 161, 50, Lines({" Точность вывода", " прохода и доли,", " знаков после запятой"}));
     SEtR = inputSpin(10, 530, calc::Input::SEtR);
     SEpint = inputSpin(10, 610, calc::Input::SEpint);
-    Memo8 = memo(0, 560, 161, 50,
-                 Lines({" Допускаемая погрешн.", " подсчета интегралов ,", " в миллионных долях."}));
+    Memo8 = memo(0, 560, 161, 50, Lines({" Допускаемая погрешн.", " подсчета интегралов ,", " в миллионных долях."}));
     Evjaz = edit(190, 530, calc::Input::Evjaz);
     EL = edit(190, 370, calc::Input::EL);
     EH = edit(190, 450, calc::Input::EH);
@@ -205,10 +204,9 @@ void TForm1::CreateComponents() {
 
     // Keyboard focus order.
     QWidget* const tabOrder[] = {
-        Edmed,  Esigma, Edmax,  Edelta, LB1,    Button1, SEtd,   SEtf,   SG1,    Memo1,
-        Memo2,  Memo3,  Memo4,  Memo5,  Memo6,  Memo7,   SEtR,   SEpint, Memo8,  Evjaz,
-        EL,     EH,     EVG,    Memo10, Memo11, Memo12,  Memo13, EE,     Memo14, Eeta,
-        Memo15, Button2, SEXm,  SEYm,   CB1,    CBY,     CBX,    EditKW, Memo9,  DraggingFrame1,
+        Edmed,  Esigma, Edmax,  Edelta,  LB1,   Button1, SEtd, SEtf, SG1, Memo1,  Memo2,  Memo3,          Memo4,  Memo5,
+        Memo6,  Memo7,  SEtR,   SEpint,  Memo8, Evjaz,   EL,   EH,   EVG, Memo10, Memo11, Memo12,         Memo13, EE,
+        Memo14, Eeta,   Memo15, Button2, SEXm,  SEYm,    CB1,  CBY,  CBX, EditKW, Memo9,  DraggingFrame1,
     };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
     for (QWidget* w : {static_cast<QWidget*>(SEtd), static_cast<QWidget*>(SEtf), static_cast<QWidget*>(SEtR),
@@ -357,8 +355,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::HideToParent:
         if (watched == SG1 || watched == DraggingFrame1) UpdateScrollExtent();
         break;
-    default:
-        break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, e);
 }

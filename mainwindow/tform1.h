@@ -119,15 +119,15 @@ public:
     QAction* SaveGraphSvg1;
 
     // Handlers and models. Sender is ignored unless passed on.
-    void Button1Click(QObject* Sender);                                   // mainwindow/button1click.cpp
-    void Exit1Click(QObject* Sender);                                     // mainwindow/tform1.cpp
-    void About1Click(QObject* Sender);                                    // mainwindow/pages.cpp
-    void Help1Click(QObject* Sender);                                     // mainwindow/pages.cpp
-    void FormActivate(QObject* Sender);                                   // mainwindow/tform1.cpp
-    void Button2Click(QObject* Sender);                                   // mainwindow/graphhandlers.cpp
-    void CB1Select(QObject* Sender);                                      // mainwindow/graphhandlers.cpp
-    void CBYClick(QObject* Sender);                                       // mainwindow/graphhandlers.cpp
-    void CBXClick(QObject* Sender);                                       // mainwindow/graphhandlers.cpp
+    void Button1Click(QObject* Sender);  // mainwindow/button1click.cpp
+    void Exit1Click(QObject* Sender);    // mainwindow/tform1.cpp
+    void About1Click(QObject* Sender);   // mainwindow/pages.cpp
+    void Help1Click(QObject* Sender);    // mainwindow/pages.cpp
+    void FormActivate(QObject* Sender);  // mainwindow/tform1.cpp
+    void Button2Click(QObject* Sender);  // mainwindow/graphhandlers.cpp
+    void CB1Select(QObject* Sender);     // mainwindow/graphhandlers.cpp
+    void CBYClick(QObject* Sender);      // mainwindow/graphhandlers.cpp
+    void CBXClick(QObject* Sender);      // mainwindow/graphhandlers.cpp
     void SG1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
     void SG1MouseMove(QWidget* Sender, controls::TShiftState Shift, int X, int Y);
     // The table and the graph leave the window (mainwindow/popupmenus.cpp).
@@ -191,4 +191,3 @@ private:
     std::unique_ptr<session::Session> session_;
     RunObserver runObserver_;
 };
-

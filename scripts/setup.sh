@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation xdotool imagemagick
-  time clang libclang-rt-14-dev
+  time clang clang-format libclang-rt-14-dev
   help2man man-db appstream desktop-file-utils
 )
 

@@ -51,8 +51,8 @@ struct GraphChoice {
     std::string yMaxText = "500";     // the Y maximum's box (x 1000), as typed
     std::string lx = "lx";            // the captions at the axes' ends
     std::string ly = "ly";
-    std::int32_t plotRow = 0;         // where the last draw's walk of the table got
-    std::int32_t plotCol = 0;         // the table column it drew
+    std::int32_t plotRow = 0;  // where the last draw's walk of the table got
+    std::int32_t plotCol = 0;  // the table column it drew
 };
 
 // What a sweep shows besides the table: the window's gauge, its Esc and its

@@ -40,8 +40,7 @@ CellStore::CellStore(std::int32_t colCount) : cols_(std::max<std::int32_t>(colCo
 
 std::size_t CellStore::EncodedRowSize(const char* bytes) const {
     const char* p = bytes;
-    for (std::int32_t c = 0; c < cols_; ++c)
-        p += ReadLength(p);
+    for (std::int32_t c = 0; c < cols_; ++c) p += ReadLength(p);
     return static_cast<std::size_t>(p - bytes);
 }
 
@@ -50,14 +49,12 @@ bool CellStore::AtEnd(RowRef ref, std::size_t size) const {
 }
 
 void CellStore::ReleaseRow(RowRef& ref) {
-    if (ref.chunk == kEmptyRow)
-        return;
+    if (ref.chunk == kEmptyRow) return;
     const std::size_t size = RowSize(ref);
     if (AtEnd(ref, size)) {
         // The newest bytes are simply given back, and so are chunks left empty.
         chunks_.back().used = ref.offset;
-        while (!chunks_.empty() && chunks_.back().used == 0)
-            chunks_.pop_back();
+        while (!chunks_.empty() && chunks_.back().used == 0) chunks_.pop_back();
     } else {
         garbage_ += size;
     }
@@ -68,11 +65,9 @@ void CellStore::ReleaseRow(RowRef& ref) {
 void CellStore::SetRowCount(std::int32_t count) {
     const std::size_t n = static_cast<std::size_t>(std::max<std::int32_t>(count, 0));
     if (n < rows_.size()) {
-        for (std::size_t r = rows_.size(); r-- > n;)
-            ReleaseRow(rows_[r]);
+        for (std::size_t r = rows_.size(); r-- > n;) ReleaseRow(rows_[r]);
         rows_.resize(n);
-        if (rows_.capacity() > 2 * n + 1024)
-            rows_.shrink_to_fit();
+        if (rows_.capacity() > 2 * n + 1024) rows_.shrink_to_fit();
         CompactIfWasteful();
     } else {
         rows_.resize(n, RowRef{kEmptyRow, 0});
@@ -80,21 +75,17 @@ void CellStore::SetRowCount(std::int32_t count) {
 }
 
 std::string_view CellStore::CellView(std::int32_t col, std::int32_t row) const {
-    if (col < 0 || col >= cols_ || row < 0 || row >= RowCount())
-        return {};
+    if (col < 0 || col >= cols_ || row < 0 || row >= RowCount()) return {};
     const RowRef ref = rows_[static_cast<std::size_t>(row)];
-    if (ref.chunk == kEmptyRow)
-        return {};
+    if (ref.chunk == kEmptyRow) return {};
     const char* p = RowBytes(ref);
-    for (std::int32_t c = 0; c < col; ++c)
-        p += ReadLength(p);
+    for (std::int32_t c = 0; c < col; ++c) p += ReadLength(p);
     const std::size_t len = ReadLength(p);
     return {p, len};
 }
 
 void CellStore::SetCell(std::int32_t col, std::int32_t row, std::string_view text) {
-    if (col < 0 || col >= cols_ || row < 0 || row >= RowCount())
-        return;
+    if (col < 0 || col >= cols_ || row < 0 || row >= RowCount()) return;
     const RowRef ref = rows_[static_cast<std::size_t>(row)];
     const char* p = ref.chunk == kEmptyRow ? nullptr : RowBytes(ref);
     scratch_.clear();
@@ -106,8 +97,7 @@ void CellStore::SetCell(std::int32_t col, std::int32_t row, std::string_view tex
             p += len;
         }
         if (c == col) {
-            if (cell == text)
-                return;
+            if (cell == text) return;
             cell = text;
         }
         AppendLength(scratch_, cell.size());
@@ -118,8 +108,7 @@ void CellStore::SetCell(std::int32_t col, std::int32_t row, std::string_view tex
 
 void CellStore::SetRow(std::int32_t row, std::span<const std::string_view> cells) {
     assert(cells.size() == static_cast<std::size_t>(cols_));
-    if (row < 0 || row >= RowCount())
-        return;
+    if (row < 0 || row >= RowCount()) return;
     scratch_.clear();
     for (std::int32_t c = 0; c < cols_; ++c) {
         const std::string_view cell = static_cast<std::size_t>(c) < cells.size() ? cells[c] : std::string_view();
@@ -171,8 +160,8 @@ CellStore::RowRef CellStore::Allocate(std::size_t size) {
         }
     }
     const std::size_t capacity = std::max(kChunkSize, size);
-    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity),
-                            static_cast<std::uint32_t>(capacity), static_cast<std::uint32_t>(size)});
+    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity), static_cast<std::uint32_t>(capacity),
+                            static_cast<std::uint32_t>(size)});
     return RowRef{static_cast<std::uint32_t>(chunks_.size() - 1), 0};
 }
 
@@ -183,16 +172,14 @@ void CellStore::CompactIfWasteful() {
         garbage_ = 0;
         return;
     }
-    if (garbage_ > kMinGarbage && garbage_ > live_)
-        Compact();
+    if (garbage_ > kMinGarbage && garbage_ > live_) Compact();
 }
 
 void CellStore::Compact() {
     std::vector<Chunk> old;
     old.swap(chunks_);
     for (RowRef& ref : rows_) {
-        if (ref.chunk == kEmptyRow)
-            continue;
+        if (ref.chunk == kEmptyRow) continue;
         const char* bytes = old[ref.chunk].data.get() + ref.offset;
         const std::size_t size = EncodedRowSize(bytes);
         const RowRef placed = Allocate(size);
@@ -203,10 +190,8 @@ void CellStore::Compact() {
 }
 
 std::size_t CellStore::StorageBytes() const {
-    std::size_t bytes = rows_.capacity() * sizeof(RowRef) + chunks_.capacity() * sizeof(Chunk) +
-                        scratch_.capacity();
-    for (const Chunk& chunk : chunks_)
-        bytes += chunk.capacity;
+    std::size_t bytes = rows_.capacity() * sizeof(RowRef) + chunks_.capacity() * sizeof(Chunk) + scratch_.capacity();
+    for (const Chunk& chunk : chunks_) bytes += chunk.capacity;
     return bytes;
 }
 

@@ -25,28 +25,20 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 std::size_t DecimalPoint(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
     const std::size_t intStart = i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    if (i == intStart || i == n || text[i] != '.')
-        return std::string_view::npos;
+    while (i < n && IsDigit(text[i])) ++i;
+    if (i == intStart || i == n || text[i] != '.') return std::string_view::npos;
     const std::size_t point = i++;
     const std::size_t fracStart = i;
-    while (i < n && IsDigit(text[i]))
-        ++i;
-    if (i == fracStart)
-        return std::string_view::npos;
+    while (i < n && IsDigit(text[i])) ++i;
+    if (i == fracStart) return std::string_view::npos;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
         const std::size_t expStart = i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        if (i == expStart)
-            return std::string_view::npos;
+        while (i < n && IsDigit(text[i])) ++i;
+        if (i == expStart) return std::string_view::npos;
     }
     return i == n ? point : std::string_view::npos;
 }
@@ -56,8 +48,7 @@ void AppendField(std::string& line, std::string_view text, char separator);
 // A cell's text as a field of this kind, after the separator if it is not the first.
 void AppendCell(std::string& line, std::string_view cell, Kind kind, bool first, std::string& number) {
     const char separator = Separator(kind);
-    if (!first)
-        line.push_back(separator);
+    if (!first) line.push_back(separator);
     std::string_view text = TrimBlanks(cell);
     if (kind == Kind::CsvDecimalComma) {
         if (const std::size_t point = DecimalPoint(text); point != std::string_view::npos) {
@@ -79,8 +70,7 @@ void AppendField(std::string& line, std::string_view text, char separator) {
     }
     line.push_back('"');
     for (char c : text) {
-        if (c == '"')
-            line.push_back('"');
+        if (c == '"') line.push_back('"');
         line.push_back(c);
     }
     line.push_back('"');
@@ -105,8 +95,7 @@ void Write(const Cells& cells, Kind kind, Out& out) {
     std::string number;
     for (std::int32_t r = 0; r < cells.RowCount(); ++r) {
         line.clear();
-        for (std::int32_t c = 0; c < cols; ++c)
-            AppendCell(line, cells.CellView(c, r), kind, c == 0, number);
+        for (std::int32_t c = 0; c < cols; ++c) AppendCell(line, cells.CellView(c, r), kind, c == 0, number);
         line.append(LineEnd(kind));
         out.Put(line);
     }
@@ -115,8 +104,7 @@ void Write(const Cells& cells, Kind kind, Out& out) {
 std::string Record(const std::vector<std::string>& fields, Kind kind) {
     std::string line;
     std::string number;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        AppendCell(line, fields[i], kind, i == 0, number);
+    for (std::size_t i = 0; i < fields.size(); ++i) AppendCell(line, fields[i], kind, i == 0, number);
     line.append(LineEnd(kind));
     return line;
 }

@@ -23,13 +23,11 @@ public:
 
     void Put(std::string_view text) {
         buffer_.append(text);
-        if (buffer_.size() >= kChunk)
-            Flush();
+        if (buffer_.size() >= kChunk) Flush();
     }
     void Put(char c) {
         buffer_.push_back(c);
-        if (buffer_.size() >= kChunk)
-            Flush();
+        if (buffer_.size() >= kChunk) Flush();
     }
     void Flush();
     // Whether every byte reached the file or the sink so far.

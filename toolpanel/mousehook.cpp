@@ -7,8 +7,7 @@
 
 namespace toolpanel {
 
-void MouseHook::Watch(QWidget* w, PressHandler down, PressHandler up, MoveHandler move)
-{
+void MouseHook::Watch(QWidget* w, PressHandler down, PressHandler up, MoveHandler move) {
     const Route route{w, std::move(down), std::move(up), std::move(move)};
     if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
         Listen(area->viewport(), route);
@@ -21,8 +20,7 @@ void MouseHook::Watch(QWidget* w, PressHandler down, PressHandler up, MoveHandle
     }
 }
 
-void MouseHook::Listen(QWidget* source, const Route& route)
-{
+void MouseHook::Listen(QWidget* source, const Route& route) {
     if (!routes_.contains(source)) {
         source->installEventFilter(this);
         connect(source, &QObject::destroyed, this, [this, source] { routes_.remove(source); });
@@ -31,11 +29,10 @@ void MouseHook::Listen(QWidget* source, const Route& route)
     if (route.move) source->setMouseTracking(true);
 }
 
-bool MouseHook::eventFilter(QObject* watched, QEvent* event)
-{
+bool MouseHook::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-        type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseMove)
         return false;
     const auto it = routes_.constFind(watched);
     if (it == routes_.constEnd() || !it->sender) return false;

@@ -27,15 +27,13 @@ namespace {
 constexpr int kDesignWidth = 132;
 constexpr int kDesignHeight = 100;
 
-std::int32_t Sub32(std::int32_t a, std::int32_t b)
-{
+std::int32_t Sub32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-int ToCoordinate(std::int64_t v)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
+int ToCoordinate(std::int64_t v) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void SetLeft(QWidget* w, std::int64_t v) { w->move(ToCoordinate(v), w->y()); }
@@ -49,8 +47,7 @@ void SetHeight(QWidget* w, std::int64_t v) { w->resize(w->width(), ToCoordinate(
 // edge (right or bottom), which starts over from the pointer's `at`, or from
 // the edge when the minimum size stops it.
 void ResizeAxis(QWidget* w, bool horizontal, bool nearEdge, std::int64_t pos, std::int64_t size, std::int64_t min,
-                std::int32_t delta, std::int32_t at, std::int32_t& start)
-{
+                std::int32_t delta, std::int32_t at, std::int32_t& start) {
     const auto setPos = [&](std::int64_t v) { horizontal ? SetLeft(w, v) : SetTop(w, v); };
     const auto setSize = [&](std::int64_t v) { horizontal ? SetWidth(w, v) : SetHeight(w, v); };
     if (nearEdge) {
@@ -78,8 +75,7 @@ void ResizeAxis(QWidget* w, bool horizontal, bool nearEdge, std::int64_t pos, st
 
 QFont PanelFont(bool italic) { return controls::SerifFont(13, italic); }
 
-QLabel* MakeStaticText(QWidget* parent, const QString& text, bool italic, int top)
-{
+QLabel* MakeStaticText(QWidget* parent, const QString& text, bool italic, int top) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
@@ -92,8 +88,7 @@ QLabel* MakeStaticText(QWidget* parent, const QString& text, bool italic, int to
     return label;
 }
 
-controls::TSpeedButton* MakeModeButton(QWidget* parent, const QString& text, bool italic, int top)
-{
+controls::TSpeedButton* MakeModeButton(QWidget* parent, const QString& text, bool italic, int top) {
     auto* button = new controls::TSpeedButton(parent);
     button->setText(text);
     button->SetGroupIndex(1);
@@ -107,8 +102,7 @@ controls::TSpeedButton* MakeModeButton(QWidget* parent, const QString& text, boo
 
 }  // namespace
 
-TDraggingFrame::TDraggingFrame(QWidget* parent) : QFrame(parent)
-{
+TDraggingFrame::TDraggingFrame(QWidget* parent) : QFrame(parent) {
     setGeometry(0, 0, kDesignWidth, kDesignHeight);
     setMinimumSize(80, 100);
     // The panel lies above the table and paints its own surface over it.
@@ -163,15 +157,13 @@ TDraggingFrame::TDraggingFrame(QWidget* parent) : QFrame(parent)
     }
 }
 
-void TDraggingFrame::Anchor(QWidget* w, bool right, bool bottom)
-{
+void TDraggingFrame::Anchor(QWidget* w, bool right, bool bottom) {
     const QRect g = w->geometry();
-    anchors_.push_back({w, right ? kDesignWidth - (g.x() + g.width()) : -1,
-                        bottom ? kDesignHeight - (g.y() + g.height()) : -1});
+    anchors_.push_back(
+        {w, right ? kDesignWidth - (g.x() + g.width()) : -1, bottom ? kDesignHeight - (g.y() + g.height()) : -1});
 }
 
-void TDraggingFrame::resizeEvent(QResizeEvent* event)
-{
+void TDraggingFrame::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     for (const AnchoredChild& a : anchors_) {
         QRect g = a.widget->geometry();
@@ -181,37 +173,32 @@ void TDraggingFrame::resizeEvent(QResizeEvent* event)
     }
 }
 
-void TDraggingFrame::RouteMouse(QWidget* w, bool presses, bool moves)
-{
+void TDraggingFrame::RouteMouse(QWidget* w, bool presses, bool moves) {
     using namespace std::placeholders;
-    hook_->Watch(
-        w,
-        presses ? toolpanel::MouseHook::PressHandler(
-                      std::bind(&TDraggingFrame::DraggableResizeableControlMouseDown, this, _1, _2, _3, _4, _5))
-                : nullptr,
-        nullptr,
-        moves ? toolpanel::MouseHook::MoveHandler(
-                    std::bind(&TDraggingFrame::DraggableResizeableControlMouseMove, this, _1, _2, _3, _4))
-              : nullptr);
+    hook_->Watch(w,
+                 presses ? toolpanel::MouseHook::PressHandler(std::bind(
+                               &TDraggingFrame::DraggableResizeableControlMouseDown, this, _1, _2, _3, _4, _5))
+                         : nullptr,
+                 nullptr,
+                 moves ? toolpanel::MouseHook::MoveHandler(
+                             std::bind(&TDraggingFrame::DraggableResizeableControlMouseMove, this, _1, _2, _3, _4))
+                       : nullptr);
 }
 
-void TDraggingFrame::OnActivate(std::int32_t borderWidth, std::int32_t gridStep, std::int32_t spinnerIncrement)
-{
+void TDraggingFrame::OnActivate(std::int32_t borderWidth, std::int32_t gridStep, std::int32_t spinnerIncrement) {
     FBorderWidth = borderWidth;
     BlockGS->FStep = spinnerIncrement;
     BlockGS->NewValue(gridStep);
     FGridStep = BlockGS->FValue;
 }
 
-void TDraggingFrame::BlockGSEdit1Change(QObject* Sender)
-{
+void TDraggingFrame::BlockGSEdit1Change(QObject* Sender) {
     BlockGS->Edit1Change(Sender);
     if (BlockGS->FValue < 0) BlockGS->NewValue(1);
     FGridStep = BlockGS->FValue;
 }
 
-void TDraggingFrame::DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
-{
+void TDraggingFrame::DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y) {
     if (!SEDragging->Down()) return;
     controls::SetAppCursor(controls::crSizeAll);
     if (Timer1->isActive() || !Sender || Sender != FControl || !(Shift & controls::ssLeft)) return;
@@ -231,29 +218,25 @@ void TDraggingFrame::DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X
     Timer1->start();
 }
 
-void TDraggingFrame::DraggingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState, int X, int Y)
-{
+void TDraggingFrame::DraggingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState, int X, int Y) {
     if (!SEDragging->Down() || Button != controls::mbLeft) return;
     FControl = Sender;
     FStartX = X;
     FStartY = Y;
 }
 
-void TDraggingFrame::DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift,
-                                                         int X, int Y)
-{
+void TDraggingFrame::DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                                         int Y) {
     DraggingMouseDown(Sender, Button, Shift, X, Y);
     ResizingMouseDown(Sender, Button, Shift, X, Y);
 }
 
-void TDraggingFrame::DraggableResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
-{
+void TDraggingFrame::DraggableResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y) {
     DraggingMouseMove(Sender, Shift, X, Y);
     ResizingMouseMove(Sender, Shift, X, Y);
 }
 
-void TDraggingFrame::ResizingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState, int X, int Y)
-{
+void TDraggingFrame::ResizingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState, int X, int Y) {
     if (!SEResizing->Down() || Button != controls::mbLeft) return;
     FControl = Sender;
     if (!Sender) return;
@@ -276,8 +259,7 @@ void TDraggingFrame::ResizingMouseDown(QWidget* Sender, TMouseButton Button, TSh
     }
 }
 
-void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
-{
+void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y) {
     if (!SEResizing->Down() || !Sender) return;
     const std::int64_t b = FBorderWidth;
     const std::int64_t w = Sender->width();
@@ -301,8 +283,7 @@ void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X
     case 'R': ResizeAxis(Sender, true, false, left, w, minW, FDeltaX, X, FStartX); break;
     case 'T': ResizeAxis(Sender, false, true, top, h, minH, FDeltaY, Y, FStartY); break;
     case 'B': ResizeAxis(Sender, false, false, top, h, minH, FDeltaY, Y, FStartY); break;
-    default:
-        break;
+    default: break;
     }
     Timer1->start();
 }
@@ -310,16 +291,13 @@ void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X
 void TDraggingFrame::Timer1Timer(QObject*) { Timer1->stop(); }
 
 void TDraggingFrame::UnDraggableUnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift,
-                                                           int X, int Y)
-{
+                                                           int X, int Y) {
     if (Sender)
         DraggableResizeableControlMouseDown(Sender->parentWidget(), Button, Shift, X + Sender->x(), Y + Sender->y());
 }
 
-void TDraggingFrame::UnDraggableUnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y)
-{
-    if (Sender)
-        DraggableResizeableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
+void TDraggingFrame::UnDraggableUnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y) {
+    if (Sender) DraggableResizeableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
 }
 
 }  // namespace toolpanel

@@ -13,7 +13,9 @@
 
 class QLabel;
 class QTimer;
-namespace controls { class TSpeedButton; }
+namespace controls {
+class TSpeedButton;
+}
 
 namespace toolpanel {
 
@@ -49,14 +51,12 @@ public:
     void BlockGSEdit1Change(QObject* Sender);
     void DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
     void DraggingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                             int Y);
+    void DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void DraggableResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
     void ResizingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
     void Timer1Timer(QObject* Sender);
-    void UnDraggableUnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                               int Y);
+    void UnDraggableUnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void UnDraggableUnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
 
     // Hands w's presses and/or moves to DraggableResizeableControlMouseDown /

@@ -16,26 +16,22 @@ using controls::TShiftState;
 namespace {
 
 // Stepping wraps around like the 32-bit registers the value lives in.
-std::int32_t Add32(std::int32_t a, std::int32_t b)
-{
+std::int32_t Add32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-std::int32_t Sub32(std::int32_t a, std::int32_t b)
-{
+std::int32_t Sub32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
 // A second press while the repeat runs must not restart its period.
-void StartOnce(QTimer* t)
-{
+void StartOnce(QTimer* t) {
     if (!t->isActive()) t->start();
 }
 
 }  // namespace
 
-TFrame1::TFrame1(QWidget* parent) : QFrame(parent)
-{
+TFrame1::TFrame1(QWidget* parent) : QFrame(parent) {
     setGeometry(0, 0, 132, 50);
 
     Label1 = new QLabel(QStringLiteral("Label1"), this);
@@ -74,16 +70,14 @@ TFrame1::TFrame1(QWidget* parent) : QFrame(parent)
 
 void TFrame1::Timer1Timer(QObject*) { NewValue(Add32(FValue, FStep)); }
 
-void TFrame1::Button1MouseDown(QWidget*, TMouseButton, TShiftState, int, int)
-{
+void TFrame1::Button1MouseDown(QWidget*, TMouseButton, TShiftState, int, int) {
     StartOnce(Timer1);
     NewValue(Add32(FValue, FStep));
 }
 
 void TFrame1::Timer2Timer(QObject*) { NewValue(Sub32(FValue, FStep)); }
 
-void TFrame1::Button2MouseDown(QWidget*, TMouseButton, TShiftState, int, int)
-{
+void TFrame1::Button2MouseDown(QWidget*, TMouseButton, TShiftState, int, int) {
     StartOnce(Timer2);
     NewValue(Sub32(FValue, FStep));
 }
@@ -94,8 +88,7 @@ void TFrame1::Button2MouseUp(QWidget*, TMouseButton, TShiftState, int, int) { Ti
 
 void TFrame1::Edit1Change(QObject*) { FValue = calc::ParseInt(Edit1->text().toStdString()); }
 
-void TFrame1::Disable()
-{
+void TFrame1::Disable() {
     Label1->setEnabled(false);
     Edit1->setEnabled(false);
     Button1->setEnabled(false);
@@ -103,8 +96,7 @@ void TFrame1::Disable()
     setEnabled(false);
 }
 
-void TFrame1::Enable()
-{
+void TFrame1::Enable() {
     Label1->setEnabled(true);
     Edit1->setEnabled(true);
     Button1->setEnabled(true);
@@ -112,8 +104,7 @@ void TFrame1::Enable()
     setEnabled(true);
 }
 
-void TFrame1::NewValue(std::int32_t value)
-{
+void TFrame1::NewValue(std::int32_t value) {
     FValue = value;
     Edit1->setText(QString::fromStdString(calc::CopyToCapacity(calc::FormatInt(value, 5), 5)));
 }

@@ -27,7 +27,7 @@ public:
     QPushButton* Button2;  // "-"
     QTimer* Timer1;        // repeat of "+"
     QLineEdit* Edit1;
-    QTimer* Timer2;        // repeat of "-"
+    QTimer* Timer2;  // repeat of "-"
     QLabel* Label1;
 
     std::int32_t FValue = 0;
@@ -38,15 +38,11 @@ public:
     std::function<void(QObject* Sender)> OnEdit1Change;
 
     void Timer1Timer(QObject* Sender);
-    void Button1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X,
-                          int Y);
+    void Button1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
     void Timer2Timer(QObject* Sender);
-    void Button2MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X,
-                          int Y);
-    void Button1MouseUp(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X,
-                        int Y);
-    void Button2MouseUp(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X,
-                        int Y);
+    void Button2MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
+    void Button1MouseUp(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
+    void Button2MouseUp(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
     void Edit1Change(QObject* Sender);
     void Disable();
     void Enable();

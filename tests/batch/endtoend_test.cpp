@@ -26,12 +26,10 @@ namespace {
 
 using namespace runbatch;
 
-std::string Cell(const QJsonObject& o, int row, int col) {
-    return Text(o["rows"].toArray()[row].toArray()[col]);
-}
+std::string Cell(const QJsonObject& o, int row, int col) { return Text(o["rows"].toArray()[row].toArray()[col]); }
 
 const std::vector<std::string> kHeader = {"Диаметр d,мкм", "Пл.вер. f,1/мкм", "Проход R",
-                                          "Доля dR", "Ск.др. W, м/с", "Эффект. eta"};
+                                          "Доля dR",       "Ск.др. W, м/с",   "Эффект. eta"};
 
 const std::vector<std::string> kSigmaPage = {"", "     Среднеквадратическое", "     отклонение (sigma)",
                                              "     должно быть", "     больше единицы!"};
@@ -43,15 +41,13 @@ TEST(BatchProgram, DefaultRunGivesOneRowAndTheTotal) {
     EXPECT_EQ(Unwarned(r.err), "");
     EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
     const QJsonObject o = Json(r);
-    const QStringList keys = {"header", "rows", "total", "coverage", "gauge", "page", "error",
+    const QStringList keys = {"header", "rows", "total", "coverage", "gauge",       "page",     "error",
                               "xmax",   "ymax", "lx",    "ly",       "total_value", "warnings", "inputs"};
     EXPECT_EQ(o.keys().size(), keys.size());
-    for (const QString& k : keys)
-        EXPECT_TRUE(o.contains(k)) << k.toStdString();
+    for (const QString& k : keys) EXPECT_TRUE(o.contains(k)) << k.toStdString();
 
     ASSERT_EQ(o["header"].toArray().size(), 6);
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(Text(o["header"].toArray()[c]), kHeader[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(Text(o["header"].toArray()[c]), kHeader[static_cast<std::size_t>(c)]);
     ASSERT_EQ(o["rows"].toArray().size(), 1);
     ASSERT_EQ(o["rows"].toArray()[0].toArray().size(), 6);
     EXPECT_EQ(Cell(o, 0, 0), "   2.00");
@@ -62,8 +58,7 @@ TEST(BatchProgram, DefaultRunGivesOneRowAndTheTotal) {
     EXPECT_EQ(Cell(o, 0, 3), Cell(o, 0, 2));  // a one-row sweep's passage is its one fraction
     EXPECT_TRUE(Cell(o, 0, 4).starts_with(" 0.0020")) << Cell(o, 0, 4);
     EXPECT_TRUE(Cell(o, 0, 5).starts_with(" 0.05")) << Cell(o, 0, 5);
-    for (int c = 1; c < 6; ++c)
-        EXPECT_EQ(Cell(o, 0, c).size(), 8u) << c;
+    for (int c = 1; c < 6; ++c) EXPECT_EQ(Cell(o, 0, c).size(), 8u) << c;
     EXPECT_TRUE(Text(o["total"]).starts_with("   0.0294")) << Text(o["total"]);
     EXPECT_EQ(Text(o["total"]).size(), 10u);
     EXPECT_EQ(o["gauge"].toInt(), 100);
@@ -77,8 +72,7 @@ TEST(BatchProgram, DefaultRunGivesOneRowAndTheTotal) {
 
 TEST(BatchProgram, RunsWithNoDisplayAndNoPlatformChosen) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        env.remove(QString::fromLatin1(name));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
     const Result r = RunBatch({"--format", "json"}, env);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Json(r)["rows"].toArray().size(), 1);
@@ -88,8 +82,7 @@ TEST(BatchProgram, TableAndCsvShowTheSameCellsAsJson) {
     const QJsonObject o = Json(RunBatch({"--format=json"}));
     const std::vector<std::string> row = [&] {
         std::vector<std::string> cells;
-        for (int c = 0; c < 6; ++c)
-            cells.push_back(Cell(o, 0, c));
+        for (int c = 0; c < 6; ++c) cells.push_back(Cell(o, 0, c));
         return cells;
     }();
     const auto trimmed = [](std::string s) {
@@ -107,8 +100,9 @@ TEST(BatchProgram, TableAndCsvShowTheSameCellsAsJson) {
     EXPECT_EQ(lines[1], expectedRow);
     EXPECT_EQ(lines[2], "Total efficiency: " + Text(o["total"]));
     // The stored dmax is the median: half the dust is left out of the total.
-    EXPECT_EQ(lines[3], "The table counts 50.0 % of the particles, up to dmax 2; the total leaves out the rest: raise "
-                        "--max-diameter to count them.");
+    EXPECT_EQ(lines[3],
+              "The table counts 50.0 % of the particles, up to dmax 2; the total leaves out the rest: raise "
+              "--max-diameter to count them.");
     EXPECT_EQ(o["coverage"].toDouble(), 0.50000527021318264);
 
     const Result csv = RunBatch({"--format", "csv"});
@@ -117,8 +111,7 @@ TEST(BatchProgram, TableAndCsvShowTheSameCellsAsJson) {
     ASSERT_EQ(records.size(), 2u) << csv.out;
     EXPECT_EQ(records[0], "\"Диаметр d,мкм\",\"Пл.вер. f,1/мкм\",Проход R,Доля dR,\"Ск.др. W, м/с\",Эффект. eta");
     std::string expectedRecord;
-    for (int c = 0; c < 6; ++c)
-        expectedRecord += (c ? "," : "") + trimmed(row[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < 6; ++c) expectedRecord += (c ? "," : "") + trimmed(row[static_cast<std::size_t>(c)]);
     EXPECT_EQ(records[1], expectedRecord);
     EXPECT_EQ(csv.out.find('\n'), csv.out.find("\r\n") + 1);
 }
@@ -134,10 +127,13 @@ TEST(BatchProgram, TypedTextsReachTheRunAsTyped) {
         {{"--max-diameter", "1", "--step", "0.1"}, 11, "   0.10", "   1.10"},
         {{"--max-diameter=1", "--step=0.1"}, 11, "   0.10", "   1.10"},
         {{"--max-diameter", "0.3"}, 1, "   2.00", "   2.00"},
-        {{"--step", "0.5 "}, 4, "   0.50", "   2.00"},           // a trailing blank reads as its beginning
-        {{"--diameter-decimals", "20"}, 1, "   2.00000000000000000000", "   2.00000000000000000000"},  // beyond MaxValue 15
+        {{"--step", "0.5 "}, 4, "   0.50", "   2.00"},  // a trailing blank reads as its beginning
+        {{"--diameter-decimals", "20"},
+         1,
+         "   2.00000000000000000000",
+         "   2.00000000000000000000"},  // beyond MaxValue 15
         {{"--diameter-decimals", "0"}, 1, "    2", "    2"},
-        {{"--diameter-decimals", "x"}, 1, "    2", "    2"},        // not an integer: MinValue 0
+        {{"--diameter-decimals", "x"}, 1, "    2", "    2"},  // not an integer: MinValue 0
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -171,8 +167,7 @@ TEST(BatchProgram, DecimalsOptionsSetTheCellWidths) {
         ASSERT_EQ(r.status, 0) << r.err;
         const QJsonObject o = Json(r);
         EXPECT_EQ(Cell(o, 0, 1).size(), c.fWidth) << Cell(o, 0, 1);
-        for (int col = 2; col < 6; ++col)
-            EXPECT_EQ(Cell(o, 0, col).size(), c.rWidth) << Cell(o, 0, col);
+        for (int col = 2; col < 6; ++col) EXPECT_EQ(Cell(o, 0, col).size(), c.rWidth) << Cell(o, 0, col);
     }
 }
 
@@ -190,13 +185,11 @@ TEST(BatchProgram, ASigmaOfOneOrLessEndsOnTheMessagePage) {
         const QJsonObject o = Json(json);
         const QJsonArray page = o["page"].toArray();
         ASSERT_EQ(page.size(), 5);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(Text(page[i]), kSigmaPage[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(page[i]), kSigmaPage[static_cast<std::size_t>(i)]);
         EXPECT_TRUE(o["error"].isNull());
         // The hidden table keeps the row that the window started with, cleared.
         ASSERT_EQ(o["rows"].toArray().size(), 1);
-        for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(Cell(o, 0, c), "");
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(Cell(o, 0, c), "");
     }
 }
 
@@ -237,8 +230,7 @@ TEST(BatchProgram, AFaultWithinAStepLeavesItsRowUnwritten) {
     ASSERT_EQ(r.status, 3);
     const QJsonObject o = Json(r);
     ASSERT_EQ(o["rows"].toArray().size(), 1);
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(Cell(o, 0, c), "") << c;
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(Cell(o, 0, c), "") << c;
 }
 
 TEST(BatchProgram, UsageErrorsPrintNothingButTheMessage) {
@@ -309,8 +301,7 @@ TEST(BatchProgram, PlotSavesTheGraphBitmap) {
     EXPECT_EQ(image.height(), 501);
     bool drawn = false;
     for (int y = 0; y < image.height() && !drawn; ++y)
-        for (int x = 0; x < image.width() && !drawn; ++x)
-            drawn = image.pixel(x, y) != qRgb(255, 255, 255);
+        for (int x = 0; x < image.width() && !drawn; ++x) drawn = image.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(drawn) << "the bitmap is blank";
 
     const std::string pagePath = dir.filePath(QStringLiteral("page.png")).toStdString();

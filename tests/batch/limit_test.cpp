@@ -59,7 +59,8 @@ TEST(Limit, SolvingForTheLimitTakesItsTargetAndMeetsIt) {
     const QJsonObject j = Json(r);
     EXPECT_EQ(j["target"].toDouble(), 1 - 30.0 / 8000);
     EXPECT_TRUE(j["meets"].toBool());
-    const auto run = RunBatch(Counted({"--length", Text(j["value"]), "--inlet", "8", "--limit", "30", "--format", "json"}));
+    const auto run =
+        RunBatch(Counted({"--length", Text(j["value"]), "--inlet", "8", "--limit", "30", "--format", "json"}));
     EXPECT_TRUE(Json(run)["meets"].toBool());
     EXPECT_EQ(Json(run)["outlet"].toDouble(), j["outlet"].toDouble());
     const auto text = RunBatch(Counted({"--solve", "length", "--inlet", "8", "--limit", "30"}));
@@ -199,11 +200,14 @@ TEST(Study, ShardsOfAStudyAddUpToTheWholeAndLinesCarryTheirInletAndLimit) {
     const std::vector<std::string> lines = Lines(r.out, "\r\n");
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0], "field,inlet,limit,total,coverage,rows,status,error,warnings,outlet,meets");
-    const auto alone = Json(RunBatch(Counted({"--field", "60", "--inlet", "5", "--limit", "4000", "--format", "json"})));
+    const auto alone =
+        Json(RunBatch(Counted({"--field", "60", "--inlet", "5", "--limit", "4000", "--format", "json"})));
     std::vector<std::string> f(1);
     for (char c : lines[1]) {
-        if (c == ',') f.emplace_back();
-        else f.back() += c;
+        if (c == ',')
+            f.emplace_back();
+        else
+            f.back() += c;
     }
     ASSERT_EQ(f.size(), 11u);
     const std::string total = Text(alone["total"]);

@@ -17,8 +17,7 @@ ParseResult Parse(std::initializer_list<std::string_view> args) {
 TEST(BatchOptions, NoArgumentsLeaveEveryBoxAndChoiceAsStored) {
     const ParseResult r = Parse({});
     ASSERT_TRUE(r.ok()) << r.error;
-    for (const auto& text : r.options.texts)
-        EXPECT_FALSE(text.has_value());
+    for (const auto& text : r.options.texts) EXPECT_FALSE(text.has_value());
     EXPECT_FALSE(r.options.graph);
     EXPECT_FALSE(r.options.xmax);
     EXPECT_FALSE(r.options.ymax);
@@ -51,16 +50,16 @@ TEST(BatchOptions, ValuesAreTakenAsTyped) {
         std::string median;
     };
     const Case cases[] = {
-        {{"--median", "-3"}, "-3"},             // a negative number is a value, not an option
-        {{"--median", "--sigma"}, "--sigma"},   // the next argument is always the value
+        {{"--median", "-3"}, "-3"},            // a negative number is a value, not an option
+        {{"--median", "--sigma"}, "--sigma"},  // the next argument is always the value
         {{"--median="}, ""},
         {{"--median", ""}, ""},
         {{"--median=a=b"}, "a=b"},
         {{"--median", " 2.5 "}, " 2.5 "},
         {{"--median", "0,5"}, "0,5"},
-        {{"--median", "1", "--median=4"}, "4"}, // the later one holds
+        {{"--median", "1", "--median=4"}, "4"},  // the later one holds
         {{"--median", "Ш"}, "Ш"},
-        {{"--median", "5", "--"}, "5"},         // "--" ends the options
+        {{"--median", "5", "--"}, "5"},  // "--" ends the options
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseArguments(c.args);
@@ -70,8 +69,9 @@ TEST(BatchOptions, ValuesAreTakenAsTyped) {
 }
 
 TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
-    for (const ParseResult& r : {Parse({"--graph", "3", "--xmax", "0", "--ymax", "12", "--format", "json", "--plot", "g.png"}),
-                                 Parse({"--graph=3", "--xmax=0", "--ymax=12", "--format=json", "--plot=g.png"})}) {
+    for (const ParseResult& r :
+         {Parse({"--graph", "3", "--xmax", "0", "--ymax", "12", "--format", "json", "--plot", "g.png"}),
+          Parse({"--graph=3", "--xmax=0", "--ymax=12", "--format=json", "--plot=g.png"})}) {
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_EQ(r.options.graph, std::optional<int>(3));
         EXPECT_EQ(r.options.xmax, std::optional<std::string>("0"));
@@ -87,9 +87,9 @@ TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
         std::string_view text;
         Format format;
     };
-    for (const FormatCase& c : {FormatCase{"table", Format::Table}, FormatCase{"csv", Format::Csv},
-                                FormatCase{"csv-decimal-comma", Format::CsvDecimalComma},
-                                FormatCase{"json", Format::Json}}) {
+    for (const FormatCase& c :
+         {FormatCase{"table", Format::Table}, FormatCase{"csv", Format::Csv},
+          FormatCase{"csv-decimal-comma", Format::CsvDecimalComma}, FormatCase{"json", Format::Json}}) {
         const ParseResult r = Parse({"--format", c.text});
         ASSERT_TRUE(r.ok()) << c.text;
         EXPECT_EQ(r.options.format, c.format) << c.text;
@@ -175,7 +175,7 @@ TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
         {{"--help=1"}, "--help takes no value"},
         {{"--version=1"}, "--version takes no value"},
         {{"--bogus", "--help"}, "--bogus"},
-        {{"--graph", "9", "--help"}, "--graph"},       // the first error stands before the help
+        {{"--graph", "9", "--help"}, "--graph"},  // the first error stands before the help
         {{"--graph", "9", "--bogus"}, "--graph"},
         {{"--median", "1", "--bogus", "--graph", "9"}, "--bogus"},
         {{"--size-analysis"}, "--size-analysis needs a value"},
@@ -202,7 +202,8 @@ TEST(BatchOptions, UsageNamesEveryOptionWithItsBoxAndStoredText) {
         EXPECT_NE(line.find(std::string(b.widget) + " "), std::string::npos) << line;
         EXPECT_TRUE(line.ends_with(" " + std::string(b.storedText))) << line;
     }
-    for (const char* name : {"--size-analysis FILE.csv", "--graph", "--xmax", "--ymax", "--plot FILE", "--format", "csv-decimal-comma", "-h, --help", "-v, --version"})
+    for (const char* name : {"--size-analysis FILE.csv", "--graph", "--xmax", "--ymax", "--plot FILE", "--format",
+                             "csv-decimal-comma", "-h, --help", "-v, --version"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

@@ -55,8 +55,7 @@ TEST(BatchOutput, JsonEscapesQuoteBackslashAndControlsOnly) {
         {"Среднеквадратическое", "\"Среднеквадратическое\""},
         {"€ 𝄞", "\"€ 𝄞\""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(JsonString(c.text), c.json) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
 }
 
 TEST(TextBits, Utf8WidthCountsCharactersNotBytes) {
@@ -135,21 +134,20 @@ TEST(BatchOutput, ManyRowsStreamOutWhole) {
     Sample sample;
     constexpr int kRows = 200000;
     sample.table.rows.resize(1);
-    for (int r = 0; r < kRows; ++r)
-        sample.table.rows.push_back({std::to_string(r), "a", "b", "c", "d", "e"});
+    for (int r = 0; r < kRows; ++r) sample.table.rows.push_back({std::to_string(r), "a", "b", "c", "d", "e"});
 
     const std::string csv = Written(sample.s, Format::Csv);
     std::size_t lines = 0;
-    for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2))
-        ++lines;
+    for (std::size_t at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 2)) ++lines;
     EXPECT_EQ(lines, static_cast<std::size_t>(kRows) + 1);
     EXPECT_TRUE(csv.ends_with("\r\n199999,a,b,c,d,e\r\n"));
 
     const std::string json = Written(sample.s, Format::Json);
     EXPECT_NE(json.find("    [\"199998\", \"a\", \"b\", \"c\", \"d\", \"e\"],\n    [\"199999\","), std::string::npos);
-    EXPECT_TRUE(json.ends_with("[\"199999\", \"a\", \"b\", \"c\", \"d\", \"e\"]\n  ],\n  \"total\": \"   0.02944\",\n"
-                               "  \"coverage\": null,\n  \"gauge\": 100,\n  \"page\": null,\n  \"error\": null,\n  \"xmax\": 2,\n"
-                               "  \"ymax\": 288,\n  \"lx\": \"2\",\n  \"ly\": \"0.288\"\n}\n"));
+    EXPECT_TRUE(json.ends_with(
+        "[\"199999\", \"a\", \"b\", \"c\", \"d\", \"e\"]\n  ],\n  \"total\": \"   0.02944\",\n"
+        "  \"coverage\": null,\n  \"gauge\": 100,\n  \"page\": null,\n  \"error\": null,\n  \"xmax\": 2,\n"
+        "  \"ymax\": 288,\n  \"lx\": \"2\",\n  \"ly\": \"0.288\"\n}\n"));
 }
 
 }  // namespace

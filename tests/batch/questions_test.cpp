@@ -24,8 +24,10 @@ std::string Text(const QJsonValue& v) { return v.toString().toStdString(); }
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields(1);
     for (char c : line) {
-        if (c == ',') fields.emplace_back();
-        else fields.back() += c;
+        if (c == ',')
+            fields.emplace_back();
+        else
+            fields.back() += c;
     }
     return fields;
 }
@@ -36,8 +38,8 @@ std::string Trimmed(const std::string& text) {
 }
 
 TEST(Solve, PrintsTheAnswerAsJsonFieldsAndEachNoAnswerHasItsStatus) {
-    const auto r = RunBatch({"--solve", "gas-velocity", "--target", "0.95", "--max-diameter", "20", "--step", "0.1",
-                             "--format", "json"});
+    const auto r = RunBatch(
+        {"--solve", "gas-velocity", "--target", "0.95", "--max-diameter", "20", "--step", "0.1", "--format", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const QJsonObject j = Json(r);
     EXPECT_EQ(Text(j["solve"]), "gas-velocity");
@@ -45,7 +47,8 @@ TEST(Solve, PrintsTheAnswerAsJsonFieldsAndEachNoAnswerHasItsStatus) {
     EXPECT_EQ(Text(j["value"]), "0.02698");
     EXPECT_EQ(Text(j["neighbour"]), "0.02699");
     // The answer checked in the window's own run.
-    const auto at = RunBatch({"--gas-velocity", Text(j["value"]), "--max-diameter", "20", "--step", "0.1", "--format", "json"});
+    const auto at =
+        RunBatch({"--gas-velocity", Text(j["value"]), "--max-diameter", "20", "--step", "0.1", "--format", "json"});
     EXPECT_EQ(Trimmed(Text(Json(at)["total"])), Text(j["total"]));
 
     struct Case {
@@ -96,9 +99,11 @@ TEST(Study, LinesEqualEachDesignAloneWithOneThreadOrMany) {
     EXPECT_EQ(lines[0], "median,sigma,field,length,total,coverage,rows,status,error,warnings");
     EXPECT_EQ(Fields(lines[5])[7], "invalid") << lines[5];
 
-    const std::vector<std::vector<std::string>> designs = {
-        {"2", "2", "100", "15"}, {"1", "3", "150", "40"}, {"2", "1", "100", "15"}, {"0", "2", "100", "15"},
-        {"3", "1.5", "80", "2,5"}};
+    const std::vector<std::vector<std::string>> designs = {{"2", "2", "100", "15"},
+                                                           {"1", "3", "150", "40"},
+                                                           {"2", "1", "100", "15"},
+                                                           {"0", "2", "100", "15"},
+                                                           {"3", "1.5", "80", "2,5"}};
     for (std::size_t i = 0; i < designs.size(); ++i) {
         const auto& d = designs[i];
         const auto alone = RunBatch({"--median", d[0], "--sigma", d[1], "--field", d[2], "--length", d[3],
@@ -107,7 +112,8 @@ TEST(Study, LinesEqualEachDesignAloneWithOneThreadOrMany) {
         std::vector<std::string> f = Fields(lines[i < 4 ? i + 1 : i + 2]);
         if (i == 4) f.erase(f.begin() + 3);  // "2,5" was quoted
         EXPECT_EQ(f[4], Trimmed(Text(j["total"]))) << i;
-        EXPECT_EQ(f[5], j["coverage"].isNull() ? "" : QString::number(j["coverage"].toDouble(), 'g', 17).toStdString()) << i;
+        EXPECT_EQ(f[5], j["coverage"].isNull() ? "" : QString::number(j["coverage"].toDouble(), 'g', 17).toStdString())
+            << i;
         EXPECT_EQ(f[6], std::to_string(j["rows"].toArray().size())) << i;
         const std::string status = alone.status == 0 ? "completed" : alone.status == 1 ? "page" : "fault";
         EXPECT_EQ(f[7], status) << i;

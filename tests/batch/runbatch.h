@@ -24,16 +24,13 @@ inline Result RunBatch(const std::vector<std::string>& args,
                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                        const QString& workingDirectory = {}) {
     QStringList list;
-    for (const std::string& a : args)
-        list << QString::fromStdString(a);
+    for (const std::string& a : args) list << QString::fromStdString(a);
     QProcess process;
     process.setProcessEnvironment(env);
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
+    if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(ESP_BATCH_PROGRAM), list);
     Result r;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        return r;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) return r;
     r.status = process.exitCode();
     r.out = process.readAllStandardOutput().toStdString();
     r.err = process.readAllStandardError().toStdString();

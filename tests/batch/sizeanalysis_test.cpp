@@ -94,7 +94,8 @@ TEST_F(SizeAnalysisRun, EveryFormatTellsTheFitAndRunsTheFittedTexts) {
 
 TEST_F(SizeAnalysisRun, ASpreadsheetsDecimalCommaExportRunsAsThePointTable) {
     const std::string export_ =
-        "\xEF\xBB\xBF" "Diameter, um;Cumulative undersize, %\r\n0,5;0 %;\r\n1;4,2 %;\r\n2;12,8 %;\r\n"
+        "\xEF\xBB\xBF"
+        "Diameter, um;Cumulative undersize, %\r\n0,5;0 %;\r\n1;4,2 %;\r\n2;12,8 %;\r\n"
         "5;38,5 %;\r\n10;62,0 %;\r\n20;84,1 %;\r\n50;97,6 %;\r\n100;100 %;\r\n";
     const Result r = Run(With({"--size-analysis", Write("lab.csv", export_)}, kSweep));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -114,11 +115,13 @@ TEST_F(SizeAnalysisRun, ABadFileEndsTheProgramBeforeTheRun) {
     };
     const Case cases[] = {
         {"d,R\n1,0.1\n2,O.4\n", "line 3: the share 'O.4' is not a number (the decimal separator is the point)"},
-        {"1,10\n2,45\n3,40\n", "line 3: the share '40' is below '45' on line 2: cumulative shares must not fall as the "
-                               "diameter grows"},
-        {"1,0\n2,0,5\n", "line 2: 2 columns expected (the diameter and the share), found 3 (in a comma-separated "
-                         "file the point is the only decimal separator; separate the columns with semicolons to write "
-                         "decimal commas)"},
+        {"1,10\n2,45\n3,40\n",
+         "line 3: the share '40' is below '45' on line 2: cumulative shares must not fall as the "
+         "diameter grows"},
+        {"1,0\n2,0,5\n",
+         "line 2: 2 columns expected (the diameter and the share), found 3 (in a comma-separated "
+         "file the point is the only decimal separator; separate the columns with semicolons to write "
+         "decimal commas)"},
         {"", "the file holds no data"},
     };
     for (const Case& c : cases) {

@@ -72,13 +72,14 @@ TEST(Warnings, TheTailIsWeighedAgainstThePenetration) {
     // The stored dmax counts half the dust.
     EXPECT_TRUE(HasWarning(RunBatch({}), "the table counts 50.0 % of the particles, up to dmax 2"));
     // 99.98 % counted is plenty beside a total of 0.9, not beside a target of 0.999.
-    const std::vector<std::string> dust = {"--median", "8", "--sigma", "2.5", "--field", "300", "--max-diameter",
-                                           "200", "--step", "0.1"};
+    const std::vector<std::string> dust = {"--median",       "8",   "--sigma", "2.5", "--field", "300",
+                                           "--max-diameter", "200", "--step",  "0.1"};
     EXPECT_FALSE(HasWarning(RunBatch(dust), "the table counts"));
     const Result solve = RunBatch(With(dust, {"--solve", "length", "--target", "0.999"}));
     ASSERT_EQ(solve.status, 0) << solve.err;
-    EXPECT_TRUE(HasWarning(solve, "the table counts 99.978 % of the particles, up to dmax 200: the share beyond it, "
-                                  "0.000221, is more than 1 % of the penetration 1 - target = 0.001"))
+    EXPECT_TRUE(HasWarning(solve,
+                           "the table counts 99.978 % of the particles, up to dmax 200: the share beyond it, "
+                           "0.000221, is more than 1 % of the penetration 1 - target = 0.001"))
         << solve.err;
     EXPECT_NE(solve.out.find("The table counts 99.978 % of the particles, up to dmax 200.\n"), std::string::npos)
         << solve.out;
@@ -161,7 +162,9 @@ TEST_F(StudyFormats, TheSpreadsheetKindReadsBackAsTheSameDesigns) {
     const std::vector<std::string> common = {"--max-diameter", "40", "--step", "0.5"};
     const Result comma = RunBatch(With(common, {"--study", path, "--format", "csv-decimal-comma"}));
     ASSERT_EQ(comma.status, 0) << comma.err;
-    EXPECT_TRUE(comma.out.starts_with("\xEF\xBB\xBF" "length;field;median;total;coverage;rows;status;error;warnings\r\n"))
+    EXPECT_TRUE(
+        comma.out.starts_with("\xEF\xBB\xBF"
+                              "length;field;median;total;coverage;rows;status;error;warnings\r\n"))
         << comma.out;
     EXPECT_NE(comma.out.find("\r\n30,5;150;3;"), std::string::npos) << comma.out;
     // Read back, it runs the same designs: the same lines as the first study.
@@ -202,14 +205,14 @@ TEST(Converge, ARunTellsSettingsThatReproduceItsTotal) {
 }
 
 TEST(Converge, ASolveAgreesWithAFineOneWhereTheGuessedDmaxDoesNot) {
-    const std::vector<std::string> solve = {"--median", "8",     "--sigma",  "2.5",     "--field",       "300",
+    const std::vector<std::string> solve = {"--median", "8",      "--sigma",  "2.5",   "--field",        "300",
                                             "--solve",  "length", "--target", "0.999", "--max-diameter", "200",
                                             "--format", "json"};
     const QJsonObject guessed = Json(RunBatch(With(solve, {"--step", "0.1"})));
     const QJsonObject converged = Json(RunBatch(With(solve, {"--converge"})));
-    const QJsonObject fine = Json(RunBatch({"--median", "8", "--sigma", "2.5", "--field", "300", "--solve", "length",
-                                            "--target", "0.999", "--max-diameter", "1024", "--step", "0.015625",
-                                            "--tolerance", "1", "--format", "json"}));
+    const QJsonObject fine =
+        Json(RunBatch({"--median", "8", "--sigma", "2.5", "--field", "300", "--solve", "length", "--target", "0.999",
+                       "--max-diameter", "1024", "--step", "0.015625", "--tolerance", "1", "--format", "json"}));
     EXPECT_EQ(Text(converged["value"]), Text(fine["value"]));
     EXPECT_NE(Text(guessed["value"]), Text(fine["value"]));
     EXPECT_TRUE(converged["converged"].toObject()["error"].isNull());

@@ -26,11 +26,20 @@ using namespace calc;
 namespace {
 
 constexpr std::pair<std::string_view, Input> kBoxes[] = {
-    {"median", Input::Edmed},      {"sigma", Input::Esigma},          {"max-diameter", Input::Edmax},
-    {"step", Input::Edelta},       {"viscosity", Input::Evjaz},       {"length", Input::EL},
-    {"spacing", Input::EH},        {"field", Input::EE},              {"gas-velocity", Input::EVG},
-    {"kw", Input::EditKW},         {"diameter-decimals", Input::SEtd}, {"density-decimals", Input::SEtf},
-    {"decimals", Input::SEtR},     {"tolerance", Input::SEpint},
+    {"median", Input::Edmed},
+    {"sigma", Input::Esigma},
+    {"max-diameter", Input::Edmax},
+    {"step", Input::Edelta},
+    {"viscosity", Input::Evjaz},
+    {"length", Input::EL},
+    {"spacing", Input::EH},
+    {"field", Input::EE},
+    {"gas-velocity", Input::EVG},
+    {"kw", Input::EditKW},
+    {"diameter-decimals", Input::SEtd},
+    {"density-decimals", Input::SEtf},
+    {"decimals", Input::SEtR},
+    {"tolerance", Input::SEpint},
 };
 
 // The texts of a catalogue case; nullopt for a case that types into the graph's boxes.
@@ -59,9 +68,8 @@ struct Ended {
 
 void PrintTo(const Ended& e, std::ostream* os) {
     *os << "end " << int(e.end) << ", fault " << (e.fault ? int(*e.fault) : -1) << ", rows "
-        << (e.rowCount ? *e.rowCount : -1) << ", coverage "
-        << (e.coverage ? std::bit_cast<double>(*e.coverage) : -1.0) << ", d " << std::bit_cast<double>(e.d)
-        << ", total " << std::bit_cast<double>(e.etaTotal);
+        << (e.rowCount ? *e.rowCount : -1) << ", coverage " << (e.coverage ? std::bit_cast<double>(*e.coverage) : -1.0)
+        << ", d " << std::bit_cast<double>(e.d) << ", total " << std::bit_cast<double>(e.etaTotal);
 }
 
 Ended EndOf(const RunOutcome& o, const CalcState& s) {

@@ -15,8 +15,7 @@ namespace {
 SizeAnalysis Exact(double median, double sigma, const std::vector<double>& diameters) {
     SizeAnalysis a;
     int line = 0;
-    for (const double d : diameters)
-        a.used.push_back({++line, d, NormalCdf(std::log(d / median) / std::log(sigma))});
+    for (const double d : diameters) a.used.push_back({++line, d, NormalCdf(std::log(d / median) / std::log(sigma))});
     return a;
 }
 
@@ -29,9 +28,9 @@ TEST(LogNormalFit, RecoversTheDistributionOfExactPoints) {
     const ExactCase cases[] = {
         {2, 2, {0.5, 1, 2, 4, 8}},
         {6.5, 2.8, {1, 2, 5, 10, 20, 50}},
-        {0.35, 1.4, {0.2, 0.3, 0.4, 0.5}},          // narrow, fine dust
-        {120, 5, {1, 10, 100, 1000, 10000}},        // wide, far tails
-        {3, 1.05, {2.9, 3.1}},                      // two points suffice
+        {0.35, 1.4, {0.2, 0.3, 0.4, 0.5}},    // narrow, fine dust
+        {120, 5, {1, 10, 100, 1000, 10000}},  // wide, far tails
+        {3, 1.05, {2.9, 3.1}},                // two points suffice
     };
     for (const ExactCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.median << ", " << c.sigma);
@@ -95,8 +94,10 @@ TEST(LogNormalFit, SharesThatDoNotRiseHaveNoFit) {
         const char* text;
         std::string message;
     } cases[] = {
-        {"1,0.3\n2,0.3\n5,0.3\n", "the shares do not rise with the diameter (every share used is 0.3): no log-normal fits them"},
-        {"1,20\n2,20\n", "the shares do not rise with the diameter (every share used is 20 %): no log-normal fits them"},
+        {"1,0.3\n2,0.3\n5,0.3\n",
+         "the shares do not rise with the diameter (every share used is 0.3): no log-normal fits them"},
+        {"1,20\n2,20\n",
+         "the shares do not rise with the diameter (every share used is 20 %): no log-normal fits them"},
         {"1,0.5\n1e300,0.5000000000000001\n",
          "the shares rise too little with the diameter: the fitted median or sigma lies beyond the range of a double"},
     };
@@ -117,8 +118,14 @@ TEST(SixDigits, WritesTextTheWindowReadsBack) {
         double value;
         const char* text;
     } cases[] = {
-        {2, "2"},       {0.5, "0.5"},         {6.663416, "6.66342"},       {2.895575, "2.89558"},
-        {123456.7, "123457"}, {1234567, "1.23457e+06"}, {1.234567e-5, "1.23457e-05"}, {0.000123456, "0.000123456"},
+        {2, "2"},
+        {0.5, "0.5"},
+        {6.663416, "6.66342"},
+        {2.895575, "2.89558"},
+        {123456.7, "123457"},
+        {1234567, "1.23457e+06"},
+        {1.234567e-5, "1.23457e-05"},
+        {0.000123456, "0.000123456"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

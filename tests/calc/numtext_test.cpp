@@ -21,12 +21,11 @@ struct RealCase {
 
 TEST(ParseReal, ReadsValidTextAndTheLongestValidBeginningOfInvalidText) {
     const RealCase cases[] = {
-        {"", 0},          {"   ", 0},       {" 2.5", 2.5L},     {"-2.5", -2.5L},   {"+2.5", 2.5L},
-        {"1.5e2", 150},   {"1E+05", 100000}, {"1e-2", 0.01L},   {".5", 0.5L},      {"5.", 5},
-        {".", 0},         {"e5", 0},         {"1,5", 1},        {"0,5", 0},        {"2,75", 2},
-        {"12.5x", 12.5L}, {"2.5 ", 2.5L},    {"0.5 ", 0.5L},    {"-3x", -3},       {"1.2.3", 1.2L},
-        {"1e", 1},        {"1e+", 1},        {"1.5e2x", 150},   {"-", 0},          {"+", 0},
-        {"abc", 0},       {"\t5", 0},        {"--5", 0},        {"1e5 ", 100000},
+        {"", 0},           {"   ", 0},      {" 2.5", 2.5L}, {"-2.5", -2.5L},  {"+2.5", 2.5L},   {"1.5e2", 150},
+        {"1E+05", 100000}, {"1e-2", 0.01L}, {".5", 0.5L},   {"5.", 5},        {".", 0},         {"e5", 0},
+        {"1,5", 1},        {"0,5", 0},      {"2,75", 2},    {"12.5x", 12.5L}, {"2.5 ", 2.5L},   {"0.5 ", 0.5L},
+        {"-3x", -3},       {"1.2.3", 1.2L}, {"1e", 1},      {"1e+", 1},       {"1.5e2x", 150},  {"-", 0},
+        {"+", 0},          {"abc", 0},      {"\t5", 0},     {"--5", 0},       {"1e5 ", 100000},
     };
     for (const auto& c : cases) EXPECT_EQ(Sci(ParseReal(c.text)), Sci(c.value)) << '"' << c.text << '"';
 }
@@ -97,8 +96,8 @@ TEST(FormatReal, FixedPointTextRoundsHalfUpOnTheDigitString) {
         {-0.25, 0, 1, "-0.3"},
         {2.5, 0, 0, "3"},
         {9.96, 0, 1, "10.0"},
-        {0.35, 0, 1, "0.3"},          // the stored double lies below the tie
-        {1.5e-2, 0, 2, "0.02"},       // ... by less than the 17 decimals show
+        {0.35, 0, 1, "0.3"},     // the stored double lies below the tie
+        {1.5e-2, 0, 2, "0.02"},  // ... by less than the 17 decimals show
         {1.0 / 3.0, 0, 20, "0.33333333333333331000"},
         {-0.0, 0, 2, "-0.00"},
         {0, 0, 0, "0"},
@@ -153,13 +152,27 @@ TEST(ParseInt, ReadsDecimalAndHexadecimalText) {
         std::int32_t value;
         bool valid;
     } const cases[] = {
-        {"12", 12, true},       {" 12", 12, true},     {"-12", -12, true},   {"+7", 7, true},
-        {"$1F", 31, true},      {"0x1F", 31, true},    {"x1F", 31, true},    {"X1f", 31, true},
-        {"$FFFFFFFF", -1, true}, {"12a", 12, false},   {"-12a", -12, false}, {"-$10", 0, false},
-        {"12 ", 12, false},     {"   ", 0, false},     {"", 0, false},       {"-", 0, false},
-        {"1.5", 1, false},      {"2147483647", 2147483647, true},
+        {"12", 12, true},
+        {" 12", 12, true},
+        {"-12", -12, true},
+        {"+7", 7, true},
+        {"$1F", 31, true},
+        {"0x1F", 31, true},
+        {"x1F", 31, true},
+        {"X1f", 31, true},
+        {"$FFFFFFFF", -1, true},
+        {"12a", 12, false},
+        {"-12a", -12, false},
+        {"-$10", 0, false},
+        {"12 ", 12, false},
+        {"   ", 0, false},
+        {"", 0, false},
+        {"-", 0, false},
+        {"1.5", 1, false},
+        {"2147483647", 2147483647, true},
         {"-2147483648", INT32_MIN, true},
-        {"2147483648", 214748364, false},              {"$123456789", 0x12345678, false},
+        {"2147483648", 214748364, false},
+        {"$123456789", 0x12345678, false},
     };
     for (const auto& c : cases) {
         const IntText r = ParseIntText(c.text);
@@ -176,8 +189,7 @@ TEST(FormatInt, PadsOnTheLeftAndNeverCuts) {
     EXPECT_EQ(FormatInt(INT32_MAX, 11), " 2147483647");
     EXPECT_EQ(CopyToCapacity(FormatInt(123456, 5), 5), "12345");
     EXPECT_EQ(CopyToCapacity(FormatInt(INT32_MIN, 5), 5), "-2147");
-    for (std::int32_t v : {0, 1, -1, 99999, -99999, INT32_MAX, INT32_MIN})
-        EXPECT_EQ(ParseInt(FormatInt(v, 5)), v);
+    for (std::int32_t v : {0, 1, -1, 99999, -99999, INT32_MAX, INT32_MIN}) EXPECT_EQ(ParseInt(FormatInt(v, 5)), v);
 }
 
 TEST(Rounding, TiesToEvenAndTruncationWithTheInvalidFault) {
@@ -187,9 +199,9 @@ TEST(Rounding, TiesToEvenAndTruncationWithTheInvalidFault) {
     EXPECT_EQ(TruncToInt64(-2.9L), -2);
     EXPECT_EQ(RoundToInt64(-9223372036854775808.0L), INT64_MIN);
     EXPECT_EQ(Low32(RoundToInt64(4294967396.0L)), 100);  // only the low 32 bits go on
-    for (long double bad : {9223372036854775808.0L, -9223372036854775810.0L,
-                            std::numeric_limits<long double>::quiet_NaN(),
-                            std::numeric_limits<long double>::infinity()}) {
+    for (long double bad :
+         {9223372036854775808.0L, -9223372036854775810.0L, std::numeric_limits<long double>::quiet_NaN(),
+          std::numeric_limits<long double>::infinity()}) {
         try {
             RoundToInt64(bad);
             ADD_FAILURE();

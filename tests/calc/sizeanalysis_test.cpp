@@ -21,13 +21,27 @@ struct Accepted {
 };
 
 const Accepted kAccepted[] = {
-    {"CommaWithHeaderAndCrLf", "d_um,undersize_pct\r\n1,4.2\r\n2,12.8\r\n5,38.5\r\n", ',', ShareUnit::Percent, {2, 3, 4}, {}},
+    {"CommaWithHeaderAndCrLf",
+     "d_um,undersize_pct\r\n1,4.2\r\n2,12.8\r\n5,38.5\r\n",
+     ',',
+     ShareUnit::Percent,
+     {2, 3, 4},
+     {}},
     {"SemicolonFractions", "1;0.1\n2;0.5\n4;0.9\n", ';', ShareUnit::Fraction, {1, 2, 3}, {}},
     {"TabAndBlanksAroundValues", "d\tshare\n 1 \t 0.2\n2\t0.7 \n", '\t', ShareUnit::Fraction, {2, 3}, {}},
     {"RunsOfBlanks", "  0.5    0.01\n1   0.3\n3e0 +0.8", ' ', ShareUnit::Fraction, {1, 2, 3}, {}},
-    {"ByteOrderMarkBlankAndEmptyRows", "\xEF\xBB\xBF" "Diameter;Share\n\n1;10\n;\n2;60\n  \n", ';', ShareUnit::Percent,
-     {3, 5}, {}},
-    {"ZeroAndHundredPercentLeftOut", "0.5,0\n1,0\n2,20\n5,70\n50,100\n100,100\n", ',', ShareUnit::Percent, {3, 4},
+    {"ByteOrderMarkBlankAndEmptyRows",
+     "\xEF\xBB\xBF"
+     "Diameter;Share\n\n1;10\n;\n2;60\n  \n",
+     ';',
+     ShareUnit::Percent,
+     {3, 5},
+     {}},
+    {"ZeroAndHundredPercentLeftOut",
+     "0.5,0\n1,0\n2,20\n5,70\n50,100\n100,100\n",
+     ',',
+     ShareUnit::Percent,
+     {3, 4},
      {1, 2, 5, 6}},
     {"ZeroAndOneLeftOut", "0.5 0\n2 0.5\n3 0.75\n10 1\n", ' ', ShareUnit::Fraction, {2, 3}, {1, 4}},
     {"EqualSharesAreAllowed", "1,0.2\n2,0.2\n3,0.6\n", ',', ShareUnit::Fraction, {1, 2, 3}, {}},
@@ -46,8 +60,7 @@ const Accepted kAccepted[] = {
 
 std::vector<int> Lines(const std::vector<SizePoint>& points) {
     std::vector<int> lines;
-    for (const SizePoint& p : points)
-        lines.push_back(p.line);
+    for (const SizePoint& p : points) lines.push_back(p.line);
     return lines;
 }
 
@@ -83,12 +96,12 @@ TEST(SizeAnalysis, ADecimalCommaFileFitsAsItsPointTwin) {
     const SizeAnalysis point = ReadSizeAnalysis(
         "Diameter, um,Cumulative undersize\n0.5,0\n1,4.2\n2,12.8\n5,38.5\n10,62.0\n20,84.1\n50,97.6\n100,100\n");
     const SizeAnalysis comma = ReadSizeAnalysis(
-        "\xEF\xBB\xBF" "Диаметр;Проход\r\nмкм;%\r\n0,5;0;\r\n1;4,2;\r\n2;12,8;\r\n5;38,5;\r\n10;62,0;\r\n"
+        "\xEF\xBB\xBF"
+        "Диаметр;Проход\r\nмкм;%\r\n0,5;0;\r\n1;4,2;\r\n2;12,8;\r\n5;38,5;\r\n10;62,0;\r\n"
         "20;84,1;\r\n50;97,6;\r\n100;100;\r\n");
     const auto values = [](const std::vector<SizePoint>& points) {
         std::vector<std::pair<double, double>> v;
-        for (const SizePoint& p : points)
-            v.emplace_back(p.diameter, p.share);
+        for (const SizePoint& p : points) v.emplace_back(p.diameter, p.share);
         return v;
     };
     EXPECT_EQ(values(comma.used), values(point.used));
@@ -118,7 +131,8 @@ const Refused kRefused[] = {
     {"OnlyHeaders", "Диаметр;Проход\nмкм;%\n", 0, "the file holds 2 header lines but no data"},
     {"TextLineAfterTheData", "d,share\n1,0.2\nfrom the lab,\n2,0.5\n", 3,
      "line 3: the diameter 'from the lab' is not a number (the decimal separator is the point)"},
-    {"ShareNotANumber", "1,0.2\n2,abc\n", 2, "line 2: the share 'abc' is not a number (the decimal separator is the point)"},
+    {"ShareNotANumber", "1,0.2\n2,abc\n", 2,
+     "line 2: the share 'abc' is not a number (the decimal separator is the point)"},
     {"ShareMissing", "1,0.2\n2,\n", 2, "line 2: the share is missing"},
     {"SemicolonAndTab", "1;0,2\t\n", 1,
      "line 1: both a semicolon and a tab appear: the columns are separated by one of comma, semicolon, tab or "
@@ -137,10 +151,12 @@ const Refused kRefused[] = {
      "line 1: the diameter '1%' is not a number (the decimal separator is the point or the comma)"},
     {"PercentSignAboveHundred", "1;50 %\n2;100,5 %\n", 2,
      "line 2: the share '100,5' lies outside [0, 100] (read as percent, since a share is written with %)"},
-    {"OnlyTheTrailingFieldIsIgnored", "1;0,2;;\n", 1, "line 1: 2 columns expected (the diameter and the share), found 3"},
+    {"OnlyTheTrailingFieldIsIgnored", "1;0,2;;\n", 1,
+     "line 1: 2 columns expected (the diameter and the share), found 3"},
     {"ThreeColumns", "1 0.2 7\n", 1, "line 1: 2 columns expected (the diameter and the share), found 3"},
     {"OneColumn", "1\n", 1, "line 1: 2 columns expected (the diameter and the share), found 1"},
-    {"SeparatorChanges", "1;0.2\n2,0.5\n", 2, "line 2: the columns are separated by a comma here but by a semicolon on line 1"},
+    {"SeparatorChanges", "1;0.2\n2,0.5\n", 2,
+     "line 2: the columns are separated by a comma here but by a semicolon on line 1"},
     {"OutOfRange", "1e999,0.5\n", 1, "line 1: the diameter '1e999' is beyond the range of a double"},
     {"NotANumberWord", "1,nan\n", 1, "line 1: the share 'nan' is not a number (the decimal separator is the point)"},
     {"ZeroDiameter", "0,0.1\n1,0.5\n", 1, "line 1: the diameter '0' is not positive"},

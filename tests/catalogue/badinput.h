@@ -21,13 +21,17 @@ enum class Page { None, Sigma, TooManySteps, Stalled };
 struct BadInput {
     BadInput(std::string name, std::vector<Typed> typed, std::string message = "", Page page = Page::None,
              std::vector<std::string> row = {})
-        : name(std::move(name)), typed(std::move(typed)), message(std::move(message)), page(page), row(std::move(row)) {}
+        : name(std::move(name)),
+          typed(std::move(typed)),
+          message(std::move(message)),
+          page(page),
+          row(std::move(row)) {}
 
     std::string name;
     std::vector<Typed> typed;
-    std::string message;            // the fault's message with its full stop; empty when none
+    std::string message;  // the fault's message with its full stop; empty when none
     Page page;
-    std::vector<std::string> row;   // row 1 after the run, where the case fixes it
+    std::vector<std::string> row;  // row 1 after the run, where the case fixes it
 };
 
 // Test names show the case's name, not its bytes.
@@ -37,7 +41,7 @@ inline const char* const kDivZero = "Floating point division by zero.";
 inline const char* const kInvalid = "Invalid floating point operation.";
 inline const char* const kOverflow = "Floating point overflow.";
 
-inline const std::vector<std::string> kDefaultRow = {"   2.00", " 0.28778", " 0.50001",
+inline const std::vector<std::string> kDefaultRow = {"   2.00",  " 0.28778", " 0.50001",
                                                      " 0.50001", " 0.00202", " 0.05888"};
 inline const char* const kDefaultTotal = "   0.02944";
 
@@ -95,18 +99,32 @@ inline const std::vector<BadInput>& Cases() {
         {"emptyMaxDiameter", {{"max-diameter", ""}}, kDivZero},
         {"emptyStep", {{"step", ""}}, kDivZero},
         {"emptyViscosity", {{"viscosity", ""}}, kDivZero},
-        {"emptyLength", {{"length", ""}}, "", Page::None,
+        {"emptyLength",
+         {{"length", ""}},
+         "",
+         Page::None,
          R{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.00000"}},
-        {"emptyField", {{"field", ""}}, "", Page::None,
+        {"emptyField",
+         {{"field", ""}},
+         "",
+         Page::None,
          R{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00000", " 0.00000"}},
-        {"emptyKw", {{"kw", ""}}, "", Page::None, R{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00000", " 0.00000"}},
+        {"emptyKw",
+         {{"kw", ""}},
+         "",
+         Page::None,
+         R{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00000", " 0.00000"}},
         // Words a reader might expect to mean something read as 0.
         {"infMedian", {{"median", "inf"}}, kDivZero},
         {"nanSigma", {{"sigma", "nan"}}, "", Page::Sigma},
         {"infMaxDiameter", {{"max-diameter", "inf"}}, kDivZero},
         {"nanStep", {{"step", "NaN"}}, kDivZero},
         // Ten thousand characters.
-        {"tenThousandCharactersEndingInBlanks", {{"median", "2" + std::string(9999, ' ')}}, "", Page::None, kDefaultRow},
+        {"tenThousandCharactersEndingInBlanks",
+         {{"median", "2" + std::string(9999, ' ')}},
+         "",
+         Page::None,
+         kDefaultRow},
         {"tenThousandCharactersOfATinyNumber", {{"median", "0." + std::string(9997, '0') + "2"}}, kDivZero},
         {"tenThousandCyrillicLetters", {{"median", Repeat("я", 10000)}}, kDivZero},
         // Non-ASCII text and tabs.
@@ -116,41 +134,82 @@ inline const std::vector<BadInput>& Cases() {
         {"tabBefore", {{"median", "\t2"}}, kDivZero},
         {"tabAfter", {{"median", "2\t"}}, "", Page::None, kDefaultRow},
         // Steps that do not advance the diameter, and sweeps over the bound.
-        {"negativeStepAndMedian", {{"median", "-2"}, {"step", "-1"}}, "", Page::Stalled,
+        {"negativeStepAndMedian",
+         {{"median", "-2"}, {"step", "-1"}},
+         "",
+         Page::Stalled,
          R{"  -1.00", "-0.34909", " 0.00000", " 0.00000", "-0.00051", "-0.01529"}},
-        {"negativeStepAndMedianBelowANegativeMax", {{"median", "-2"}, {"max-diameter", "-5"}, {"step", "-1"}}, "",
-         Page::Stalled, R{"  -1.00", "-0.34909", " 0.00000", " 0.00000", "-0.00051", "-0.01529"}},
+        {"negativeStepAndMedianBelowANegativeMax",
+         {{"median", "-2"}, {"max-diameter", "-5"}, {"step", "-1"}},
+         "",
+         Page::Stalled,
+         R{"  -1.00", "-0.34909", " 0.00000", " 0.00000", "-0.00051", "-0.01529"}},
         {"maxDiameterTinyButItsPercentageFits", {{"max-diameter", "1e-15"}}, "", Page::None, kDefaultRow},
         {"tenMillionSteps", {{"max-diameter", "1e7"}, {"step", "1"}}, "", Page::TooManySteps},
         {"oneStepOverTheBound", {{"max-diameter", "1000001"}, {"step", "1"}}, "", Page::TooManySteps},
         // The page, then the automatic X maximum cannot round 1e300.
-        {"stepsBeyondCountAndMaxBeyondRounding", {{"max-diameter", "1e300"}, {"step", "1e-300"}}, kInvalid,
+        {"stepsBeyondCountAndMaxBeyondRounding",
+         {{"max-diameter", "1e300"}, {"step", "1e-300"}},
+         kInvalid,
          Page::TooManySteps},
         // A huge sigma: the first step's integral never settles, yet ends.
-        {"hugeSigma", {{"sigma", "1000"}}, "", Page::None,
+        {"hugeSigma",
+         {{"sigma", "1000"}},
+         "",
+         Page::None,
          R{"   2.00", " 0.02888", " 0.49575", " 0.49575", " 0.00202", " 0.05888"}},
         // Absurd decimals and tolerances typed into the spin edits.
-        {"diameterDecimalsNegative", {{"diameter-decimals", "-5"}}, "", Page::None,
+        {"diameterDecimalsNegative",
+         {{"diameter-decimals", "-5"}},
+         "",
+         Page::None,
          R{" 2.0E+0000", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
-        {"diameterDecimalsZero", {{"diameter-decimals", "0"}}, "", Page::None,
+        {"diameterDecimalsZero",
+         {{"diameter-decimals", "0"}},
+         "",
+         Page::None,
          R{"    2", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
-        {"diameterDecimalsThousand", {{"diameter-decimals", "1000"}}, "", Page::None,
+        {"diameterDecimalsThousand",
+         {{"diameter-decimals", "1000"}},
+         "",
+         Page::None,
          R{Widest("2", ""), " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
-        {"diameterDecimalsNotAnInteger", {{"diameter-decimals", "1.5"}}, "", Page::None,
+        {"diameterDecimalsNotAnInteger",
+         {{"diameter-decimals", "1.5"}},
+         "",
+         Page::None,
          R{"    2", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
-        {"densityDecimalsNegative", {{"density-decimals", "-1000"}}, "", Page::None,
+        {"densityDecimalsNegative",
+         {{"density-decimals", "-1000"}},
+         "",
+         Page::None,
          R{"   2.00", " 2.9E-0001", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
-        {"decimalsNegative", {{"decimals", "-1"}}, "", Page::None,
+        {"decimalsNegative",
+         {{"decimals", "-1"}},
+         "",
+         Page::None,
          R{"   2.00", " 0.28778", " 5.0E-0001", " 5.0E-0001", " 2.0E-0003", " 5.9E-0002"}},
         {"decimalsZero", {{"decimals", "0"}}, "", Page::None, R{"   2.00", " 0.28778", "  1", "  1", "  0", "  0"}},
-        {"decimalsThousand", {{"decimals", "1000"}}, "", Page::None,
+        {"decimalsThousand",
+         {{"decimals", "1000"}},
+         "",
+         Page::None,
          R{"   2.00", " 0.28778", Widest("0", "50000527021318264"), Widest("0", "50000527021318264"),
            Widest("0", "00202285714285714"), Widest("0", "05888102645004474")}},
-        {"toleranceNegative", {{"tolerance", "-5"}}, "", Page::None,
+        {"toleranceNegative",
+         {{"tolerance", "-5"}},
+         "",
+         Page::None,
          R{"   2.00", " 0.28778", " 0.50000", " 0.50000", " 0.00202", " 0.05888"}},
-        {"toleranceZero", {{"tolerance", "0"}}, "", Page::None,
+        {"toleranceZero",
+         {{"tolerance", "0"}},
+         "",
+         Page::None,
          R{"   2.00", " 0.28778", " 0.50000", " 0.50000", " 0.00202", " 0.05888"}},
-        {"toleranceThousand", {{"tolerance", "1000"}}, "", Page::None,
+        {"toleranceThousand",
+         {{"tolerance", "1000"}},
+         "",
+         Page::None,
          R{"   2.00", " 0.28778", " 0.50010", " 0.50010", " 0.00202", " 0.05888"}},
         // Axis maxima of 0 typed with the automatic scaling off: the draw
         // at the end of the run faults, after the table is written.

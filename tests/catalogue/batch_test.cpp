@@ -43,8 +43,10 @@ Result RunBatch(const BadInput& c) {
     for (std::size_t from = 0; from < err.size();) {
         const std::size_t end = std::min(err.find('\n', from), err.size());
         const std::string line = err.substr(from, end - from);
-        if (line.starts_with("esp-batch: warning: ")) warned.push_back(line.substr(20));
-        else r.err += line + "\n";
+        if (line.starts_with("esp-batch: warning: "))
+            warned.push_back(line.substr(20));
+        else
+            r.err += line + "\n";
         from = end + 1;
     }
     std::vector<std::string> listed;

@@ -35,8 +35,8 @@ struct Bad {
 
 // Each fault a run can end with, and the two pages.
 const Bad kBad[] = {
-    {"median", "0", catalogue::kDivZero},     {"kw", "1e400", catalogue::kOverflow},
-    {"step", "-2", catalogue::kInvalid},      {"sigma", "1", ""},
+    {"median", "0", catalogue::kDivZero}, {"kw", "1e400", catalogue::kOverflow},
+    {"step", "-2", catalogue::kInvalid},  {"sigma", "1", ""},
     {"max-diameter", "1e7", ""},
 };
 

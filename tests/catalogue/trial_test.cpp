@@ -45,13 +45,12 @@ struct Ending {
 
 void PrintTo(const Ending& e, std::ostream* os) {
     *os << "total '" << e.total << "', rows " << e.rows << ", coverage "
-        << (e.coverage ? design::NumberText(*e.coverage) : "none") << ", page of " << e.page.size()
-        << " lines, error '" << e.error << "'";
+        << (e.coverage ? design::NumberText(*e.coverage) : "none") << ", page of " << e.page.size() << " lines, error '"
+        << e.error << "'";
 }
 
 bool operator==(const Ending& a, const Ending& b) {
-    return a.total == b.total && a.rows == b.rows && a.coverage == b.coverage && a.page == b.page &&
-           a.error == b.error;
+    return a.total == b.total && a.rows == b.rows && a.coverage == b.coverage && a.page == b.page && a.error == b.error;
 }
 
 batch::Options OptionsOf(const std::vector<Typed>& typed) {
@@ -67,9 +66,9 @@ void TypeAndRun(TForm1& form, const std::vector<Typed>& typed) {
     const calc::InputTexts texts = batch::BaseTexts(OptionsOf(typed));
     using calc::Input;
     const std::pair<Input, QLineEdit*> edits[] = {
-        {Input::Edmed, form.Edmed}, {Input::Esigma, form.Esigma}, {Input::Edmax, form.Edmax},
-        {Input::Edelta, form.Edelta}, {Input::Evjaz, form.Evjaz}, {Input::EL, form.EL},
-        {Input::EH, form.EH},       {Input::EE, form.EE},         {Input::EVG, form.EVG},
+        {Input::Edmed, form.Edmed},   {Input::Esigma, form.Esigma}, {Input::Edmax, form.Edmax},
+        {Input::Edelta, form.Edelta}, {Input::Evjaz, form.Evjaz},   {Input::EL, form.EL},
+        {Input::EH, form.EH},         {Input::EE, form.EE},         {Input::EVG, form.EVG},
         {Input::EditKW, form.EditKW},
     };
     for (const auto& [box, edit] : edits) edit->setText(QString::fromStdString(calc::Text(texts, box)));
@@ -173,8 +172,12 @@ TEST_P(TrialAgainstWindow, EndsAsTheWindowsRun) {
 TEST_P(TrialAgainstWindow, KeptDustGivesEachPrecipitatorTheFullTrial) {
     if (GetParam().name == "hugeSigma") GTEST_SKIP() << "each full run integrates its first step for seconds";
     const std::vector<Typed> variations[] = {
-        {{"length", "60"}},          {{"field", "300"}, {"kw", "1"}}, {{"gas-velocity", "0.3"}, {"spacing", "0.1"}},
-        {{"length", "-2.2e5"}},      {{"field", "1e200"}},            {{"viscosity", "1e400"}},
+        {{"length", "60"}},
+        {{"field", "300"}, {"kw", "1"}},
+        {{"gas-velocity", "0.3"}, {"spacing", "0.1"}},
+        {{"length", "-2.2e5"}},
+        {{"field", "1e200"}},
+        {{"viscosity", "1e400"}},
     };
     calc::Workers pool(1);
     const calc::InputTexts texts = batch::BaseTexts(OptionsOf(GetParam().typed));

@@ -65,13 +65,17 @@ protected:
 
 private:
     std::vector<std::pair<std::string, QLineEdit*>> Edits() const {
-        return {{"median", form->Edmed}, {"sigma", form->Esigma},     {"max-diameter", form->Edmax},
-                {"step", form->Edelta},  {"viscosity", form->Evjaz},  {"length", form->EL},
-                {"spacing", form->EH},   {"field", form->EE},         {"gas-velocity", form->EVG},
+        return {{"median", form->Edmed}, {"sigma", form->Esigma},    {"max-diameter", form->Edmax},
+                {"step", form->Edelta},  {"viscosity", form->Evjaz}, {"length", form->EL},
+                {"spacing", form->EH},   {"field", form->EE},        {"gas-velocity", form->EVG},
                 {"kw", form->EditKW}};
     }
     std::vector<std::pair<std::string, controls::SpinEdit*>> Spins() const {
-        return {{"diameter-decimals", form->SEtd}, {"density-decimals", form->SEtf}, {"decimals", form->SEtR},
-                {"tolerance", form->SEpint},       {"xmax", form->SEXm},             {"ymax", form->SEYm}};
+        return {{"diameter-decimals", form->SEtd},
+                {"density-decimals", form->SEtf},
+                {"decimals", form->SEtR},
+                {"tolerance", form->SEpint},
+                {"xmax", form->SEXm},
+                {"ymax", form->SEYm}};
     }
 };

@@ -38,8 +38,7 @@ struct Fixture {
             QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(focused, Qt::Key_Delete);
         }
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        for (QChar c : text) QTest::sendKeyEvent(QTest::Click, focused, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 };
 

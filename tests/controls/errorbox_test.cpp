@@ -25,19 +25,17 @@ TEST(ErrorBox, AFullStopFollowsAMessageEndingAboveIt) {
     const Case cases[] = {
         {"Floating point division by zero", "Floating point division by zero."},
         {"Ends.", "Ends."},
-        {"Ends-", "Ends-"},    // '-' lies below '.'
+        {"Ends-", "Ends-"},  // '-' lies below '.'
         {"Ends!", "Ends!"},
-        {"Ends/", "Ends/."},   // '/' lies above
+        {"Ends/", "Ends/."},  // '/' lies above
         {"Ends 9", "Ends 9."},
-        {"Ошибка", "Ошибка."}, // bytes above 0x7F
+        {"Ошибка", "Ошибка."},  // bytes above 0x7F
         {"", ""},
     };
     SinkGuard sink;
-    for (const Case& c : cases)
-        controls::ShowFloatError(nullptr, c.message);
+    for (const Case& c : cases) controls::ShowFloatError(nullptr, c.message);
     ASSERT_EQ(sink.shown.size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(sink.shown[i], cases[i].shown);
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(sink.shown[i], cases[i].shown);
 }
 
 TEST(ErrorBox, AHandlerEndedByAFaultKeepsWhatItDidAndShowsTheFault) {

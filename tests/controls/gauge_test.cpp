@@ -18,7 +18,7 @@ TEST(Gauge, ProgressIsClampedAndRepaintsOnlyWhenThePercentageChanges) {
         const char* text;
     };
     const Step steps[] = {
-        {-5, 0, 0, "0%"},     {50, 50, 1, "50%"},    {50, 50, 1, "50%"},
+        {-5, 0, 0, "0%"},      {50, 50, 1, "50%"},     {50, 50, 1, "50%"},
         {667, 100, 2, "100%"}, {1000, 100, 2, "100%"}, {std::numeric_limits<std::int32_t>::min(), 0, 3, "0%"},
         {1, 1, 4, "1%"},
     };

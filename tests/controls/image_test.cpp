@@ -45,8 +45,7 @@ bool OnLine(std::int64_t x, std::int64_t y, std::int64_t x0, std::int64_t y0, st
     const std::int64_t n = std::llabs(x1 - x0);
     const std::int64_t m = std::llabs(y1 - y0);
     const std::int64_t i = x1 >= x0 ? x - x0 : x0 - x;
-    if (i < 0 || i > n)
-        return false;
+    if (i < 0 || i > n) return false;
     const __int128 k = n == 0 ? 0 : (__int128(2) * i * m + n) / (__int128(2) * n);
     return y == y0 + (y1 >= y0 ? 1 : -1) * static_cast<std::int64_t>(k);
 }
@@ -173,8 +172,8 @@ TEST(Image, APressStartsNothingAndMovesReachTheHook) {
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(parent.presses, 0);
     EXPECT_TRUE(image->hasMouseTracking());
-    QMouseEvent move(QEvent::MouseMove, QPointF(7, 8), image->mapToGlobal(QPointF(7, 8)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(7, 8), image->mapToGlobal(QPointF(7, 8)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(image, &move);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(moves.back(), QPoint(7, 8));

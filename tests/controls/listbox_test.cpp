@@ -15,17 +15,14 @@ TEST(ListBox, LinesWrittenByIndexAfterAClearListInOrder) {
     list.Clear();
     const std::vector<std::string> page = {"", "     Среднеквадратическое", "     отклонение (sigma)",
                                            "     должно быть", "     больше единицы!"};
-    for (std::size_t i = 0; i < page.size(); ++i)
-        list.SetLine(static_cast<std::int32_t>(i), page[i]);
+    for (std::size_t i = 0; i < page.size(); ++i) list.SetLine(static_cast<std::int32_t>(i), page[i]);
     ASSERT_EQ(list.Count(), static_cast<std::int32_t>(page.size()));
-    for (std::size_t i = 0; i < page.size(); ++i)
-        EXPECT_EQ(list.Line(static_cast<std::int32_t>(i)), page[i]);
+    for (std::size_t i = 0; i < page.size(); ++i) EXPECT_EQ(list.Line(static_cast<std::int32_t>(i)), page[i]);
 }
 
 TEST(ListBox, AnExistingIndexReplacesItsLineAndOthersAreIgnored) {
     ListBox list;
-    for (const char* line : {"a", "b", "c"})
-        list.SetLine(list.Count(), line);
+    for (const char* line : {"a", "b", "c"}) list.SetLine(list.Count(), line);
     list.SetLine(1, "B");
     list.SetLine(5, "beyond");
     list.SetLine(-1, "before");

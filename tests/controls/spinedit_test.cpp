@@ -53,7 +53,7 @@ TEST(SpinEdit, ValueReadsWholeIntegerTextElseMinValueAndNeverClamps) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"", 1},     {"1.5", 1},  {"12a", 1}, {"-12a", 1}, {"7", 7},       {"+3", 3},
+        {"", 1},     {"1.5", 1},   {"12a", 1}, {"-12a", 1}, {"7", 7}, {"+3", 3},
         {"$1F", 31}, {"0x10", 16}, {"-5", -5}, {"99", 99},  {"0", 0}, {"2147483648", 1},
     };
     SpinEdit spin;
@@ -72,8 +72,8 @@ TEST(SpinEdit, SetValueClampsUnlessLimitsAreEqual) {
         const char* shown;
     };
     const Case cases[] = {
-        {1, 20, 0, "1"},       {1, 20, 25, "20"},  {1, 20, 7, "7"},
-        {5, 100000, -1, "5"},  {5, 5, -3, "-3"},   {5, 5, kIntMax, "2147483647"},
+        {1, 20, 0, "1"},       {1, 20, 25, "20"}, {1, 20, 7, "7"},
+        {5, 100000, -1, "5"},  {5, 5, -3, "-3"},  {5, 5, kIntMax, "2147483647"},
         {0, 15, kIntMin, "0"},
     };
     for (const Case& c : cases) {

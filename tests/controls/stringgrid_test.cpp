@@ -18,8 +18,8 @@
 
 namespace {
 
-using tabletext::CellStore;
 using controls::StringGrid;
+using tabletext::CellStore;
 
 constexpr std::int32_t kCols = 6;
 
@@ -28,8 +28,7 @@ TEST(StringGrid, CellsNeverWrittenReadEmptyAndWrittenOnesReadBack) {
     EXPECT_EQ(grid.ColCount(), kCols);
     EXPECT_EQ(grid.RowCount(), 2);
     for (std::int32_t c = 0; c < kCols; ++c)
-        for (std::int32_t r = 0; r < 2; ++r)
-            EXPECT_EQ(grid.Cell(c, r), "");
+        for (std::int32_t r = 0; r < 2; ++r) EXPECT_EQ(grid.Cell(c, r), "");
     grid.SetCell(2, 1, "   2.00");
     grid.SetCell(5, 0, "Эффект. eta");
     EXPECT_EQ(grid.Cell(2, 1), "   2.00");
@@ -42,8 +41,7 @@ TEST(StringGrid, CellsNeverWrittenReadEmptyAndWrittenOnesReadBack) {
 TEST(StringGrid, ShrinkingDropsRowsAndGrowingAddsEmptyOnes) {
     StringGrid grid(kCols, 5);
     for (std::int32_t r = 0; r < 5; ++r)
-        for (std::int32_t c = 0; c < kCols; ++c)
-            grid.SetCell(c, r, std::to_string(r * 10 + c));
+        for (std::int32_t c = 0; c < kCols; ++c) grid.SetCell(c, r, std::to_string(r * 10 + c));
     grid.SetRowCount(3);
     EXPECT_EQ(grid.RowCount(), 3);
     EXPECT_EQ(grid.Cell(4, 3), "");
@@ -164,8 +162,7 @@ TEST(StringGrid, TenThousandTypicalRowsTakeAtMostOneHundredBytesEach) {
     {
         StringGrid::BulkUpdate bulk(grid);
         for (std::int32_t r = 1; r < grid.RowCount(); ++r)
-            for (std::int32_t c = 0; c < 4; ++c)
-                grid.SetCell(c, r, "");
+            for (std::int32_t c = 0; c < 4; ++c) grid.SetCell(c, r, "");
     }
     EXPECT_EQ(grid.Cell(0, 5000), "");
     EXPECT_FALSE(grid.Cell(4, 5000).empty());
@@ -207,8 +204,8 @@ struct ScrolledGrid {
     // The grid point at the middle of a row (from 1) in the first column's place.
     QPoint FirstColumnAt(int row) const {
         const int header = grid->horizontalHeader()->height();
-        return {grid->frameWidth() + 20, grid->frameWidth() + header + grid->rowViewportPosition(row - 1) +
-                                             grid->rowHeight(row - 1) / 2};
+        return {grid->frameWidth() + 20,
+                grid->frameWidth() + header + grid->rowViewportPosition(row - 1) + grid->rowHeight(row - 1) / 2};
     }
     void Click(QPoint p) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, At(p)); }
 };

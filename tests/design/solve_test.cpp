@@ -84,7 +84,8 @@ TEST(Solve, AnswerReachesTheTargetAndItsWeakerNeighbourDoesNot) {
         const long long mv = Digits(a.value), mn = Digits(a.neighbour);
         EXPECT_GE(mv, first) << a.value;  // exactly `digits` digits
         EXPECT_LT(mv, 10 * first) << a.value;
-        const long long expected = rises ? (mv == first ? 10 * first - 1 : mv - 1) : (mv == 10 * first - 1 ? first : mv + 1);
+        const long long expected =
+            rises ? (mv == first ? 10 * first - 1 : mv - 1) : (mv == 10 * first - 1 ? first : mv + 1);
         EXPECT_EQ(mn, expected) << c.name << " " << a.value << " " << a.neighbour;
     }
 }
@@ -114,7 +115,8 @@ TEST(Solve, EachCauseOfNoAnswerIsNamed) {
         {"target of 1", Counted(), "length", "1", "the target must be a share between 0 and 1"},
         {"target of 0", Counted(), "length", "0", "the target must be a share between 0 and 1"},
         {"target not a number", Counted(), "length", "0.9x", "not '0.9x'"},
-        {"zero input", Counted({{Input::EL, "0"}}), "length", "0.5", "--length '0' reads as 0: the search starts from a positive value"},
+        {"zero input", Counted({{Input::EL, "0"}}), "length", "0.5",
+         "--length '0' reads as 0: the search starts from a positive value"},
         {"negative input", Counted({{Input::EH, "-0.5"}}), "spacing", "0.5", "--spacing '-0.5' reads as -0.5"},
     };
     for (const Case& c : cases) {
@@ -131,9 +133,9 @@ TEST(Solve, GridTextsReadAsTheirValue) {
         const char* text;
     };
     const Case cases[] = {
-        {2345, -2, 4, "23.45"},      {1000, 0, 4, "1000"},         {1234, 3, 4, "1234000"},
-        {1234, -7, 4, "0.0001234"},  {1234, -10, 4, "1.234e-7"},   {5, 0, 1, "5"},
-        {1500, 12, 4, "1.500e+15"},  {1000, -3, 4, "1.000"},       {7, -1, 1, "0.7"},
+        {2345, -2, 4, "23.45"},     {1000, 0, 4, "1000"},       {1234, 3, 4, "1234000"},
+        {1234, -7, 4, "0.0001234"}, {1234, -10, 4, "1.234e-7"}, {5, 0, 1, "5"},
+        {1500, 12, 4, "1.500e+15"}, {1000, -3, 4, "1.000"},     {7, -1, 1, "0.7"},
     };
     for (const Case& c : cases) EXPECT_EQ(design::GridText(c.m, c.e, c.digits), c.text);
 }

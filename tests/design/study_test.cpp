@@ -18,11 +18,20 @@ using calc::Input;
 namespace {
 
 constexpr design::Column kColumns[] = {
-    {"median", Input::Edmed},    {"sigma", Input::Esigma},          {"max-diameter", Input::Edmax},
-    {"step", Input::Edelta},     {"viscosity", Input::Evjaz},       {"length", Input::EL},
-    {"spacing", Input::EH},      {"field", Input::EE},              {"gas-velocity", Input::EVG},
-    {"kw", Input::EditKW},       {"diameter-decimals", Input::SEtd}, {"density-decimals", Input::SEtf},
-    {"decimals", Input::SEtR},   {"tolerance", Input::SEpint},
+    {"median", Input::Edmed},
+    {"sigma", Input::Esigma},
+    {"max-diameter", Input::Edmax},
+    {"step", Input::Edelta},
+    {"viscosity", Input::Evjaz},
+    {"length", Input::EL},
+    {"spacing", Input::EH},
+    {"field", Input::EE},
+    {"gas-velocity", Input::EVG},
+    {"kw", Input::EditKW},
+    {"diameter-decimals", Input::SEtd},
+    {"density-decimals", Input::SEtf},
+    {"decimals", Input::SEtR},
+    {"tolerance", Input::SEpint},
 };
 
 struct Printed {
@@ -33,7 +42,8 @@ struct Printed {
 
 Printed Study(const std::string& csv, int jobs, std::optional<design::SolveRequest> solve = {}) {
     std::istringstream in(csv);
-    design::StudySetup setup{testsupport::StoredTexts(), kColumns, solve, jobs, std::nullopt, std::nullopt, std::nullopt};
+    design::StudySetup setup{
+        testsupport::StoredTexts(), kColumns, solve, jobs, std::nullopt, std::nullopt, std::nullopt};
     Printed p;
     p.summary = design::RunStudy(
         in, setup,
@@ -112,7 +122,7 @@ TEST(Study, EndsOfTheRunShowInStatusAndError) {
     EXPECT_EQ(ending(12), "fault|Invalid floating point operation.");  // the automatic X maximum
     EXPECT_EQ(ending(13), "fault|Invalid floating point operation.");  // the gauge's percentage
     EXPECT_EQ(ending(14), "fault|Floating point overflow.");
-    EXPECT_EQ(ending(15), "completed|");                              // decimals "x" read as the least, 1
+    EXPECT_EQ(ending(15), "completed|");  // decimals "x" read as the least, 1
 }
 
 // The result fields of a line that cannot run: its status and message only.
@@ -145,7 +155,7 @@ TEST(Study, BadLinesAreNamedAndKeepTheirPlace) {
     EXPECT_EQ(p.messages, messages);
     ASSERT_EQ(p.lines.size(), 6u);
     EXPECT_EQ(p.lines[1].substr(0, 4), "2|2|");
-    EXPECT_EQ(p.lines[2], "2|" + Invalid(messages[0]));  // padded
+    EXPECT_EQ(p.lines[2], "2|" + Invalid(messages[0]));   // padded
     EXPECT_EQ(p.lines[3], "2|2" + Invalid(messages[1]));  // cut
     EXPECT_EQ(p.lines[4].substr(0, 4), "3|2|");
     EXPECT_EQ(p.lines[5], "2|2\n" + Invalid(messages[2]));
@@ -167,7 +177,8 @@ TEST(Study, BadLinesKeepTheirPlaceWithManyThreads) {
         const std::string& l = one.lines[i + 1];
         if (i % 3 == 1) {
             EXPECT_EQ(l, std::to_string(i) + "|" +
-                             Invalid("line " + std::to_string(i + 2) + ": 1 fields, but the header names 2; the "
+                             Invalid("line " + std::to_string(i + 2) +
+                                     ": 1 fields, but the header names 2; the "
                                      "line does not run"));
         } else {
             EXPECT_EQ(l.substr(0, l.find("|", 2) + 1), "2|" + std::to_string(i) + ".5|");
@@ -189,7 +200,8 @@ TEST(Study, SpreadsheetFormsGiveTheSameDesigns) {
     const Printed expected = Study(points, 1);
     ASSERT_EQ(expected.lines.size(), 4u);
     const char* const forms[] = {
-        "\xEF\xBB\xBF" "median;sigma;length;decimals;\r\n2;1,5;15;x;\r\n3;2;-0,5;5;\r\n1,5e1;2,5;,5;3;\r\n",
+        "\xEF\xBB\xBF"
+        "median;sigma;length;decimals;\r\n2;1,5;15;x;\r\n3;2;-0,5;5;\r\n1,5e1;2,5;,5;3;\r\n",
         "median;sigma;length;decimals\n\"2\";\"1,5\";15;x\n3;2;-0,5;5\n1,5e1;\"2,5\";\",5\";3\n",
         "median\tsigma\tlength\tdecimals\n2\t1,5\t15\tx\n3\t2\t-0,5\t5\n1,5e1\t2,5\t,5\t3\n",
         "median,sigma,length,decimals\n2,1.5,15,x,\n3,2,-0.5,5,\n1.5e1,2.5,.5,3\n",
@@ -203,9 +215,10 @@ TEST(Study, SpreadsheetFormsGiveTheSameDesigns) {
 
 TEST(Study, DecimalCommasBecomePoints) {
     const std::pair<const char*, const char*> cases[] = {
-        {"15,5", "15.5"},      {"-0,5", "-0.5"}, {"1,5e-3", "1.5e-3"}, {"+1,5E+3", "+1.5E+3"}, {",5", ".5"},
-        {"5,", "5."},          {" 2,5 ", " 2.5 "}, {",", ","},           {"1,5,5", "1,5,5"},     {"1.5", "1.5"},
-        {"1,5e", "1,5e"},      {"x,5", "x,5"},   {"1,5 m", "1,5 m"},   {"", ""},               {"2", "2"},
+        {"15,5", "15.5"},   {"-0,5", "-0.5"}, {"1,5e-3", "1.5e-3"}, {"+1,5E+3", "+1.5E+3"},
+        {",5", ".5"},       {"5,", "5."},     {" 2,5 ", " 2.5 "},   {",", ","},
+        {"1,5,5", "1,5,5"}, {"1.5", "1.5"},   {"1,5e", "1,5e"},     {"x,5", "x,5"},
+        {"1,5 m", "1,5 m"}, {"", ""},         {"2", "2"},
     };
     for (const auto& [text, point] : cases) EXPECT_EQ(design::PointDecimal(text), point) << text;
 }
@@ -219,12 +232,14 @@ TEST(Study, ItsOwnOutputReadsBack) {
         bool solving;
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBF" "field;length;total;coverage;rows;status;error;warnings\r\n"
+        {"\xEF\xBB\xBF"
+         "field;length;total;coverage;rows;status;error;warnings\r\n"
          "100;15;0,12097;0,99955026921762979;200;completed;;\r\n"
          "150;30,5;0,41187;0,5;200;completed;;\"the table counts 50,0 %; raise --max-diameter\"\r\n"
          "1,5e2;;;;;invalid;line 4: 1 fields, but the header names 8;\r\n",
          "field,length\n100,15\n150,30.5\n1.5e2,\n", false},
-        {"\xEF\xBB\xBF" "max-diameter;step;length;value;total;neighbour;neighbour_total;coverage;status;error;"
+        {"\xEF\xBB\xBF"
+         "max-diameter;step;length;value;total;neighbour;neighbour_total;coverage;status;error;"
          "outlet;meets;converged_max_diameter;converged_step;converged_tolerance;converged_tail;"
          "converged_step_change;converged_runs\r\n"
          "20;0,5;15;1295;0,99500;1294;0,99499;0,99;solved;;;;;;;;;\r\n",
@@ -238,8 +253,7 @@ TEST(Study, ItsOwnOutputReadsBack) {
         EXPECT_TRUE(back.messages.empty()) << back.messages.front();
     }
     for (bool solving : {false, true})
-        for (const std::string& name : design::ResultHeader(solving))
-            EXPECT_TRUE(design::IsResultColumn(name)) << name;
+        for (const std::string& name : design::ResultHeader(solving)) EXPECT_TRUE(design::IsResultColumn(name)) << name;
 }
 
 TEST(Study, BadHeadersAndEmptyInputRunNothing) {
@@ -306,7 +320,8 @@ TEST(Study, SolvesEachDesignWhenAsked) {
         "2,2,15\n",
         2, design::SolveRequest{design::FindSolvable("length"), "0.9", 3});
     ASSERT_EQ(p.lines.size(), 4u);
-    EXPECT_EQ(p.lines[0], "max-diameter|step|length|value|total|neighbour|neighbour_total|coverage|status|error|warnings");
+    EXPECT_EQ(p.lines[0],
+              "max-diameter|step|length|value|total|neighbour|neighbour_total|coverage|status|error|warnings");
     // The same answer from either start.
     EXPECT_EQ(p.lines[1].substr(p.lines[1].find("|15|") + 4), p.lines[2].substr(p.lines[2].find("|1|") + 3));
     EXPECT_NE(p.lines[1].find("|solved|"), std::string::npos);

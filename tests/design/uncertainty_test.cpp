@@ -130,8 +130,8 @@ TEST(Distribution, PercentilesByHand) {
     const Case cases[] = {
         {"uniform:0:10", 0.05, 0.5},
         {"uniform:12:12", 0.95, 12},
-        {"triangular:0:0:1", 0.75, 0.5},    // 1 - sqrt(0.25)
-        {"triangular:0:1:1", 0.25, 0.5},    // sqrt(0.25)
+        {"triangular:0:0:1", 0.75, 0.5},  // 1 - sqrt(0.25)
+        {"triangular:0:1:1", 0.25, 0.5},  // sqrt(0.25)
         {"normal:100:10", 0.5, 100},
         {"normal:100:10", 0.95, 116.44853626951472},
         {"normal:1:1", 0.5, 1.2001736861668912},  // the median of the draws above 0
@@ -168,7 +168,8 @@ TEST(Statistics, WilsonIntervalAndSpreadByHand) {
 TEST(MonteCarlo, ADegenerateDistributionGivesEverySampleTheNominalTotal) {
     design::UncertaintySetup setup;
     setup.base = Counted();
-    setup.vary = {{"kw", Parsed("uniform:0.5:0.5")}, {"field", Parsed("triangular:100:100:100")},
+    setup.vary = {{"kw", Parsed("uniform:0.5:0.5")},
+                  {"field", Parsed("triangular:100:100:100")},
                   {"length", Parsed("normal:15:0")}};
     setup.last = 20;
     setup.jobs = 2;
@@ -202,8 +203,8 @@ TEST(MonteCarlo, AMonotoneInputKeepsEveryTotalBetweenItsEnds) {
 TEST(MonteCarlo, SamplesDependOnTheSeedAndTheirNumberAloneNotOnThreadsOrParts) {
     design::UncertaintySetup setup;
     setup.base = Counted();
-    setup.vary = {{"kw", Parsed("normal:0.2:0.3")}, {"median", Parsed("triangular:1:2:4")},
-                  {"inlet", Parsed("uniform:8:12")}};
+    setup.vary = {
+        {"kw", Parsed("normal:0.2:0.3")}, {"median", Parsed("triangular:1:2:4")}, {"inlet", Parsed("uniform:8:12")}};
     setup.inlet = 10;
     setup.limit = 9000;
     setup.last = 40;

@@ -10,16 +10,23 @@
 namespace {
 
 const design::Column kNames[] = {
-    {"median", calc::Input::Edmed},     {"sigma", calc::Input::Esigma},      {"max-diameter", calc::Input::Edmax},
-    {"step", calc::Input::Edelta},      {"viscosity", calc::Input::Evjaz},   {"length", calc::Input::EL},
-    {"spacing", calc::Input::EH},       {"field", calc::Input::EE},          {"gas-velocity", calc::Input::EVG},
-    {"kw", calc::Input::EditKW},        {"diameter-decimals", calc::Input::SEtd},
-    {"density-decimals", calc::Input::SEtf}, {"decimals", calc::Input::SEtR}, {"tolerance", calc::Input::SEpint},
+    {"median", calc::Input::Edmed},
+    {"sigma", calc::Input::Esigma},
+    {"max-diameter", calc::Input::Edmax},
+    {"step", calc::Input::Edelta},
+    {"viscosity", calc::Input::Evjaz},
+    {"length", calc::Input::EL},
+    {"spacing", calc::Input::EH},
+    {"field", calc::Input::EE},
+    {"gas-velocity", calc::Input::EVG},
+    {"kw", calc::Input::EditKW},
+    {"diameter-decimals", calc::Input::SEtd},
+    {"density-decimals", calc::Input::SEtf},
+    {"decimals", calc::Input::SEtR},
+    {"tolerance", calc::Input::SEpint},
 };
 
-calc::InputTexts Stored() {
-    return {"2", "2", "2", "2", "1.75", "15", "0.5", "100", "1", "0.5", "2", "5", "5", "50"};
-}
+calc::InputTexts Stored() { return {"2", "2", "2", "2", "1.75", "15", "0.5", "100", "1", "0.5", "2", "5", "5", "50"}; }
 
 TEST(InputWarnings, StoredTextsAndWholeNumbersGiveNone) {
     EXPECT_TRUE(design::InputWarnings(Stored(), kNames).empty());
@@ -37,25 +44,35 @@ TEST(InputWarnings, EachTextReadInPartOrOutOfRangeIsNamed) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {calc::Input::EE, "4OO",
-         {"--field '4OO' reads as 4: the window reads the number at the start of the text"}},
-        {calc::Input::EVG, "1,2",
+        {calc::Input::EE, "4OO", {"--field '4OO' reads as 4: the window reads the number at the start of the text"}},
+        {calc::Input::EVG,
+         "1,2",
          {"--gas-velocity '1,2' reads as 1: the window reads the number at the start of the text"}},
-        {calc::Input::EL, "-5",
+        {calc::Input::EL,
+         "-5",
          {"--length '-5' is zero or less: the length must be positive, else the total is no efficiency"}},
-        {calc::Input::EH, "0,5",
+        {calc::Input::EH,
+         "0,5",
          {"--spacing '0,5' reads as 0: the window reads the number at the start of the text",
           "--spacing '0,5' is zero or less: the electrode spacing must be positive, else the total is no efficiency"}},
-        {calc::Input::Edmed, "", {"--median '' reads as 0: the window reads the number at the start of the text",
-                                  "--median '' is zero or less: the median diameter must be positive, else the total "
-                                  "is no efficiency"}},
-        {calc::Input::EditKW, "1.5",
+        {calc::Input::Edmed,
+         "",
+         {"--median '' reads as 0: the window reads the number at the start of the text",
+          "--median '' is zero or less: the median diameter must be positive, else the total "
+          "is no efficiency"}},
+        {calc::Input::EditKW,
+         "1.5",
          {"--kw '1.5' is above 1: the coefficient reduces the drift velocity, so it lies between 0 and 1"}},
-        {calc::Input::Edmax, "1.O",
+        {calc::Input::Edmax,
+         "1.O",
          {"--max-diameter '1.O' reads as 1.: the window reads the number at the start of the text"}},
-        {calc::Input::SEtR, "3.5", {"--decimals '3.5' reads as 1: the box takes a whole number, else its lowest value"}},
-        {calc::Input::SEtd, "x", {"--diameter-decimals 'x' reads as 0: the box takes a whole number, else its lowest "
-                                  "value"}},
+        {calc::Input::SEtR,
+         "3.5",
+         {"--decimals '3.5' reads as 1: the box takes a whole number, else its lowest value"}},
+        {calc::Input::SEtd,
+         "x",
+         {"--diameter-decimals 'x' reads as 0: the box takes a whole number, else its lowest "
+          "value"}},
     };
     for (const Case& c : cases) {
         calc::InputTexts texts = Stored();

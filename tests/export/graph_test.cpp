@@ -16,7 +16,7 @@ struct Svg {
     std::vector<QXmlStreamAttributes> rects;
     std::vector<QString> polylines;  // their points
     QString text;                    // every text element's, in order
-    QString error;  // the reader's, when the text is not well-formed XML
+    QString error;                   // the reader's, when the text is not well-formed XML
 };
 
 Svg ReadSvg(const QByteArray& bytes) {
@@ -24,9 +24,12 @@ Svg ReadSvg(const QByteArray& bytes) {
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"rect") svg.rects.push_back(xml.attributes());
-        else if (xml.name() == u"polyline") svg.polylines.push_back(xml.attributes().value("points").toString());
-        else if (xml.name() == u"text") svg.text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (xml.name() == u"rect")
+            svg.rects.push_back(xml.attributes());
+        else if (xml.name() == u"polyline")
+            svg.polylines.push_back(xml.attributes().value("points").toString());
+        else if (xml.name() == u"text")
+            svg.text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
     }
     if (xml.hasError()) svg.error = xml.errorString() + QStringLiteral(" at line %1").arg(xml.lineNumber());
     return svg;

@@ -24,7 +24,9 @@ protected:
         controls::SetAppCursor(controls::crDefault);
         ExportTest::TearDown();
     }
-    void Settle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Timer1->isActive(); })); }
+    void Settle() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Timer1->isActive(); }));
+    }
     void Dragging() {
         QTest::mouseClick(Win(), Qt::LeftButton, {}, At(panel->SEDragging, panel->SEDragging->rect().center()));
         ASSERT_TRUE(panel->SEDragging->Down());

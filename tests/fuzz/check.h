@@ -29,7 +29,7 @@ inline std::string Hex(long double v) {
 
 }  // namespace fuzz
 
-#define FUZZ_REQUIRE(cond, text, detail) \
-    do {                                 \
+#define FUZZ_REQUIRE(cond, text, detail)                    \
+    do {                                                    \
         if (!(cond)) ::fuzz::Fail(#cond, (text), (detail)); \
     } while (0)

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string digits = std::to_string(v);
         const std::string text = calc::FormatInt(v, width);
         const std::size_t padded = width > 255 ? 255 : width < 0 ? 0 : static_cast<std::size_t>(width);
-        const std::string expected = padded > digits.size() ? std::string(padded - digits.size(), ' ') + digits : digits;
+        const std::string expected =
+            padded > digits.size() ? std::string(padded - digits.size(), ' ') + digits : digits;
         FUZZ_REQUIRE(text == expected, digits, "width " + std::to_string(width) + ": \"" + text + "\"");
 
         const calc::IntText back = calc::ParseIntText(text);

@@ -59,8 +59,7 @@ void CheckFixed(long double v, std::int32_t width, std::int32_t decimals, const 
     const long double a = std::fabs(v);
     const long double read = calc::ParseReal(text);
     const long double tolerance = 0.5L * std::pow(10.0L, -static_cast<long double>(written)) +
-                                  4e-17L * std::max(1.0L, a) +
-                                  a * static_cast<long double>(core.size() + 4) * 0x1p-63L;
+                                  4e-17L * std::max(1.0L, a) + a * static_cast<long double>(core.size() + 4) * 0x1p-63L;
     FUZZ_REQUIRE(std::fabs(read - v) <= tolerance, text, detail + " reads " + fuzz::Hex(read));
 }
 

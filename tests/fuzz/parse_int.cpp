@@ -77,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const calc::IntText read = calc::ParseIntText(text);
     const Reading expected = LongestValidBeginning(text);
-    FUZZ_REQUIRE(read.value == expected.value, text,
-                 "read " + std::to_string(read.value) + ", its valid beginning reads " + std::to_string(expected.value));
+    FUZZ_REQUIRE(
+        read.value == expected.value, text,
+        "read " + std::to_string(read.value) + ", its valid beginning reads " + std::to_string(expected.value));
     FUZZ_REQUIRE(read.valid == (expected.length == static_cast<long>(size)), text,
                  "valid " + std::to_string(read.valid));
     FUZZ_REQUIRE(calc::ParseInt(text) == read.value, text, "ParseInt");

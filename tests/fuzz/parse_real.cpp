@@ -31,11 +31,14 @@ long LongestValidBeginning(std::string_view s) {
         const bool sign = c == '+' || c == '-';
         switch (state) {
         case Blanks:
-            state = c == ' ' ? Blanks : sign ? Sign : IsDigit(c) ? Mantissa : c == '.' ? (point = true, Mantissa) : e ? E : Dead;
+            state = c == ' '     ? Blanks
+                    : sign       ? Sign
+                    : IsDigit(c) ? Mantissa
+                    : c == '.'   ? (point = true, Mantissa)
+                    : e          ? E
+                                 : Dead;
             break;
-        case Sign:
-            state = IsDigit(c) ? Mantissa : c == '.' ? (point = true, Mantissa) : e ? E : Dead;
-            break;
+        case Sign: state = IsDigit(c) ? Mantissa : c == '.' ? (point = true, Mantissa) : e ? E : Dead; break;
         case Mantissa:
             state = IsDigit(c) ? Mantissa : c == '.' && !point ? (point = true, Mantissa) : e ? E : Dead;
             break;
@@ -116,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(!std::isnan(read), text, fuzz::Hex(read));
 
     const long longest = LongestValidBeginning(text);
-    const long double expected = longest < 0 ? 0.0L : calc::ParseReal(text.substr(0, static_cast<std::size_t>(longest)));
+    const long double expected =
+        longest < 0 ? 0.0L : calc::ParseReal(text.substr(0, static_cast<std::size_t>(longest)));
     FUZZ_REQUIRE(SameBits(read, expected), text,
                  "read " + fuzz::Hex(read) + ", its valid beginning (" + std::to_string(longest) +
                      " characters) reads " + fuzz::Hex(expected));

@@ -17,8 +17,7 @@ namespace {
 
 int LineCount(std::string_view text) {
     int lines = 1;
-    for (const char c : text)
-        lines += c == '\n';
+    for (const char c : text) lines += c == '\n';
     return lines;
 }
 
@@ -41,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_REQUIRE(p.diameter > lastDiameter && std::isfinite(p.diameter), text, fuzz::Hex(p.diameter));
         lastDiameter = p.diameter;
     }
-    for (const calc::SizePoint& p : a.leftOut)
-        FUZZ_REQUIRE(p.share == 0 || p.share == 1, text, fuzz::Hex(p.share));
+    for (const calc::SizePoint& p : a.leftOut) FUZZ_REQUIRE(p.share == 0 || p.share == 1, text, fuzz::Hex(p.share));
     try {
         const calc::LogNormalFit fit = calc::FitLogNormal(a);
         FUZZ_REQUIRE(std::isfinite(fit.median) && fit.median > 0, text, fuzz::Hex(fit.median));

@@ -137,7 +137,6 @@ struct DrawCase {
 };
 void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
 
-
 class Draw : public GraphWindow, public ::testing::WithParamInterface<DrawCase> {};
 
 TEST_P(Draw, ClearsDrawsTheFrameAndWalksTheTable) {
@@ -162,7 +161,8 @@ TEST_P(Draw, ClearsDrawsTheFrameAndWalksTheTable) {
     if (!c.fault) {
         EXPECT_EQ(F().Image1->Canvas().PenPos(), c.points.back()) << "the pen stays at the last point";
     }
-    EXPECT_EQ(F().Session().Graph().plotRow, static_cast<std::int32_t>(c.rows.size())) << "the last row drawn or faulted";
+    EXPECT_EQ(F().Session().Graph().plotRow, static_cast<std::int32_t>(c.rows.size()))
+        << "the last row drawn or faulted";
     EXPECT_EQ(F().Session().Graph().plotCol, c.item + 1);
 }
 
@@ -174,16 +174,31 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"TiesRoundToEven", 0, "20", "500", {{"0.5", "0.25"}, {"1.5", "0.25"}}, {{2, 25}, {8, 25}}, {}},
         DrawCase{"OneTenthMapsInExtended", 0, "4", "500", {{"0.10", "0.25"}}, {{3, 25}}, {}},
         DrawCase{"BeyondTheRightEdgeIsCutAndTheNextLineStartsThere",
-                 0, "4", "500", {{"5", "0.25"}, {"2", "0.5"}}, {{125, 25}, {50, 0}}, {}},
+                 0,
+                 "4",
+                 "500",
+                 {{"5", "0.25"}, {"2", "0.5"}},
+                 {{125, 25}, {50, 0}},
+                 {}},
         DrawCase{"OtherColumn", 4, "4", "2000", {{"1", "1"}, {"3", "0.5"}}, {{25, 25}, {75, 38}}, {}},
         DrawCase{"NoItemDrawsTheDiameterAgainstItself",
-                 kNoItem, "4", "4000", {{"1", ""}, {"4", ""}}, {{25, 38}, {100, 0}}, {}},
+                 kNoItem,
+                 "4",
+                 "4000",
+                 {{"1", ""}, {"4", ""}},
+                 {{25, 38}, {100, 0}},
+                 {}},
         DrawCase{"InvalidTextReadsItsBeginning", 0, "4", "500", {{"1x", "0.25 "}}, {{25, 25}}, {}},
         DrawCase{"NegativeMaximumMirrors", 0, "-4", "500", {{"1", "0.25"}}, {{-25, 25}}, {}},
-        DrawCase{"HugeXClampsWithoutFault",
-                 0, "4", "500", {{"1e30", "0.25"}, {"1", "0.25"}}, {{kMax, 25}, {25, 25}}, {}},
+        DrawCase{
+            "HugeXClampsWithoutFault", 0, "4", "500", {{"1e30", "0.25"}, {"1", "0.25"}}, {{kMax, 25}, {25, 25}}, {}},
         DrawCase{"HugeYClampsWithoutFault",
-                 0, "4", "500", {{"1", "-1e30"}, {"2", "1e30"}, {"1", "0.25"}}, {{25, kMax}, {50, kMin}, {25, 25}}, {}},
+                 0,
+                 "4",
+                 "500",
+                 {{"1", "-1e30"}, {"2", "1e30"}, {"1", "0.25"}},
+                 {{25, kMax}, {50, kMin}, {25, 25}},
+                 {}},
         DrawCase{"XMaximumZero", 0, "0", "500", {{"1", "0.25"}}, {}, calc::FpKind::DivByZero},
         DrawCase{"XMaximumZeroAndEmptyRow", 0, "0", "500", {{"", ""}}, {}, calc::FpKind::Invalid},
         DrawCase{"YMaximumZero", 0, "4", "0", {{"1", "0.25"}}, {}, calc::FpKind::DivByZero},
@@ -191,7 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"BothZeroFaultsAtX", 0, "0", "0", {{"1", "1"}}, {}, calc::FpKind::DivByZero},
         DrawCase{"CellBeyondTheDoubleRange", 0, "4", "500", {{"1e400", "0.25"}}, {}, calc::FpKind::Overflow},
         DrawCase{"FaultAtALaterRowKeepsTheLinesBefore",
-                 0, "4", "500", {{"1", "0.25"}, {"2", "1e400"}}, {{25, 25}}, calc::FpKind::Overflow}),
+                 0,
+                 "4",
+                 "500",
+                 {{"1", "0.25"}, {"2", "1e400"}},
+                 {{25, 25}},
+                 calc::FpKind::Overflow}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CaptionCase {
@@ -202,7 +222,6 @@ struct CaptionCase {
     const char* ly;
 };
 void PrintTo(const CaptionCase& c, std::ostream* out) { *out << c.name; }
-
 
 class Captions : public GraphWindow, public ::testing::WithParamInterface<CaptionCase> {};
 
@@ -263,7 +282,6 @@ struct AutoYCase {
 };
 void PrintTo(const AutoYCase& c, std::ostream* out) { *out << c.name; }
 
-
 class AutomaticY : public GraphWindow, public ::testing::WithParamInterface<AutoYCase> {};
 
 TEST_P(AutomaticY, SetsSEYmFromTheChosenColumn) {
@@ -281,19 +299,16 @@ TEST_P(AutomaticY, SetsSEYmFromTheChosenColumn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutomaticY,
-    ::testing::Values(AutoYCase{"TwiceTheDensity", 0, true, 0.3, 0.01, 600},
-                      AutoYCase{"AboveTheLimit", 0, true, 60, 0.01, 100000},
-                      AutoYCase{"BelowTheLimit", 0, true, 0.001, 0.3, 5},
-                      AutoYCase{"TieDownToEven", 0, true, 0.03125, 0.3, 62},
-                      AutoYCase{"TieUpToEven", 0, true, 0.09375, 0.3, 188},
-                      AutoYCase{"BeyondTheIntegerRangesClampsWithoutFault", 0, true, 1e300, 0.3, 100000},
-                      AutoYCase{"StartValueOfTheMaximum", 0, true, calc::kMaxStart, 0.3, 5},
-                      AutoYCase{"TwiceTheFraction", 2, true, 0.3, 0.05, 100},
-                      AutoYCase{"Passage", 1, true, 0.3, 0.05, 1500},
-                      AutoYCase{"DriftVelocity", 3, true, 0.3, 0.05, 1500},
-                      AutoYCase{"Efficiency", 4, true, 0.3, 0.05, 1500},
-                      AutoYCase{"NoItemLeavesIt", kNoItem, true, 0.3, 0.05, 777},
-                      AutoYCase{"UncheckedChangesNothing", 0, false, 0.3, 0.05, 777}),
+    ::testing::Values(
+        AutoYCase{"TwiceTheDensity", 0, true, 0.3, 0.01, 600}, AutoYCase{"AboveTheLimit", 0, true, 60, 0.01, 100000},
+        AutoYCase{"BelowTheLimit", 0, true, 0.001, 0.3, 5}, AutoYCase{"TieDownToEven", 0, true, 0.03125, 0.3, 62},
+        AutoYCase{"TieUpToEven", 0, true, 0.09375, 0.3, 188},
+        AutoYCase{"BeyondTheIntegerRangesClampsWithoutFault", 0, true, 1e300, 0.3, 100000},
+        AutoYCase{"StartValueOfTheMaximum", 0, true, calc::kMaxStart, 0.3, 5},
+        AutoYCase{"TwiceTheFraction", 2, true, 0.3, 0.05, 100}, AutoYCase{"Passage", 1, true, 0.3, 0.05, 1500},
+        AutoYCase{"DriftVelocity", 3, true, 0.3, 0.05, 1500}, AutoYCase{"Efficiency", 4, true, 0.3, 0.05, 1500},
+        AutoYCase{"NoItemLeavesIt", kNoItem, true, 0.3, 0.05, 777},
+        AutoYCase{"UncheckedChangesNothing", 0, false, 0.3, 0.05, 777}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AutoXCase {
@@ -304,7 +319,6 @@ struct AutoXCase {
     std::optional<calc::FpKind> fault;
 };
 void PrintTo(const AutoXCase& c, std::ostream* out) { *out << c.name; }
-
 
 class AutomaticX : public GraphWindow, public ::testing::WithParamInterface<AutoXCase> {};
 

@@ -22,7 +22,6 @@ struct RoundCase {
 };
 void PrintTo(const RoundCase& c, std::ostream* out) { *out << c.name; }
 
-
 class RoundClamp32Rounds : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundClamp32Rounds, ToNearestTiesToEvenWithinTheInt32Range) {
@@ -64,7 +63,6 @@ struct MapCase {
 };
 void PrintTo(const MapCase& c, std::ostream* out) { *out << c.name; }
 
-
 class PixelMapping : public ::testing::TestWithParam<MapCase> {};
 
 TEST_P(PixelMapping, GivesThePixelOfTheValue) {
@@ -74,28 +72,29 @@ TEST_P(PixelMapping, GivesThePixelOfTheValue) {
     EXPECT_EQ(pixel, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, PixelMapping,
-    ::testing::Values(
-        MapCase{"XQuarter", Axis::X, 101, 1, 4, 25}, MapCase{"XHalf", Axis::X, 101, 2, 4, 50},
-        MapCase{"XTieDownToEven", Axis::X, 101, 0.5, 20, 2}, MapCase{"XTieUpToEven", Axis::X, 101, 1.5, 20, 8},
-        // 100 times the stored 0.1 keeps its excess over one tenth, so the
-        // quotient lies just above 2.5.
-        MapCase{"XOneTenthInExtended", Axis::X, 101, 0.1, 4, 3},
-        MapCase{"XBeyondTheRightEdge", Axis::X, 101, 5, 4, 125},
-        MapCase{"XNegativeMaximumMirrors", Axis::X, 101, 1, -4, -25},
-        MapCase{"XBeyondInt32Clamps", Axis::X, 101, 3e7, 1, kMax},
-        MapCase{"XBeyondInt64Clamps", Axis::X, 101, 1e30, 4, kMax},
-        MapCase{"XFarNegativeClamps", Axis::X, 101, -1e300, 1, kMin},
-        MapCase{"YZeroIsTheBottom", Axis::Y, 51, 0, 0.5, 50}, MapCase{"YHalfway", Axis::Y, 51, 0.25, 0.5, 25},
-        MapCase{"YMaximumIsTheTop", Axis::Y, 51, 0.5, 0.5, 0},
-        // In doubles 50 - 2.5 would tie and round to 48; the extended
-        // product keeps the stored 0.1's excess.
-        MapCase{"YOneTenthInExtended", Axis::Y, 51, 0.1, 2, 47},
-        MapCase{"YAboveTheTopIsNegative", Axis::Y, 51, 1, 0.5, -50},
-        MapCase{"YFarAboveClamps", Axis::Y, 51, 1e30, 0.005, kMin},
-        MapCase{"YFarBelowClamps", Axis::Y, 51, -1e30, 0.005, kMax}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, PixelMapping,
+                         ::testing::Values(MapCase{"XQuarter", Axis::X, 101, 1, 4, 25},
+                                           MapCase{"XHalf", Axis::X, 101, 2, 4, 50},
+                                           MapCase{"XTieDownToEven", Axis::X, 101, 0.5, 20, 2},
+                                           MapCase{"XTieUpToEven", Axis::X, 101, 1.5, 20, 8},
+                                           // 100 times the stored 0.1 keeps its excess over one tenth, so the
+                                           // quotient lies just above 2.5.
+                                           MapCase{"XOneTenthInExtended", Axis::X, 101, 0.1, 4, 3},
+                                           MapCase{"XBeyondTheRightEdge", Axis::X, 101, 5, 4, 125},
+                                           MapCase{"XNegativeMaximumMirrors", Axis::X, 101, 1, -4, -25},
+                                           MapCase{"XBeyondInt32Clamps", Axis::X, 101, 3e7, 1, kMax},
+                                           MapCase{"XBeyondInt64Clamps", Axis::X, 101, 1e30, 4, kMax},
+                                           MapCase{"XFarNegativeClamps", Axis::X, 101, -1e300, 1, kMin},
+                                           MapCase{"YZeroIsTheBottom", Axis::Y, 51, 0, 0.5, 50},
+                                           MapCase{"YHalfway", Axis::Y, 51, 0.25, 0.5, 25},
+                                           MapCase{"YMaximumIsTheTop", Axis::Y, 51, 0.5, 0.5, 0},
+                                           // In doubles 50 - 2.5 would tie and round to 48; the extended
+                                           // product keeps the stored 0.1's excess.
+                                           MapCase{"YOneTenthInExtended", Axis::Y, 51, 0.1, 2, 47},
+                                           MapCase{"YAboveTheTopIsNegative", Axis::Y, 51, 1, 0.5, -50},
+                                           MapCase{"YFarAboveClamps", Axis::Y, 51, 1e30, 0.005, kMin},
+                                           MapCase{"YFarBelowClamps", Axis::Y, 51, -1e30, 0.005, kMax}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FaultCase {
     const char* name;
@@ -106,7 +105,6 @@ struct FaultCase {
     calc::FpKind kind;
 };
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
-
 
 class PixelMappingFault : public ::testing::TestWithParam<FaultCase> {};
 
@@ -124,14 +122,13 @@ TEST_P(PixelMappingFault, RaisesTheDivisionsFault) {
     EXPECT_EQ(calc::fpu::Status() & calc::fpu::kFaults, 0) << "the flags are cleared with the report";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, PixelMappingFault,
-    ::testing::Values(FaultCase{"XByZero", Axis::X, 101, 1, 0, calc::FpKind::DivByZero},
-                      FaultCase{"XNegativeByZero", Axis::X, 101, -1, 0, calc::FpKind::DivByZero},
-                      FaultCase{"XZeroByZero", Axis::X, 101, 0, 0, calc::FpKind::Invalid},
-                      FaultCase{"XOnePixelWideByZero", Axis::X, 1, 5, 0, calc::FpKind::Invalid},
-                      FaultCase{"YByZero", Axis::Y, 51, 0.25, 0, calc::FpKind::DivByZero},
-                      FaultCase{"YZeroByZero", Axis::Y, 51, 0, 0, calc::FpKind::Invalid}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, PixelMappingFault,
+                         ::testing::Values(FaultCase{"XByZero", Axis::X, 101, 1, 0, calc::FpKind::DivByZero},
+                                           FaultCase{"XNegativeByZero", Axis::X, 101, -1, 0, calc::FpKind::DivByZero},
+                                           FaultCase{"XZeroByZero", Axis::X, 101, 0, 0, calc::FpKind::Invalid},
+                                           FaultCase{"XOnePixelWideByZero", Axis::X, 1, 5, 0, calc::FpKind::Invalid},
+                                           FaultCase{"YByZero", Axis::Y, 51, 0.25, 0, calc::FpKind::DivByZero},
+                                           FaultCase{"YZeroByZero", Axis::Y, 51, 0, 0, calc::FpKind::Invalid}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -49,12 +49,12 @@ protected:
     }
 
     std::vector<QWidget*> TabChain() const {
-        return {form->Edmed,  form->Esigma, form->Edmax,  form->Edelta,  form->Button1, form->SEtd,    form->SEtf,
-                form->SG1,    form->Memo1,  form->Memo2,  form->Memo3,   form->Memo4,   form->Memo5,   form->Memo6,
-                form->Memo7,  form->SEtR,   form->SEpint, form->Memo8,   form->Evjaz,   form->EL,      form->EH,
-                form->EVG,    form->Memo10, form->Memo11, form->Memo12,  form->Memo13,  form->EE,      form->Memo14,
-                form->Eeta,   form->Memo15, form->Button2, form->SEXm,   form->SEYm,    form->CB1,     form->CBY,
-                form->CBX,    form->EditKW, form->Memo9};
+        return {form->Edmed, form->Esigma, form->Edmax,   form->Edelta, form->Button1, form->SEtd,  form->SEtf,
+                form->SG1,   form->Memo1,  form->Memo2,   form->Memo3,  form->Memo4,   form->Memo5, form->Memo6,
+                form->Memo7, form->SEtR,   form->SEpint,  form->Memo8,  form->Evjaz,   form->EL,    form->EH,
+                form->EVG,   form->Memo10, form->Memo11,  form->Memo12, form->Memo13,  form->EE,    form->Memo14,
+                form->Eeta,  form->Memo15, form->Button2, form->SEXm,   form->SEYm,    form->CB1,   form->CBY,
+                form->CBX,   form->EditKW, form->Memo9};
     }
 };
 

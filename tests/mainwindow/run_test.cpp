@@ -12,7 +12,8 @@ TEST_F(WindowTest, DefaultRunByEnterGivesOneRowAndTheTotal) {
     EnterIn(form->Edmed);
     ASSERT_TRUE(errors.empty());
     EXPECT_EQ(form->SG1->RowCount(), 2);
-    EXPECT_EQ(Row(1), (std::vector<std::string>{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}));
+    EXPECT_EQ(Row(1),
+              (std::vector<std::string>{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}));
     EXPECT_EQ(Total(), "   0.02944");
     EXPECT_EQ(form->G1->Progress(), 100);
     EXPECT_TRUE(form->Button1->isEnabled());
@@ -122,23 +123,22 @@ const char* const kDivZero = "Floating point division by zero";
 const char* const kInvalid = "Invalid floating point operation";
 const char* const kOverflow = "Floating point overflow";
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, RunFaults,
-    ::testing::Values(FaultCase{"delta0", {{"delta", "0"}}, kDivZero, 2},
-                      FaultCase{"dmax0", {{"dmax", "0"}}, kDivZero, 2},
-                      FaultCase{"dmax0delta0", {{"dmax", "0"}, {"delta", "0"}}, kInvalid, 2},
-                      FaultCase{"dmaxTiny", {{"dmax", "1e-300"}}, kInvalid, 2},
-                      FaultCase{"dmed0", {{"dmed", "0"}}, kDivZero, 2},
-                      FaultCase{"dmedNegative", {{"dmed", "-2"}}, kInvalid, 2},
-                      FaultCase{"deltaNegative", {{"delta", "-2"}}, kInvalid, 2},
-                      FaultCase{"vjaz0", {{"vjaz", "0"}}, kDivZero, 2},
-                      FaultCase{"H0", {{"H", "0"}}, kDivZero, 2},
-                      FaultCase{"VG0", {{"VG", "0"}}, kDivZero, 2},
-                      FaultCase{"H0VG0", {{"H", "0"}, {"VG", "0"}}, kDivZero, 2},
-                      FaultCase{"overflowInput", {{"L", "1e400"}}, kOverflow, 2},
-                      FaultCase{"overflowNegative", {{"E", "-1e400"}}, kOverflow, 2},
-                      FaultCase{"expOverflow", {{"L", "-1e300"}}, kOverflow, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, RunFaults,
+                         ::testing::Values(FaultCase{"delta0", {{"delta", "0"}}, kDivZero, 2},
+                                           FaultCase{"dmax0", {{"dmax", "0"}}, kDivZero, 2},
+                                           FaultCase{"dmax0delta0", {{"dmax", "0"}, {"delta", "0"}}, kInvalid, 2},
+                                           FaultCase{"dmaxTiny", {{"dmax", "1e-300"}}, kInvalid, 2},
+                                           FaultCase{"dmed0", {{"dmed", "0"}}, kDivZero, 2},
+                                           FaultCase{"dmedNegative", {{"dmed", "-2"}}, kInvalid, 2},
+                                           FaultCase{"deltaNegative", {{"delta", "-2"}}, kInvalid, 2},
+                                           FaultCase{"vjaz0", {{"vjaz", "0"}}, kDivZero, 2},
+                                           FaultCase{"H0", {{"H", "0"}}, kDivZero, 2},
+                                           FaultCase{"VG0", {{"VG", "0"}}, kDivZero, 2},
+                                           FaultCase{"H0VG0", {{"H", "0"}, {"VG", "0"}}, kDivZero, 2},
+                                           FaultCase{"overflowInput", {{"L", "1e400"}}, kOverflow, 2},
+                                           FaultCase{"overflowNegative", {{"E", "-1e400"}}, kOverflow, 2},
+                                           FaultCase{"expOverflow", {{"L", "-1e300"}}, kOverflow, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, FaultAtALaterStepKeepsTheRowsWrittenSoFar) {
     // With a negative length the efficiency's exponent grows with the

@@ -43,7 +43,9 @@ protected:
     QPoint At(QWidget* w, QPoint p) const { return w->mapTo(form.get(), p); }
 
     // The throttle's tick, so that the next move is processed.
-    void Settle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Timer1->isActive(); })); }
+    void Settle() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->Timer1->isActive(); }));
+    }
 
     void Click(QWidget* w) { QTest::mouseClick(Win(), Qt::LeftButton, {}, At(w, w->rect().center())); }
     void Dragging() {
@@ -129,18 +131,22 @@ TEST_P(ToolPanelStacking, TableLiesBetweenTheControlsCreatedBeforeAndAfterIt) {
     EXPECT_TRUE(top == expected || expected->isAncestorOf(top)) << top->metaObject()->className();
 }
 
-#define STACK(name, under) StackCase{#name, [](TForm1& f) -> QWidget* { return f.name; }, under}
-INSTANTIATE_TEST_SUITE_P(
-    Controls, ToolPanelStacking,
-    ::testing::Values(STACK(G1, true), STACK(Image1, true), STACK(Label2, true), STACK(Memo11, true),
-                      STACK(Memo13, true), STACK(Memo5, true), STACK(Memo6, true), STACK(Edmed, true),
-                      STACK(Esigma, true), STACK(Edmax, true), STACK(Edelta, true), STACK(Button1, true),
-                      STACK(SEtd, true), STACK(SEtf, true), STACK(Memo1, false), STACK(Memo4, false),
-                      STACK(Memo7, false), STACK(SEtR, false), STACK(SEpint, false), STACK(Memo8, false),
-                      STACK(Evjaz, false), STACK(EE, false), STACK(Eeta, false), STACK(Button2, false),
-                      STACK(SEXm, false), STACK(CB1, false), STACK(CBX, false), STACK(EditKW, false),
-                      STACK(Memo9, false), STACK(DraggingFrame1, false)),
-    [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
+#define STACK(name, under)                                          \
+    StackCase {                                                     \
+#name, [](TForm1 & f) -> QWidget* { return f.name; }, under \
+    }
+INSTANTIATE_TEST_SUITE_P(Controls, ToolPanelStacking,
+                         ::testing::Values(STACK(G1, true), STACK(Image1, true), STACK(Label2, true),
+                                           STACK(Memo11, true), STACK(Memo13, true), STACK(Memo5, true),
+                                           STACK(Memo6, true), STACK(Edmed, true), STACK(Esigma, true),
+                                           STACK(Edmax, true), STACK(Edelta, true), STACK(Button1, true),
+                                           STACK(SEtd, true), STACK(SEtf, true), STACK(Memo1, false),
+                                           STACK(Memo4, false), STACK(Memo7, false), STACK(SEtR, false),
+                                           STACK(SEpint, false), STACK(Memo8, false), STACK(Evjaz, false),
+                                           STACK(EE, false), STACK(Eeta, false), STACK(Button2, false),
+                                           STACK(SEXm, false), STACK(CB1, false), STACK(CBX, false),
+                                           STACK(EditKW, false), STACK(Memo9, false), STACK(DraggingFrame1, false)),
+                         [](const ::testing::TestParamInfo<StackCase>& info) { return std::string(info.param.name); });
 #undef STACK
 
 TEST_F(ToolPanelWindowTest, PressOverTheTableGoesToWhicheverLiesOnTop) {
@@ -177,15 +183,16 @@ TEST_P(ToolPanelDragStep, TableMovesInWholeStepsNeverAboveTheTop) {
     EXPECT_EQ(sg->geometry(), QRect(QPoint(210, 10) + GetParam().moved, QSize(871, 271)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StepFive, ToolPanelDragStep,
-    ::testing::Values(StepCase{{4, 0}, {0, 0}}, StepCase{{5, 0}, {5, 0}}, StepCase{{9, 0}, {5, 0}},
-                      StepCase{{12, 0}, {10, 0}}, StepCase{{-4, 0}, {0, 0}}, StepCase{{-5, 0}, {-5, 0}},
-                      StepCase{{-9, 0}, {-5, 0}}, StepCase{{-12, 0}, {-10, 0}}, StepCase{{0, 4}, {0, 0}},
-                      StepCase{{0, 5}, {0, 5}}, StepCase{{0, 9}, {0, 5}}, StepCase{{0, 12}, {0, 10}},
-                      StepCase{{0, -4}, {0, 0}}, StepCase{{0, -9}, {0, -5}}, StepCase{{0, -12}, {0, -10}},
-                      // Top 10 less 15 clamps at 0.
-                      StepCase{{0, -15}, {0, -10}}, StepCase{{12, -15}, {10, -10}}));
+INSTANTIATE_TEST_SUITE_P(StepFive, ToolPanelDragStep,
+                         ::testing::Values(StepCase{{4, 0}, {0, 0}}, StepCase{{5, 0}, {5, 0}}, StepCase{{9, 0}, {5, 0}},
+                                           StepCase{{12, 0}, {10, 0}}, StepCase{{-4, 0}, {0, 0}},
+                                           StepCase{{-5, 0}, {-5, 0}}, StepCase{{-9, 0}, {-5, 0}},
+                                           StepCase{{-12, 0}, {-10, 0}}, StepCase{{0, 4}, {0, 0}},
+                                           StepCase{{0, 5}, {0, 5}}, StepCase{{0, 9}, {0, 5}},
+                                           StepCase{{0, 12}, {0, 10}}, StepCase{{0, -4}, {0, 0}},
+                                           StepCase{{0, -9}, {0, -5}}, StepCase{{0, -12}, {0, -10}},
+                                           // Top 10 less 15 clamps at 0.
+                                           StepCase{{0, -15}, {0, -10}}, StepCase{{12, -15}, {10, -10}}));
 
 TEST_F(ToolPanelWindowTest, TopClampedAtZeroLeavesTheRestAsThePointersDistance) {
     Dragging();
@@ -240,11 +247,12 @@ TEST_P(ToolPanelPastTheClientArea, HasNoLimitAndTheWindowScrollsToIt) {
     EXPECT_GE(scroll->verticalScrollBar()->maximum(), reach.bottom() + 1 - scroll->viewport()->height());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RightAndBottom, ToolPanelPastTheClientArea,
-    ::testing::Values(PastEdgeCase{"Table", true, kCells, {500, 700}, {710, 710}},
-                      PastEdgeCase{"Panel", false, {40, 39}, {1000, 800}, {1111, 810}}),
-    [](const ::testing::TestParamInfo<PastEdgeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RightAndBottom, ToolPanelPastTheClientArea,
+                         ::testing::Values(PastEdgeCase{"Table", true, kCells, {500, 700}, {710, 710}},
+                                           PastEdgeCase{"Panel", false, {40, 39}, {1000, 800}, {1111, 810}}),
+                         [](const ::testing::TestParamInfo<PastEdgeCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ToolPanelWindowTest, PageInPlaceOfATableMovedAwayTakesTheScrollBarsAway) {
     QScrollArea* scroll = Scroll();
@@ -441,23 +449,22 @@ TEST_P(ToolPanelCursor, MovesWithoutAButtonSetIt) {
     EXPECT_EQ(AppCursor(), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TableAndImage, ToolPanelCursor,
-    ::testing::Values(CursorCase{"TableDragging", false, false, kCells, crSizeAll},
-                      CursorCase{"TableHeaderDragging", false, false, {300, 12}, crSizeAll},
-                      CursorCase{"TableRight", false, true, kRightBand, crSizeWE},
-                      CursorCase{"TableLeft", false, true, kLeftBand, crSizeWE},
-                      CursorCase{"TableTopInTheHeaderRow", false, true, kTopBand, crSizeNS},
-                      CursorCase{"TableBottom", false, true, kBottomBand, crSizeNS},
-                      CursorCase{"TableCorner", false, true, kTopRightCorner, crSizeWE},
-                      CursorCase{"TableInside", false, true, kCells, crDefault},
-                      CursorCase{"ImageDragging", true, false, {300, 250}, crSizeAll},
-                      CursorCase{"ImageRight", true, true, {588, 250}, crSizeWE},
-                      CursorCase{"ImageLeft", true, true, {2, 250}, crSizeWE},
-                      CursorCase{"ImageTop", true, true, {300, 2}, crSizeNS},
-                      CursorCase{"ImageBottom", true, true, {300, 498}, crSizeNS},
-                      CursorCase{"ImageInside", true, true, {300, 400}, crDefault}),
-    [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TableAndImage, ToolPanelCursor,
+                         ::testing::Values(CursorCase{"TableDragging", false, false, kCells, crSizeAll},
+                                           CursorCase{"TableHeaderDragging", false, false, {300, 12}, crSizeAll},
+                                           CursorCase{"TableRight", false, true, kRightBand, crSizeWE},
+                                           CursorCase{"TableLeft", false, true, kLeftBand, crSizeWE},
+                                           CursorCase{"TableTopInTheHeaderRow", false, true, kTopBand, crSizeNS},
+                                           CursorCase{"TableBottom", false, true, kBottomBand, crSizeNS},
+                                           CursorCase{"TableCorner", false, true, kTopRightCorner, crSizeWE},
+                                           CursorCase{"TableInside", false, true, kCells, crDefault},
+                                           CursorCase{"ImageDragging", true, false, {300, 250}, crSizeAll},
+                                           CursorCase{"ImageRight", true, true, {588, 250}, crSizeWE},
+                                           CursorCase{"ImageLeft", true, true, {2, 250}, crSizeWE},
+                                           CursorCase{"ImageTop", true, true, {300, 2}, crSizeNS},
+                                           CursorCase{"ImageBottom", true, true, {300, 498}, crSizeNS},
+                                           CursorCase{"ImageInside", true, true, {300, 400}, crDefault}),
+                         [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolPanelWindowTest, ImageNeverMovesOrResizes) {
     const QRect image = form->Image1->geometry();

@@ -87,7 +87,7 @@ std::optional<QPoint> FindGraphFrame(const Shot& s) {
 
 // The client area's origin in the screenshot.
 std::optional<QPoint> ClientOrigin() {
-    static const std::optional<QPoint> origin = [] () -> std::optional<QPoint> {
+    static const std::optional<QPoint> origin = []() -> std::optional<QPoint> {
         if (auto frame = FindGraphFrame(Shot::Get())) return *frame - kImagePos;
         return std::nullopt;
     }();
@@ -216,8 +216,8 @@ class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Shot::Get().Loaded()) << "cannot read " << gShotPath.toStdString();
-        ASSERT_TRUE(ClientOrigin().has_value()) << "no graph frame of " << kImageW << "x" << kImageH
-                                                << " in the screenshot";
+        ASSERT_TRUE(ClientOrigin().has_value())
+            << "no graph frame of " << kImageW << "x" << kImageH << " in the screenshot";
         origin = *ClientOrigin();
     }
     QPoint origin;
@@ -281,9 +281,7 @@ TEST_F(ScreenshotTest, TableShowsTheHeaderAndTheFirstRow) {
     EXPECT_LT(ink, 20);
 }
 
-TEST_F(ScreenshotTest, TotalEfficiencyIsShown) {
-    ExpectText("   0.02944", controls::SansFont(13), {346, 526, 99, 32});
-}
+TEST_F(ScreenshotTest, TotalEfficiencyIsShown) { ExpectText("   0.02944", controls::SansFont(13), {346, 526, 99, 32}); }
 
 TEST_F(ScreenshotTest, GaugeIsFullAndReadsOneHundredPercent) {
     const QRect gauge(origin + QPoint(210, 290), QSize(871, 20));

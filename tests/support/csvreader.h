@@ -21,9 +21,12 @@ inline std::vector<std::vector<std::string>> ReadDelimited(std::string_view text
         const char c = text[i];
         any = true;
         if (quoted) {
-            if (c != '"') field.push_back(c);
-            else if (i + 1 < text.size() && text[i + 1] == '"') field.push_back(text[++i]);
-            else quoted = false;
+            if (c != '"')
+                field.push_back(c);
+            else if (i + 1 < text.size() && text[i + 1] == '"')
+                field.push_back(text[++i]);
+            else
+                quoted = false;
         } else if (c == '"') {
             quoted = true;
         } else if (c == separator) {

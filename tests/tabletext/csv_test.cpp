@@ -32,8 +32,7 @@ TEST(Csv, QuotesOnlyFieldsThatNeedIt) {
         {"tab\there", "tab\there"},
         {" blank ", " blank "},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CsvField(c.text), c.field) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(CsvField(c.text), c.field) << c.text;
 }
 
 TEST(Csv, TrimsAlignmentBlanksAndEndsRecordsWithCrLf) {

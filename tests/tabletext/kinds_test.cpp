@@ -90,7 +90,9 @@ TEST(TextKinds, FieldsWithTheSeparatorQuoteOrLineBreakAreQuoted) {
 
 TEST(TextKinds, OnlyTheDecimalCommaKindOpensWithAByteOrderMark) {
     const TextTable table = {{"a"}};
-    EXPECT_EQ(Text(table, Kind::CsvDecimalComma), "\xEF\xBB\xBF" "a\r\n");
+    EXPECT_EQ(Text(table, Kind::CsvDecimalComma),
+              "\xEF\xBB\xBF"
+              "a\r\n");
     EXPECT_EQ(Text(table, Kind::Csv), "a\r\n");
     EXPECT_EQ(Text(table, Kind::Tabs), "a\n");
 }
@@ -116,8 +118,8 @@ TEST(TextKinds, ReadBackAsTheTrimmedCells) {
         char separator;
         const std::vector<std::vector<std::string>>& expected;
     };
-    for (const Case& c : {Case{Kind::Csv, ',', trimmed}, Case{Kind::CsvDecimalComma, ';', commas},
-                          Case{Kind::Tabs, '\t', trimmed}}) {
+    for (const Case& c :
+         {Case{Kind::Csv, ',', trimmed}, Case{Kind::CsvDecimalComma, ';', commas}, Case{Kind::Tabs, '\t', trimmed}}) {
         const std::string text = Text(table, c.kind).substr(Preamble(c.kind).size());
         EXPECT_EQ(testsupport::ReadDelimited(text, c.separator), c.expected) << text;
     }

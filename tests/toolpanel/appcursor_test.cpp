@@ -8,8 +8,7 @@ namespace {
 
 using namespace controls;
 
-TEST(AppCursor, OverridesEveryWidgetWithTheLastCodeSet)
-{
+TEST(AppCursor, OverridesEveryWidgetWithTheLastCodeSet) {
     SetAppCursor(crSizeAll);
     SetAppCursor(crSizeWE);
     SetAppCursor(crSizeNS);
@@ -20,8 +19,7 @@ TEST(AppCursor, OverridesEveryWidgetWithTheLastCodeSet)
     EXPECT_EQ(AppCursor(), crDefault);
 }
 
-TEST(AppCursor, DefaultLeavesNoOverrideBehindHoweverManyCodesCameBefore)
-{
+TEST(AppCursor, DefaultLeavesNoOverrideBehindHoweverManyCodesCameBefore) {
     for (int code : {crSizeAll, crSizeAll, crSizeWE, crSizeNS, crSizeAll}) SetAppCursor(code);
     SetAppCursor(crDefault);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -29,8 +27,7 @@ TEST(AppCursor, DefaultLeavesNoOverrideBehindHoweverManyCodesCameBefore)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST(AppCursor, CodesMapToTheMatchingShapes)
-{
+TEST(AppCursor, CodesMapToTheMatchingShapes) {
     const std::pair<int, Qt::CursorShape> cases[] = {
         {crSizeAll, Qt::SizeAllCursor}, {crSizeWE, Qt::SizeHorCursor}, {crSizeNS, Qt::SizeVerCursor}};
     for (const auto& [code, shape] : cases) {

@@ -10,8 +10,8 @@
 
 namespace testsupport {
 
-template <typename Condition> bool WaitFor(Condition condition, int timeoutMs = 5000)
-{
+template <typename Condition>
+bool WaitFor(Condition condition, int timeoutMs = 5000) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
@@ -23,8 +23,7 @@ template <typename Condition> bool WaitFor(Condition condition, int timeoutMs = 
 
 // A move with no button held, as the window system sends it to a widget
 // with mouse tracking on.
-inline void Hover(QWidget* w, QPoint p)
-{
+inline void Hover(QWidget* w, QPoint p) {
     QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }

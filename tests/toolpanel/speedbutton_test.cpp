@@ -22,8 +22,7 @@ std::ostream& operator<<(std::ostream& os, const ClickCase& c) { return os << c.
 
 class SpeedButtonGroup : public ::testing::TestWithParam<ClickCase> {};
 
-TEST_P(SpeedButtonGroup, HasAtMostOneDownAndAllowsAllUp)
-{
+TEST_P(SpeedButtonGroup, HasAtMostOneDownAndAllowsAllUp) {
     QWidget parent;
     TSpeedButton a(&parent), b(&parent), c(&parent);
     for (TSpeedButton* button : {&a, &b}) {
@@ -35,8 +34,7 @@ TEST_P(SpeedButtonGroup, HasAtMostOneDownAndAllowsAllUp)
     a.setGeometry(0, 0, 50, 20);
     b.setGeometry(0, 25, 50, 20);
     c.setGeometry(0, 50, 50, 20);
-    for (char name : GetParam().clicks)
-        QTest::mouseClick(name == 'a' ? &a : name == 'b' ? &b : &c, Qt::LeftButton);
+    for (char name : GetParam().clicks) QTest::mouseClick(name == 'a' ? &a : name == 'b' ? &b : &c, Qt::LeftButton);
     std::string down;
     if (a.Down()) down += 'a';
     if (b.Down()) down += 'b';
@@ -44,16 +42,15 @@ TEST_P(SpeedButtonGroup, HasAtMostOneDownAndAllowsAllUp)
     EXPECT_EQ(down, GetParam().down);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, SpeedButtonGroup,
-    ::testing::Values(ClickCase{"BothStartUp", "", ""}, ClickCase{"RaisedOneGoesDown", "a", "a"},
-                      ClickCase{"OtherOfTheGroupComesUp", "ab", "b"},
-                      ClickCase{"LoweredOneComesUp", "aa", ""}, ClickCase{"AllUpAfterSwitching", "abb", ""},
-                      ClickCase{"OtherGroupIsIndependent", "acb", "bc"}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, SpeedButtonGroup,
+                         ::testing::Values(ClickCase{"BothStartUp", "", ""}, ClickCase{"RaisedOneGoesDown", "a", "a"},
+                                           ClickCase{"OtherOfTheGroupComesUp", "ab", "b"},
+                                           ClickCase{"LoweredOneComesUp", "aa", ""},
+                                           ClickCase{"AllUpAfterSwitching", "abb", ""},
+                                           ClickCase{"OtherGroupIsIndependent", "acb", "bc"}),
+                         [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
-TEST(SpeedButton, WithoutAllowAllUpTheLoweredOneStaysDown)
-{
+TEST(SpeedButton, WithoutAllowAllUpTheLoweredOneStaysDown) {
     QWidget parent;
     TSpeedButton a(&parent);
     a.SetGroupIndex(3);
@@ -62,8 +59,7 @@ TEST(SpeedButton, WithoutAllowAllUpTheLoweredOneStaysDown)
     EXPECT_TRUE(a.Down());
 }
 
-TEST(SpeedButton, GroupIndexZeroNeverStaysDown)
-{
+TEST(SpeedButton, GroupIndexZeroNeverStaysDown) {
     QWidget parent;
     TSpeedButton a(&parent);
     QTest::mouseClick(&a, Qt::LeftButton);
@@ -77,8 +73,7 @@ namespace {
 
 // A lowered button is plainly sunken and darker: its face clearly darker
 // than the raised one's, its top and left edges in shadow.
-TEST(SpeedButton, LoweredLooksSunkenAndDarker)
-{
+TEST(SpeedButton, LoweredLooksSunkenAndDarker) {
     QWidget parent;
     TSpeedButton a(&parent);
     a.SetGroupIndex(1);

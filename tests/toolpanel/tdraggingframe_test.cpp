@@ -20,17 +20,16 @@
 namespace {
 
 using namespace controls;
-using toolpanel::TDraggingFrame;
-using toolpanel::TFrame1;
 using testsupport::Hover;
 using testsupport::WaitFor;
+using toolpanel::TDraggingFrame;
+using toolpanel::TFrame1;
 
 // A window as the program has it: the panel at 111, 10 in its 80 x 100
 // size and a control routed to it (presses and moves), well apart.
 class Panel : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         window.resize(700, 450);
         panel = new TDraggingFrame(&window);
         panel->setGeometry(111, 10, 80, 100);
@@ -45,7 +44,9 @@ protected:
     void TearDown() override { SetAppCursor(crDefault); }
 
     // The throttle's tick between two moves.
-    void Settle() { ASSERT_TRUE(WaitFor([&] { return !panel->Timer1->isActive(); })); }
+    void Settle() {
+        ASSERT_TRUE(WaitFor([&] { return !panel->Timer1->isActive(); }));
+    }
 
     void Dragging() { QTest::mouseClick(panel->SEDragging, Qt::LeftButton); }
     void Resizing() { QTest::mouseClick(panel->SEResizing, Qt::LeftButton); }
@@ -53,8 +54,7 @@ protected:
     // Left press at `grab`, then each move with the button held, the
     // throttle settled before each; positions in w's own coordinates, as
     // the mouse grab delivers them.
-    void Drag(QWidget* w, QPoint grab, const std::vector<QPoint>& moves)
-    {
+    void Drag(QWidget* w, QPoint grab, const std::vector<QPoint>& moves) {
         QTest::mousePress(w, Qt::LeftButton, {}, grab);
         for (QPoint p : moves) {
             Settle();
@@ -70,8 +70,7 @@ protected:
 
 // ---- set-up and layout
 
-TEST_F(Panel, SetUpGivesBandGridStepAndSpinnerIncrement)
-{
+TEST_F(Panel, SetUpGivesBandGridStepAndSpinnerIncrement) {
     EXPECT_EQ(panel->FBorderWidth, 5);
     EXPECT_EQ(panel->FGridStep, 5);
     EXPECT_EQ(panel->BlockGS->FStep, 1);
@@ -79,8 +78,7 @@ TEST_F(Panel, SetUpGivesBandGridStepAndSpinnerIncrement)
     EXPECT_EQ(panel->BlockGS->Edit1->text(), "    5");
 }
 
-TEST_F(Panel, ChildrenFollowTheEightyPixelWidth)
-{
+TEST_F(Panel, ChildrenFollowTheEightyPixelWidth) {
     EXPECT_EQ(panel->minimumSize(), QSize(80, 100));
     EXPECT_EQ(panel->geometry(), QRect(111, 10, 80, 100));
     EXPECT_EQ(panel->SpeedButton1->geometry(), QRect(0, 41, 80, 59));
@@ -91,8 +89,7 @@ TEST_F(Panel, ChildrenFollowTheEightyPixelWidth)
     EXPECT_EQ(panel->BlockGS->geometry(), QRect(10, 100, 39, 50));
 }
 
-TEST_F(Panel, ChildrenKeepTheirDesignAtTheDesignWidth)
-{
+TEST_F(Panel, ChildrenKeepTheirDesignAtTheDesignWidth) {
     panel->resize(132, 100);
     EXPECT_EQ(panel->SpeedButton1->geometry(), QRect(0, 41, 132, 59));
     EXPECT_EQ(panel->SEDragging->geometry(), QRect(10, 47, 113, 21));
@@ -100,8 +97,7 @@ TEST_F(Panel, ChildrenKeepTheirDesignAtTheDesignWidth)
     EXPECT_EQ(panel->BlockGS->geometry(), QRect(10, 100, 91, 50));
 }
 
-TEST_F(Panel, PartsAreSetAsDesigned)
-{
+TEST_F(Panel, PartsAreSetAsDesigned) {
     EXPECT_EQ(panel->StaticText1->text(), "Drag & Size");
     EXPECT_EQ(panel->StaticText2->text(), "Tool Panel");
     EXPECT_EQ(panel->SEDragging->text(), "Dragging");
@@ -122,8 +118,7 @@ TEST_F(Panel, PartsAreSetAsDesigned)
     EXPECT_EQ(panel->Timer1->interval(), 1);
 }
 
-TEST(PanelCreation, ThrottleRunsFromTheStartAndNothingIsGrabbed)
-{
+TEST(PanelCreation, ThrottleRunsFromTheStartAndNothingIsGrabbed) {
     TDraggingFrame panel;
     EXPECT_TRUE(panel.Timer1->isActive());
     EXPECT_EQ(panel.FControl, nullptr);
@@ -132,8 +127,7 @@ TEST(PanelCreation, ThrottleRunsFromTheStartAndNothingIsGrabbed)
     EXPECT_EQ(panel.FBorderWidth, 0);
 }
 
-TEST_F(Panel, ModeButtonsAreOneGroupAllowingAllUp)
-{
+TEST_F(Panel, ModeButtonsAreOneGroupAllowingAllUp) {
     Dragging();
     EXPECT_TRUE(panel->SEDragging->Down());
     Resizing();
@@ -155,8 +149,7 @@ std::ostream& operator<<(std::ostream& os, const SpinnerTextCase& c) { return os
 
 class PanelSpinnerText : public Panel, public ::testing::WithParamInterface<SpinnerTextCase> {};
 
-TEST_P(PanelSpinnerText, SetsTheGridStep)
-{
+TEST_P(PanelSpinnerText, SetsTheGridStep) {
     panel->BlockGS->Edit1->setText(GetParam().text);
     EXPECT_EQ(panel->BlockGS->FValue, GetParam().step);
     EXPECT_EQ(panel->FGridStep, GetParam().step);
@@ -178,15 +171,13 @@ std::ostream& operator<<(std::ostream& os, const DragCase& c) { return os << c.o
 
 class PanelDragStep : public Panel, public ::testing::WithParamInterface<DragCase> {};
 
-TEST_P(PanelDragStep, MovesInWholeStepsHorizontally)
-{
+TEST_P(PanelDragStep, MovesInWholeStepsHorizontally) {
     Dragging();
     Drag(target, {20, 20}, {{20 + GetParam().offset, 20}});
     EXPECT_EQ(target->geometry(), QRect(100 + GetParam().moved, 150, 200, 150));
 }
 
-TEST_P(PanelDragStep, MovesInWholeStepsVertically)
-{
+TEST_P(PanelDragStep, MovesInWholeStepsVertically) {
     Dragging();
     Drag(target, {20, 20}, {{20, 20 + GetParam().offset}});
     EXPECT_EQ(target->geometry(), QRect(100, 150 + GetParam().moved, 200, 150));
@@ -197,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(StepFive, PanelDragStep,
                                            DragCase{8, 5}, DragCase{9, 5}, DragCase{12, 10}, DragCase{-4, 0},
                                            DragCase{-5, -5}, DragCase{-9, -5}, DragCase{-12, -10}));
 
-TEST_F(Panel, RemainderStaysAsThePointersDistanceFromTheGrabPoint)
-{
+TEST_F(Panel, RemainderStaysAsThePointersDistanceFromTheGrabPoint) {
     Dragging();
     // Grab (20, 10), pointer to (32, 3): up 5 and right 10; at the same
     // screen point the control now reads (22, 8) and nothing moves.
@@ -214,15 +204,13 @@ struct ClampCase {
     QPoint end;
 };
 
-std::ostream& operator<<(std::ostream& os, const ClampCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const ClampCase& c) {
     return os << "from " << c.start.x() << ',' << c.start.y() << " by " << c.pointer.x() << ',' << c.pointer.y();
 }
 
 class PanelDragClamp : public Panel, public ::testing::WithParamInterface<ClampCase> {};
 
-TEST_P(PanelDragClamp, NeverGoesNegative)
-{
+TEST_P(PanelDragClamp, NeverGoesNegative) {
     Dragging();
     target->move(GetParam().start);
     Drag(target, {20, 10}, {QPoint(20, 10) + GetParam().pointer});
@@ -234,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(LeftAndTop, PanelDragClamp,
                                            ClampCase{{3, 150}, {-5, 0}, {0, 150}},
                                            ClampCase{{2, 4}, {-7, -9}, {0, 0}}));
 
-TEST_F(Panel, TopClampedAtZeroLeavesTheRestAsDistance)
-{
+TEST_F(Panel, TopClampedAtZeroLeavesTheRestAsDistance) {
     Dragging();
     target->move(100, 3);
     Drag(target, {20, 10}, {{20, 5}, {20, 8}});
@@ -243,8 +230,7 @@ TEST_F(Panel, TopClampedAtZeroLeavesTheRestAsDistance)
     EXPECT_EQ(panel->FDeltaY, 2);
 }
 
-TEST_F(Panel, RightAndBottomHaveNoLimit)
-{
+TEST_F(Panel, RightAndBottomHaveNoLimit) {
     Dragging();
     target->move(450, 300);
     // The second move is 200 pixels further on screen, read from the moved control.
@@ -256,8 +242,7 @@ TEST_F(Panel, RightAndBottomHaveNoLimit)
 
 class PanelOtherButton : public Panel, public ::testing::WithParamInterface<Qt::MouseButton> {};
 
-TEST_P(PanelOtherButton, PressGrabsNothingAndMovesOnlySetTheCursor)
-{
+TEST_P(PanelOtherButton, PressGrabsNothingAndMovesOnlySetTheCursor) {
     auto* other = new QFrame(&window);
     other->setGeometry(400, 20, 100, 100);
     panel->RouteMouse(other, true, true);
@@ -277,11 +262,9 @@ TEST_P(PanelOtherButton, PressGrabsNothingAndMovesOnlySetTheCursor)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RightAndMiddle, PanelOtherButton,
-                         ::testing::Values(Qt::RightButton, Qt::MiddleButton));
+INSTANTIATE_TEST_SUITE_P(RightAndMiddle, PanelOtherButton, ::testing::Values(Qt::RightButton, Qt::MiddleButton));
 
-TEST_F(Panel, ThrottleDropsAMoveAndNeverReplaysIt)
-{
+TEST_F(Panel, ThrottleDropsAMoveAndNeverReplaysIt) {
     Dragging();
     QTest::mousePress(target, Qt::LeftButton, {}, {20, 20});
     QTest::mouseMove(target, {30, 20});
@@ -297,8 +280,7 @@ TEST_F(Panel, ThrottleDropsAMoveAndNeverReplaysIt)
     QTest::mouseRelease(target, Qt::LeftButton, {}, {40, 20});
 }
 
-TEST_F(Panel, GridStepBelowOneFollowsThePointerPixelByPixel)
-{
+TEST_F(Panel, GridStepBelowOneFollowsThePointerPixelByPixel) {
     panel->BlockGS->Edit1->setText("0");
     ASSERT_EQ(panel->FGridStep, 0);
     Dragging();
@@ -306,8 +288,7 @@ TEST_F(Panel, GridStepBelowOneFollowsThePointerPixelByPixel)
     EXPECT_EQ(target->pos(), QPoint(103, 148));
 }
 
-TEST_F(Panel, NoModeMovesNothing)
-{
+TEST_F(Panel, NoModeMovesNothing) {
     Drag(target, {20, 20}, {{60, 60}});
     EXPECT_EQ(target->geometry(), QRect(100, 150, 200, 150));
     EXPECT_EQ(panel->FControl, nullptr);
@@ -320,15 +301,13 @@ struct EdgeCase {
     char edge;
 };
 
-std::ostream& operator<<(std::ostream& os, const EdgeCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const EdgeCase& c) {
     return os << c.press.x() << ',' << c.press.y() << " -> " << c.edge;
 }
 
 class PanelEdge : public Panel, public ::testing::WithParamInterface<EdgeCase> {};
 
-TEST_P(PanelEdge, PressGrabsTheEdgeOfItsBand)
-{
+TEST_P(PanelEdge, PressGrabsTheEdgeOfItsBand) {
     Resizing();
     panel->FStartX = 777;
     panel->FStartY = 777;
@@ -340,13 +319,12 @@ TEST_P(PanelEdge, PressGrabsTheEdgeOfItsBand)
     EXPECT_EQ(QPoint(panel->FStartX, panel->FStartY), start);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, PanelEdge,
-    ::testing::Values(EdgeCase{{197, 50}, 'R'}, EdgeCase{{195, 50}, 'R'}, EdgeCase{{194, 50}, 'N'},
-                      EdgeCase{{4, 50}, 'L'}, EdgeCase{{5, 50}, 'N'}, EdgeCase{{50, 4}, 'T'},
-                      EdgeCase{{50, 5}, 'N'}, EdgeCase{{50, 145}, 'B'}, EdgeCase{{50, 144}, 'N'},
-                      EdgeCase{{100, 75}, 'N'}, EdgeCase{{199, 0}, 'R'}, EdgeCase{{0, 149}, 'L'},
-                      EdgeCase{{199, 149}, 'R'}, EdgeCase{{1, 0}, 'L'}));
+INSTANTIATE_TEST_SUITE_P(Bands, PanelEdge,
+                         ::testing::Values(EdgeCase{{197, 50}, 'R'}, EdgeCase{{195, 50}, 'R'}, EdgeCase{{194, 50}, 'N'},
+                                           EdgeCase{{4, 50}, 'L'}, EdgeCase{{5, 50}, 'N'}, EdgeCase{{50, 4}, 'T'},
+                                           EdgeCase{{50, 5}, 'N'}, EdgeCase{{50, 145}, 'B'}, EdgeCase{{50, 144}, 'N'},
+                                           EdgeCase{{100, 75}, 'N'}, EdgeCase{{199, 0}, 'R'}, EdgeCase{{0, 149}, 'L'},
+                                           EdgeCase{{199, 149}, 'R'}, EdgeCase{{1, 0}, 'L'}));
 
 struct ResizeCase {
     const char* name;
@@ -360,8 +338,7 @@ std::ostream& operator<<(std::ostream& os, const ResizeCase& c) { return os << c
 
 class PanelResize : public Panel, public ::testing::WithParamInterface<ResizeCase> {};
 
-TEST_P(PanelResize, DragsTheGrabbedEdge)
-{
+TEST_P(PanelResize, DragsTheGrabbedEdge) {
     Resizing();
     target->move(GetParam().start);
     Drag(target, GetParam().grab, GetParam().moves);
@@ -384,8 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResizeCase{"NoEdgeResizesNothing", {100, 150}, {100, 75}, {{150, 100}, {20, 20}}, {100, 150, 200, 150}}),
     [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Panel, RightEdgeStoppedAtTheMinimumMovesTheGrabPointToTheEdge)
-{
+TEST_F(Panel, RightEdgeStoppedAtTheMinimumMovesTheGrabPointToTheEdge) {
     Resizing();
     target->setMinimumSize(50, 40);
     Drag(target, {197, 50}, {{10, 50}});
@@ -393,8 +369,7 @@ TEST_F(Panel, RightEdgeStoppedAtTheMinimumMovesTheGrabPointToTheEdge)
     EXPECT_EQ(panel->FStartX, 50);
 }
 
-TEST_F(Panel, LeftEdgeStoppedAtTheMinimumKeepsTheRightEdge)
-{
+TEST_F(Panel, LeftEdgeStoppedAtTheMinimumKeepsTheRightEdge) {
     Resizing();
     target->setMinimumSize(50, 40);
     Drag(target, {2, 50}, {{190, 50}});
@@ -402,8 +377,7 @@ TEST_F(Panel, LeftEdgeStoppedAtTheMinimumKeepsTheRightEdge)
     EXPECT_EQ(panel->FStartX, 2);
 }
 
-TEST_F(Panel, PanelCannotShrinkBelowItsMinimum)
-{
+TEST_F(Panel, PanelCannotShrinkBelowItsMinimum) {
     Resizing();
     Drag(panel, {78, 50}, {{30, 50}});
     EXPECT_EQ(panel->size(), QSize(80, 100));
@@ -422,15 +396,13 @@ struct CursorCase {
     int code;
 };
 
-std::ostream& operator<<(std::ostream& os, const CursorCase& c)
-{
+std::ostream& operator<<(std::ostream& os, const CursorCase& c) {
     return os << c.at.x() << ',' << c.at.y() << " -> " << c.code;
 }
 
 class PanelResizeCursor : public Panel, public ::testing::WithParamInterface<CursorCase> {};
 
-TEST_P(PanelResizeCursor, FollowsTheBandsWithoutAButtonHeld)
-{
+TEST_P(PanelResizeCursor, FollowsTheBandsWithoutAButtonHeld) {
     Resizing();
     Hover(target, GetParam().at);
     EXPECT_EQ(AppCursor(), GetParam().code);
@@ -441,8 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Bands, PanelResizeCursor,
                                            CursorCase{{50, 2}, crSizeNS}, CursorCase{{50, 147}, crSizeNS},
                                            CursorCase{{198, 1}, crSizeWE}, CursorCase{{100, 75}, crDefault}));
 
-TEST_F(Panel, DraggingModeShowsTheFourWayArrowOnAnyMove)
-{
+TEST_F(Panel, DraggingModeShowsTheFourWayArrowOnAnyMove) {
     Dragging();
     Hover(target, {100, 75});
     EXPECT_EQ(AppCursor(), crSizeAll);
@@ -450,8 +421,7 @@ TEST_F(Panel, DraggingModeShowsTheFourWayArrowOnAnyMove)
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
 }
 
-TEST_F(Panel, CursorKeepsItsLastValueAfterTheModesAreOff)
-{
+TEST_F(Panel, CursorKeepsItsLastValueAfterTheModesAreOff) {
     Dragging();
     Hover(target, {100, 75});
     Dragging();
@@ -467,16 +437,14 @@ TEST_F(Panel, CursorKeepsItsLastValueAfterTheModesAreOff)
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
 }
 
-TEST_F(Panel, NoModeLeavesTheCursorAlone)
-{
+TEST_F(Panel, NoModeLeavesTheCursorAlone) {
     Hover(target, {2, 2});
     EXPECT_EQ(AppCursor(), crDefault);
 }
 
 // ---- routing
 
-TEST_F(Panel, MovesOnlyControlNeverMovesButSetsTheCursor)
-{
+TEST_F(Panel, MovesOnlyControlNeverMovesButSetsTheCursor) {
     auto* image = new QLabel(&window);
     image->setGeometry(400, 150, 200, 150);
     panel->RouteMouse(image, false, true);
@@ -495,8 +463,7 @@ TEST_F(Panel, MovesOnlyControlNeverMovesButSetsTheCursor)
     EXPECT_EQ(AppCursor(), crDefault);
 }
 
-TEST_F(Panel, TableViewReportsInItsOwnCoordinates)
-{
+TEST_F(Panel, TableViewReportsInItsOwnCoordinates) {
     QStandardItemModel model(10, 6);
     auto* table = new QTableView(&window);
     table->setModel(&model);
@@ -527,8 +494,7 @@ TEST_F(Panel, TableViewReportsInItsOwnCoordinates)
     EXPECT_EQ(AppCursor(), crDefault);
 }
 
-TEST_F(Panel, StaticTextsActOnThePanelInItsCoordinates)
-{
+TEST_F(Panel, StaticTextsActOnThePanelInItsCoordinates) {
     Resizing();
     QTest::mousePress(panel->StaticText2, Qt::LeftButton, {}, {2, 3});
     QTest::mouseRelease(panel->StaticText2, Qt::LeftButton, {}, {2, 3});
@@ -543,8 +509,7 @@ TEST_F(Panel, StaticTextsActOnThePanelInItsCoordinates)
     EXPECT_EQ(panel->pos(), QPoint(111, 20));
 }
 
-TEST_F(Panel, BackgroundButtonPassesPressesAndMovesToThePanel)
-{
+TEST_F(Panel, BackgroundButtonPassesPressesAndMovesToThePanel) {
     QWindow* handle = window.windowHandle();
     const auto at = [&](QPoint p) { return panel->mapTo(&window, p); };
     QTest::mouseClick(handle, Qt::LeftButton, {}, at(panel->SEDragging->geometry().center()));

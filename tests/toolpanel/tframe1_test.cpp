@@ -33,8 +33,7 @@ std::ostream& operator<<(std::ostream& os, const ShownCase& c) { return os << c.
 
 class NewValueShows : public ::testing::TestWithParam<ShownCase> {};
 
-TEST_P(NewValueShows, FiveCharactersAndTheValueShown)
-{
+TEST_P(NewValueShows, FiveCharactersAndTheValueShown) {
     TFrame1 f;
     f.NewValue(GetParam().value);
     EXPECT_EQ(Text(f), GetParam().text);
@@ -47,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, NewValueShows,
                                            ShownCase{123456, "12345", 12345}, ShownCase{-12345, "-1234", -1234},
                                            ShownCase{kMin, "-2147", -2147}));
 
-TEST(TFrame1, StartsAtZeroWithBothTimersOff)
-{
+TEST(TFrame1, StartsAtZeroWithBothTimersOff) {
     TFrame1 f;
     EXPECT_EQ(f.FValue, 0);
     EXPECT_EQ(f.FStep, 0);
@@ -59,8 +57,7 @@ TEST(TFrame1, StartsAtZeroWithBothTimersOff)
     EXPECT_EQ(f.Timer2->interval(), 75);
 }
 
-TEST(TFrame1, LaysOutTheEditWithPlusAboveMinus)
-{
+TEST(TFrame1, LaysOutTheEditWithPlusAboveMinus) {
     TFrame1 f;
     EXPECT_EQ(f.geometry(), QRect(0, 0, 132, 50));
     EXPECT_EQ(f.Label1->geometry(), QRect(0, 0, 41, 16));
@@ -84,8 +81,7 @@ std::ostream& operator<<(std::ostream& os, const StepCase& c) { return os << c.n
 
 class PressSteps : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(PressSteps, OnceAtThePress)
-{
+TEST_P(PressSteps, OnceAtThePress) {
     const StepCase& c = GetParam();
     TFrame1 f;
     f.NewValue(c.start);
@@ -98,18 +94,16 @@ TEST_P(PressSteps, OnceAtThePress)
     QTest::mouseRelease(button, Qt::LeftButton);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, PressSteps,
-    ::testing::Values(StepCase{"SevenPlusOne", 7, 1, true, "    8", 8},
-                      StepCase{"PastFiveDigitsShowsTheFirstFive", 99999, 1, true, "10000", 10000},
-                      StepCase{"NegativePastFiveCharacters", -9999, 1, false, "-1000", -1000},
-                      StepCase{"ZeroStepChangesNothing", 5, 0, true, "    5", 5},
-                      StepCase{"WrapsAroundAtTheTop", kMax, 1, true, "-2147", -2147},
-                      StepCase{"WrapsAroundAtTheBottom", kMin, 1, false, "21474", 21474}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, PressSteps,
+                         ::testing::Values(StepCase{"SevenPlusOne", 7, 1, true, "    8", 8},
+                                           StepCase{"PastFiveDigitsShowsTheFirstFive", 99999, 1, true, "10000", 10000},
+                                           StepCase{"NegativePastFiveCharacters", -9999, 1, false, "-1000", -1000},
+                                           StepCase{"ZeroStepChangesNothing", 5, 0, true, "    5", 5},
+                                           StepCase{"WrapsAroundAtTheTop", kMax, 1, true, "-2147", -2147},
+                                           StepCase{"WrapsAroundAtTheBottom", kMin, 1, false, "21474", 21474}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
 
-TEST(TFrame1, ValueBeyondTheDisplayKeepsCountingWhileTheTextStays)
-{
+TEST(TFrame1, ValueBeyondTheDisplayKeepsCountingWhileTheTextStays) {
     TFrame1 f;
     f.FStep = 1;
     f.NewValue(12345);
@@ -121,8 +115,7 @@ TEST(TFrame1, ValueBeyondTheDisplayKeepsCountingWhileTheTextStays)
     EXPECT_EQ(Text(f), "12345");
 }
 
-TEST(TFrame1, TypedTextReadsAsItsValidBeginning)
-{
+TEST(TFrame1, TypedTextReadsAsItsValidBeginning) {
     TFrame1 f;
     f.Edit1->clear();
     EXPECT_EQ(f.FValue, 0);
@@ -133,8 +126,7 @@ TEST(TFrame1, TypedTextReadsAsItsValidBeginning)
     EXPECT_EQ(f.FValue, 0);
 }
 
-TEST(TFrame1, TheKeyboardDoesNotStep)
-{
+TEST(TFrame1, TheKeyboardDoesNotStep) {
     TFrame1 f;
     f.FStep = 1;
     f.NewValue(3);
@@ -153,8 +145,7 @@ std::ostream& operator<<(std::ostream& os, const RepeatCase& c) { return os << c
 
 class PressAndHold : public ::testing::TestWithParam<RepeatCase> {};
 
-TEST_P(PressAndHold, RepeatsUntilTheReleaseOnThatButton)
-{
+TEST_P(PressAndHold, RepeatsUntilTheReleaseOnThatButton) {
     const RepeatCase& c = GetParam();
     TFrame1 f;
     f.FStep = 1;
@@ -183,12 +174,9 @@ INSTANTIATE_TEST_SUITE_P(AnyMouseButton, PressAndHold,
                                            RepeatCase{"MinusLeft", Qt::LeftButton, false},
                                            RepeatCase{"MinusRight", Qt::RightButton, false},
                                            RepeatCase{"MinusMiddle", Qt::MiddleButton, false}),
-                         [](const ::testing::TestParamInfo<RepeatCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
 
-TEST(TFrame1, AReleaseOnTheOtherButtonDoesNotStopTheRepeat)
-{
+TEST(TFrame1, AReleaseOnTheOtherButtonDoesNotStopTheRepeat) {
     TFrame1 f;
     f.FStep = 1;
     QTest::mousePress(f.Button1, Qt::LeftButton);
@@ -204,8 +192,7 @@ TEST(TFrame1, AReleaseOnTheOtherButtonDoesNotStopTheRepeat)
     EXPECT_FALSE(f.Timer2->isActive());
 }
 
-TEST(TFrame1, ReplacedChangeHandlerRunsInsteadOfTheOwnOne)
-{
+TEST(TFrame1, ReplacedChangeHandlerRunsInsteadOfTheOwnOne) {
     TFrame1 f;
     int calls = 0;
     f.OnEdit1Change = [&](QObject* sender) {
@@ -220,8 +207,7 @@ TEST(TFrame1, ReplacedChangeHandlerRunsInsteadOfTheOwnOne)
     EXPECT_EQ(f.FValue, 42);
 }
 
-TEST(TFrame1, SettingTheSameTextRaisesNoChange)
-{
+TEST(TFrame1, SettingTheSameTextRaisesNoChange) {
     TFrame1 f;
     int calls = 0;
     f.OnEdit1Change = [&](QObject*) { ++calls; };
@@ -229,8 +215,7 @@ TEST(TFrame1, SettingTheSameTextRaisesNoChange)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(TFrame1, DisableAndEnableSwitchEveryPartAndTheFrame)
-{
+TEST(TFrame1, DisableAndEnableSwitchEveryPartAndTheFrame) {
     TFrame1 f;
     QWidget* parts[] = {f.Label1, f.Edit1, f.Button1, f.Button2, &f};
     f.Disable();
