@@ -118,12 +118,13 @@ void TForm1::CreateComponents() {
     Label3 = label(180, 690, "X");
     Label4 = label(310, 690, "Y x 1000");
     Label7 = label(180, 710, "Диаметр d, мкм");
-    Label8 = label(310, 710, "xxx");
+    const session::GraphChoice stored;
+    Label8 = label(310, 710, stored.itemCaption.c_str());
     // A right-aligned label keeps the right edge of its stored width.
-    Ly = label(460, 330, "ly", 10);
+    Ly = label(460, 330, stored.ly.c_str(), 10);
     Label6 = label(470, 310, "Y");
     Label6->setFont(controls::SansFont(17, true));
-    Lx = label(951, 831, "lx", 9);
+    Lx = label(951, 831, stored.lx.c_str(), 9);
     Label5 = label(991, 841, "X");
     Label5->setFont(controls::SansFont(17, true));
     Memo11 = memo(180, 320, 131, 50, Lines({"Длина активной ", "области электро-", "фильтра L, м."}));
@@ -173,8 +174,8 @@ void TForm1::CreateComponents() {
     Button2 = new QPushButton(QString::fromUtf8("Строить!"), c);
     Button2->setGeometry(170, 770, 231, 41);
     Button2->setFont(big);
-    SEXm = spin(180, 730, 250, session::kXMaxLowest, session::kMaxHighest, 1);
-    SEYm = spin(310, 730, 500, session::kYMaxLowest, session::kMaxHighest, 5);
+    SEXm = spin(180, 730, calc::ParseInt(stored.xMaxText), session::kXMaxLowest, session::kMaxHighest, 1);
+    SEYm = spin(310, 730, calc::ParseInt(stored.yMaxText), session::kYMaxLowest, session::kMaxHighest, 5);
     CB1 = new controls::ComboBox(c);
     CB1->setGeometry(10, 730, 141, 24);
     for (const char* item : session::kGraphItems) CB1->addItem(QString::fromUtf8(item));
