@@ -10,26 +10,6 @@ namespace calc {
 
 namespace {
 
-// The reading of Run, in the window's order.
-void ReadInputs(const InputTexts& texts, CalcState& s) {
-    s.td = SpinValue(Text(texts, Input::SEtd), kSEtdMin);
-    s.tf = SpinValue(Text(texts, Input::SEtf), kSEtfMin);
-    s.tR = SpinValue(Text(texts, Input::SEtR), kSEtRMin);
-    const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
-    s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
-    s.R = 0;
-    s.dmed = TextToDouble(Text(texts, Input::Edmed));
-    s.dmax = TextToDouble(Text(texts, Input::Edmax));
-    s.delta = TextToDouble(Text(texts, Input::Edelta));
-    s.sigma = TextToDouble(Text(texts, Input::Esigma));
-    s.vjaz = TextToDouble(Text(texts, Input::Evjaz));
-    s.L = TextToDouble(Text(texts, Input::EL));
-    s.H = TextToDouble(Text(texts, Input::EH));
-    s.E = TextToDouble(Text(texts, Input::EE));
-    s.VG = TextToDouble(Text(texts, Input::EVG));
-    s.KW = TextToDouble(Text(texts, Input::EditKW));
-}
-
 // Wdr and Efficiency without their flag tests: the same operations in the
 // same order, hence the same values. Testing the flags after each operation
 // waits for the floating-point unit every time and costs more than the

@@ -65,31 +65,35 @@ const std::vector<std::string>& PageLines(RunEnd end) {
 
 std::string TotalText(double etaTotal) { return FormatReal(etaTotal, 10, 5); }
 
+void ReadInputs(const InputTexts& texts, CalcState& s) {
+    s.td = SpinValue(Text(texts, Input::SEtd), kSEtdMin);
+    s.tf = SpinValue(Text(texts, Input::SEtf), kSEtfMin);
+    s.tR = SpinValue(Text(texts, Input::SEtR), kSEtRMin);
+    const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
+    s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
+    s.R = 0;
+
+    // The window's order: the first text beyond the double range is the
+    // one whose overflow is reported.
+    s.dmed = TextToDouble(Text(texts, Input::Edmed));
+    s.dmax = TextToDouble(Text(texts, Input::Edmax));
+    s.delta = TextToDouble(Text(texts, Input::Edelta));
+    s.sigma = TextToDouble(Text(texts, Input::Esigma));
+    s.vjaz = TextToDouble(Text(texts, Input::Evjaz));
+    s.L = TextToDouble(Text(texts, Input::EL));
+    s.H = TextToDouble(Text(texts, Input::EH));
+    s.E = TextToDouble(Text(texts, Input::EE));
+    s.VG = TextToDouble(Text(texts, Input::EVG));
+    s.KW = TextToDouble(Text(texts, Input::EditKW));
+}
+
 RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool) {
     RunOutcome outcome;
     Recorder recorder(sink, outcome);
     s.ResetMaxima();
     fpu::Clear();  // the caller's own arithmetic is not the run's
     try {
-        s.td = SpinValue(Text(texts, Input::SEtd), kSEtdMin);
-        s.tf = SpinValue(Text(texts, Input::SEtf), kSEtfMin);
-        s.tR = SpinValue(Text(texts, Input::SEtR), kSEtRMin);
-        const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
-        s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
-        s.R = 0;
-
-        // The window's order: the first text beyond the double range is the
-        // one whose overflow is reported.
-        s.dmed = TextToDouble(Text(texts, Input::Edmed));
-        s.dmax = TextToDouble(Text(texts, Input::Edmax));
-        s.delta = TextToDouble(Text(texts, Input::Edelta));
-        s.sigma = TextToDouble(Text(texts, Input::Esigma));
-        s.vjaz = TextToDouble(Text(texts, Input::Evjaz));
-        s.L = TextToDouble(Text(texts, Input::EL));
-        s.H = TextToDouble(Text(texts, Input::EH));
-        s.E = TextToDouble(Text(texts, Input::EE));
-        s.VG = TextToDouble(Text(texts, Input::EVG));
-        s.KW = TextToDouble(Text(texts, Input::EditKW));
+        ReadInputs(texts, s);
 
         if (s.sigma <= 1) {
             outcome.end = RunEnd::SigmaPage;

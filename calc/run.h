@@ -79,6 +79,11 @@ const std::vector<std::string>& PageLines(RunEnd end);
 // The text of Eeta for a total efficiency.
 std::string TotalText(double etaTotal);
 
+// Reads the decimals, the tolerance and the ten inputs into the state, in
+// the window's order; a text beyond the double range raises the overflow
+// fault, the first in that order.
+void ReadInputs(const InputTexts& texts, CalcState& s);
+
 // Runs on the state: resets the maxima, reads the decimals, the tolerance and
 // the ten inputs, then sweeps when sigma exceeds 1. A fault is returned, not
 // raised, with the state, rows and gauge as far as they got and the flags
