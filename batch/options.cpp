@@ -248,7 +248,10 @@ const OptionSpec kOptions[] = {
      "the probability of meeting --limit (95 % Wilson\n"
      "interval) and each input's swing of the total\n"
      "between its 5th and 95th percentiles; csv: a line\n"
-     "a sample. Not with --solve, for now",
+     "a sample. --plot draws the distribution (of the\n"
+     "outlet with --inlet) with the nominal value and the\n"
+     "limit marked, beside the sensitivity bars. Not with\n"
+     "--solve, for now",
      [](Options& o, std::string_view value) -> std::string {
          if (value == "fit") value = "fit=";
          const std::size_t eq = value.find('=');
@@ -427,8 +430,10 @@ std::string UncertaintyError(const Options& o) {
     if (varying && o.solve)
         return "--vary does not go with --solve yet: solve at the nominal inputs, or vary them without --solve";
     if (varying && o.study) return "--vary does not go with --study: vary the inputs of one design";
-    if (varying && (o.graph || o.xmax || o.ymax || o.plot))
-        return "--vary draws no graph yet: leave out --graph, --xmax, --ymax and --plot";
+    if (varying && (o.graph || o.xmax || o.ymax))
+        return "--vary draws no graph of the table: leave out --graph, --xmax and --ymax";
+    if (varying && o.plot && o.format == Format::Csv)
+        return "--vary --format csv prints the samples alone: the picture comes with the summary (table or json)";
     if (varying && o.converge) return "--vary runs at the --max-diameter and --step given: leave out --converge";
     if (varying && o.format == Format::CsvDecimalComma) return "--vary prints its CSV with points: use --format csv";
     if (o.varyFit && !o.sizeAnalysis)

@@ -68,12 +68,6 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
-// Standard error carries this program's own messages, which scripts read:
-// Qt's notes about the environment (no runtime folder, fonts) stay out of it.
-void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
-
 void PrintUsageError(const std::string& error) {
     std::fprintf(stderr, "esp-batch: %s\nTry 'esp-batch --help' for the options.\n", error.c_str());
 }
@@ -84,6 +78,15 @@ ExitStatus RunStatus(const Snapshot& s) {
     if (s.error) return kFault;
     if (s.page) return kMessagePage;
     return kCompleted;
+}
+
+// Standard error carries this program's own messages, which scripts read:
+// Qt's notes about the environment (no runtime folder, fonts) stay out of it.
+void KeepQtQuiet() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    });
 }
 
 int RunProgram(int argc, char** argv) {
@@ -153,7 +156,7 @@ int RunProgram(int argc, char** argv) {
     std::unique_ptr<QGuiApplication> app;
     std::unique_ptr<controls::BitmapCanvas> canvas;
     if (options.plot) {
-        qInstallMessageHandler(QtMessage);
+        KeepQtQuiet();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         // Qt must not take our arguments for its own (-platform, -style, ...).
         static int qtArgc = 1;

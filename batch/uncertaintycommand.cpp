@@ -1,5 +1,7 @@
 #include "batch/uncertaintycommand.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 
 #include "batch/fitteddust.h"
@@ -12,6 +14,8 @@
 #include "design/progress.h"
 #include "design/uncertainty.h"
 #include "design/warnings.h"
+#include "export/graphfile.h"
+#include "export/uncertaintyplot.h"
 #include "tabletext/csv.h"
 
 namespace batch {
@@ -58,6 +62,19 @@ std::string SpreadMember(const std::optional<design::Spread>& s) {
     return "{\"mean\": " + design::ShortText(s->mean) + ", \"sd\": " + design::ShortText(s->sd) +
            ", \"p5\": " + design::ShortText(s->p5) + ", \"p50\": " + design::ShortText(s->p50) +
            ", \"p95\": " + design::ShortText(s->p95) + "}";
+}
+
+// The picture needs Qt's fonts: an application without a display, made
+// only here.
+std::string SavePicture(const exports::UncertaintyPicture& picture, const std::string& file) {
+    KeepQtQuiet();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "esp-batch";
+    static char* argv[] = {name, nullptr};
+    const QGuiApplication app(argc, argv);
+    const QString path = QString::fromStdString(file);
+    return exports::SaveUncertaintyPlot(picture, exports::PlotFormatOf(path), path).toStdString();
 }
 
 // The sample's drawn inputs, for a message: "kw 0.43, field 97.2".
@@ -180,7 +197,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
             firstUnfinished->trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
             design::TrialError(firstUnfinished->trial).c_str());
     }
-    const int status = unfinished ? kStudyIncomplete : kCompleted;
+    int status = unfinished ? kStudyIncomplete : kCompleted;
     if (csv) return Finish(out, status);
 
     calc::Workers& pool = calc::SweepWorkers();
@@ -191,6 +208,23 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     const std::optional<design::Spread> outlet = design::SpreadOf(outlets);
     const design::Interval interval = design::Wilson(meeting, count);
     const double probability = count ? static_cast<double>(meeting) / static_cast<double>(count) : 0;
+    if (options.plot) {
+        exports::UncertaintyPicture picture;
+        picture.quantity = setup.inlet ? QStringLiteral("Outlet, mg/m³") : QStringLiteral("Total efficiency");
+        picture.values = setup.inlet ? outlets : totals;
+        picture.nominal = setup.inlet ? nominalEmission.outlet : design::ShownTotal(nominal);
+        if (setup.inlet) picture.limit = setup.limit;
+        picture.nominalTotal = design::ShownTotal(nominal);
+        for (const design::Swing& s : swings) {
+            const auto low = design::ShownTotal(s.low), high = design::ShownTotal(s.high);
+            if (low && high) picture.bars.push_back({QString::fromStdString(s.name), *low, *high});
+        }
+        if (const std::string reason = SavePicture(picture, *options.plot); !reason.empty()) {
+            std::fprintf(stderr, "esp-batch: could not write the plot to %s: %s\n", options.plot->c_str(),
+                         reason.c_str());
+            status = kWriteFailed;
+        }
+    }
 
     if (options.format == Format::Table) {
         std::string text = "Monte Carlo of " + std::to_string(count) + " samples, seed " + std::to_string(setup.seed) +

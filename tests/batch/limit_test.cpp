@@ -2,6 +2,7 @@
 // and of a solve, the usage errors, the Monte Carlo's bytes on one and two
 // threads, and shards that add up to the whole.
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,7 +91,8 @@ TEST(Limit, BadInputIsAUsageErrorNamingTheOption) {
         {{"--study", "a.csv", "--shard", "4/3"}, "--shard takes K/N"},
         {{"--vary", "fit"}, "--vary fit draws the median and sigma from the fit of --size-analysis"},
         {{"--vary", "kw=uniform:0.4:0.6", "--solve", "length", "--target", "0.5"}, "--vary does not go with --solve"},
-        {{"--vary", "kw=uniform:0.4:0.6", "--plot", "a.png"}, "--vary draws no graph yet"},
+        {{"--vary", "kw=uniform:0.4:0.6", "--graph", "1"}, "--vary draws no graph of the table"},
+        {{"--vary", "kw=uniform:0.4:0.6", "--plot", "a.png", "--format", "csv"}, "the picture comes with the summary"},
         {{"--vary", "inlet=uniform:8:12"}, "--vary inlet needs --inlet"},
         {{"--vary", "kw=uniform:0.4:0.6", "--shard", "1/2"}, "--shard splits"},
         {{"--seed", "3"}, "--samples and --seed belong to --vary"},
@@ -135,6 +138,31 @@ TEST(Vary, TheSameSeedGivesTheSameBytesOnOneThreadOrTwoAndShardsAddUpToTheWhole)
     ASSERT_EQ(swings.size(), 2);
     EXPECT_EQ(Text(swings[0].toObject()["name"]), "field");  // the larger swing first
     EXPECT_GE(swings[0].toObject()["swing"].toDouble(), swings[1].toObject()["swing"].toDouble());
+}
+
+TEST(Vary, PlotDrawsTheDistributionAndTheSensitivityInTheKindItsNameAsks) {
+    QTemporaryDir dir;
+    const std::vector<std::string> run = {
+        "--max-diameter",     "20",        "--step", "0.5", "--inlet", "12", "--limit", "5000", "--vary",
+        "kw=uniform:0.4:0.6", "--samples", "50"};
+    for (const char* name : {"mc.png", "mc.svg"}) {
+        const std::string path = dir.filePath(name).toStdString();
+        std::vector<std::string> args = run;
+        args.insert(args.end(), {"--plot", path});
+        const auto r = RunBatch(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "") << name;
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (std::string(name).ends_with(".png")) {
+            const QImage image = QImage::fromData(QByteArray::fromStdString(bytes), "PNG");
+            EXPECT_EQ(image.size(), QSize(1000, 450));
+        } else {
+            EXPECT_NE(bytes.find("<svg"), std::string::npos);
+            EXPECT_NE(bytes.find("Outlet, mg/m³: 50 samples"), std::string::npos);
+            EXPECT_NE(bytes.find(">kw<"), std::string::npos);
+        }
+    }
 }
 
 TEST(Vary, SamplesThatDoNotCompleteAreCountedAsNotMeeting) {
