@@ -75,7 +75,8 @@ void DrawBars(QPainter& p, const QRectF& area, const UncertaintyPicture& pic) {
     p.drawRect(plot);
     if (pic.bars.empty()) return;
     double lo = pic.nominalTotal.value_or(pic.bars.front().low), hi = lo;
-    for (const UncertaintyPicture::Bar& b : pic.bars) lo = std::min({lo, b.low, b.high}), hi = std::max({hi, b.low, b.high});
+    for (const UncertaintyPicture::Bar& b : pic.bars)
+        lo = std::min({lo, b.low, b.high}), hi = std::max({hi, b.low, b.high});
     if (!(hi > lo)) lo -= 1e-6, hi += 1e-6;
     const auto x = [&](double v) { return plot.left() + (v - lo) / (hi - lo) * plot.width(); };
     const double row = plot.height() / static_cast<double>(pic.bars.size());
@@ -84,7 +85,8 @@ void DrawBars(QPainter& p, const QRectF& area, const UncertaintyPicture& pic) {
         const double top = plot.top() + row * static_cast<double>(i) + row * 0.2;
         p.drawText(QRectF(area.left(), top, 115, row * 0.6), Qt::AlignRight | Qt::AlignVCenter, b.name);
         p.setBrush(QColor(210, 170, 120));
-        p.drawRect(QRectF(QPointF(x(std::min(b.low, b.high)), top), QPointF(x(std::max(b.low, b.high)), top + row * 0.6)));
+        p.drawRect(
+            QRectF(QPointF(x(std::min(b.low, b.high)), top), QPointF(x(std::max(b.low, b.high)), top + row * 0.6)));
         p.setBrush(Qt::NoBrush);
     }
     if (pic.nominalTotal) {

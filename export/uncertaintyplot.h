@@ -13,17 +13,17 @@
 namespace exports {
 
 struct UncertaintyPicture {
-    QString quantity;              // what the histogram counts: "Total efficiency", "Outlet, mg/m³"
-    std::vector<double> values;    // the completed samples' values
-    std::optional<double> nominal; // the value at the nominal inputs
-    std::optional<double> limit;   // the limit, on the same axis, if any
+    QString quantity;               // what the histogram counts: "Total efficiency", "Outlet, mg/m³"
+    std::vector<double> values;     // the completed samples' values
+    std::optional<double> nominal;  // the value at the nominal inputs
+    std::optional<double> limit;    // the limit, on the same axis, if any
     struct Bar {
         QString name;
         double low = 0;   // the total with the input at its 5th percentile
         double high = 0;  // and at its 95th
     };
-    std::vector<Bar> bars;                // largest swing first
-    std::optional<double> nominalTotal;   // where the bars stand
+    std::vector<Bar> bars;               // largest swing first
+    std::optional<double> nominalTotal;  // where the bars stand
 };
 
 // Writes the picture in `format` ("svg", or an image kind of PlotFormats())
