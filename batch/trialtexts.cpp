@@ -11,13 +11,6 @@ calc::InputTexts BaseTexts(const Options& options) {
     return texts;
 }
 
-const std::vector<design::Column>& StudyColumns() {
-    static const std::vector<design::Column> columns = [] {
-        std::vector<design::Column> c;
-        for (const calc::InputInfo& b : calc::kInputs) c.push_back({b.option, b.box});
-        return c;
-    }();
-    return columns;
-}
+const std::vector<design::Column>& StudyColumns() { return design::InputColumns(); }
 
 }  // namespace batch

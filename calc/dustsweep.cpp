@@ -92,12 +92,7 @@ RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s) const {
             outcome.end = RunEnd::SigmaPage;
             return outcome;
         }
-        switch (Replay(s, outcome)) {
-        case SweepEnd::Completed: outcome.end = RunEnd::Completed; break;
-        case SweepEnd::TooManySteps: outcome.end = RunEnd::TooManyStepsPage; break;
-        case SweepEnd::Stalled: outcome.end = RunEnd::StalledPage; break;
-        case SweepEnd::Stopped: outcome.end = RunEnd::Stopped; break;
-        }
+        outcome.end = EndOf(Replay(s, outcome));
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();

@@ -65,6 +65,16 @@ const std::vector<std::string>& PageLines(RunEnd end) {
 
 std::string TotalText(double etaTotal) { return FormatReal(etaTotal, 10, 5); }
 
+RunEnd EndOf(SweepEnd end) {
+    switch (end) {
+    case SweepEnd::Completed: return RunEnd::Completed;
+    case SweepEnd::TooManySteps: return RunEnd::TooManyStepsPage;
+    case SweepEnd::Stalled: return RunEnd::StalledPage;
+    case SweepEnd::Stopped: return RunEnd::Stopped;
+    }
+    return RunEnd::Completed;
+}
+
 void ReadInputs(const InputTexts& texts, CalcState& s) {
     s.td = SpinValue(Text(texts, Input::SEtd), kSEtdMin);
     s.tf = SpinValue(Text(texts, Input::SEtf), kSEtfMin);
@@ -99,12 +109,7 @@ RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& 
             outcome.end = RunEnd::SigmaPage;
             return outcome;
         }
-        switch (Sweep(s, recorder, pool)) {
-        case SweepEnd::Completed: outcome.end = RunEnd::Completed; break;
-        case SweepEnd::TooManySteps: outcome.end = RunEnd::TooManyStepsPage; break;
-        case SweepEnd::Stalled: outcome.end = RunEnd::StalledPage; break;
-        case SweepEnd::Stopped: outcome.end = RunEnd::Stopped; break;
-        }
+        outcome.end = EndOf(Sweep(s, recorder, pool));
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();

@@ -79,6 +79,9 @@ const std::vector<std::string>& PageLines(RunEnd end);
 // The text of Eeta for a total efficiency.
 std::string TotalText(double etaTotal);
 
+// How a run ends when its sweep ends so.
+RunEnd EndOf(SweepEnd end);
+
 // Reads the decimals, the tolerance and the ten inputs into the state, in
 // the window's order; a text beyond the double range raises the overflow
 // fault, the first in that order.

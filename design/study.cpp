@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "calc/workers.h"
+#include "calc/inputs.h"
 #include "design/converge.h"
 #include "design/csvreader.h"
 #include "design/emission.h"
@@ -252,6 +253,15 @@ std::uint64_t CountStudyLines(std::istream& in) {
     if (!reader.Next(record)) return 0;
     while (reader.Next(record)) ++lines;
     return lines;
+}
+
+const std::vector<Column>& InputColumns() {
+    static const std::vector<Column> columns = [] {
+        std::vector<Column> c;
+        for (const calc::InputInfo& i : calc::kInputs) c.push_back({i.option, i.box});
+        return c;
+    }();
+    return columns;
 }
 
 int Threads(int jobs) {

@@ -25,6 +25,9 @@ struct Column {
     calc::Input box;
 };
 
+// Every input option as a column, from the table of the inputs.
+const std::vector<Column>& InputColumns();
+
 struct StudySetup {
     calc::InputTexts base;            // the texts of the boxes a design leaves out
     std::span<const Column> columns;  // the names the header may use

@@ -18,6 +18,7 @@
 #include "calc/dustsweep.h"
 #include "calc/run.h"
 #include "calc/workers.h"
+#include "calc/inputs.h"
 #include "tests/catalogue/badinput.h"
 #include "tests/support/defaultinputs.h"
 
@@ -25,31 +26,14 @@ using namespace calc;
 
 namespace {
 
-constexpr std::pair<std::string_view, Input> kBoxes[] = {
-    {"median", Input::Edmed},
-    {"sigma", Input::Esigma},
-    {"max-diameter", Input::Edmax},
-    {"step", Input::Edelta},
-    {"viscosity", Input::Evjaz},
-    {"length", Input::EL},
-    {"spacing", Input::EH},
-    {"field", Input::EE},
-    {"gas-velocity", Input::EVG},
-    {"kw", Input::EditKW},
-    {"diameter-decimals", Input::SEtd},
-    {"density-decimals", Input::SEtf},
-    {"decimals", Input::SEtR},
-    {"tolerance", Input::SEpint},
-};
-
 // The texts of a catalogue case; nullopt for a case that types into the graph's boxes.
 std::optional<InputTexts> TextsOf(const std::vector<catalogue::Typed>& typed) {
     InputTexts texts = testsupport::StoredTexts();
     for (const catalogue::Typed& t : typed) {
         bool found = false;
-        for (const auto& [name, box] : kBoxes)
-            if (name == t.box) {
-                Text(texts, box) = t.text;
+        for (const InputInfo& i : kInputs)
+            if (i.option == t.box) {
+                Text(texts, i.box) = t.text;
                 found = true;
             }
         if (!found) return std::nullopt;

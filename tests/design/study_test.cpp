@@ -17,22 +17,7 @@ using calc::Input;
 
 namespace {
 
-constexpr design::Column kColumns[] = {
-    {"median", Input::Edmed},
-    {"sigma", Input::Esigma},
-    {"max-diameter", Input::Edmax},
-    {"step", Input::Edelta},
-    {"viscosity", Input::Evjaz},
-    {"length", Input::EL},
-    {"spacing", Input::EH},
-    {"field", Input::EE},
-    {"gas-velocity", Input::EVG},
-    {"kw", Input::EditKW},
-    {"diameter-decimals", Input::SEtd},
-    {"density-decimals", Input::SEtf},
-    {"decimals", Input::SEtR},
-    {"tolerance", Input::SEpint},
-};
+const std::vector<design::Column>& kColumns = design::InputColumns();
 
 struct Printed {
     std::vector<std::string> lines;  // fields joined by '|'

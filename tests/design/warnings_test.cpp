@@ -9,22 +9,7 @@
 
 namespace {
 
-const design::Column kNames[] = {
-    {"median", calc::Input::Edmed},
-    {"sigma", calc::Input::Esigma},
-    {"max-diameter", calc::Input::Edmax},
-    {"step", calc::Input::Edelta},
-    {"viscosity", calc::Input::Evjaz},
-    {"length", calc::Input::EL},
-    {"spacing", calc::Input::EH},
-    {"field", calc::Input::EE},
-    {"gas-velocity", calc::Input::EVG},
-    {"kw", calc::Input::EditKW},
-    {"diameter-decimals", calc::Input::SEtd},
-    {"density-decimals", calc::Input::SEtf},
-    {"decimals", calc::Input::SEtR},
-    {"tolerance", calc::Input::SEpint},
-};
+const std::vector<design::Column>& kNames = design::InputColumns();
 
 calc::InputTexts Stored() { return {"2", "2", "2", "2", "1.75", "15", "0.5", "100", "1", "0.5", "2", "5", "5", "50"}; }
 
