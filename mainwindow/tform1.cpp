@@ -199,6 +199,7 @@ void TForm1::CreateComponents() {
     Draw1 = File1->addAction("Draw");
     N1 = File1->addSeparator();
     Exit1 = File1->addAction("Exit");
+    CreateDesignMenu();
     Help2 = MainMenu1->addMenu("Help");
     Help1 = Help2->addAction("Help");
     About1 = Help2->addAction("About");
@@ -305,16 +306,36 @@ void TForm1::FormActivate(QObject*) {
     DraggingFrame1->OnActivate(5, 5, 1);
 }
 
-void TForm1::ToSession() {
+QLineEdit* TForm1::EditOf(calc::Input box) const {
     using calc::Input;
-    const std::pair<Input, QString> boxes[] = {
-        {Input::Edmed, Edmed->text()},   {Input::Esigma, Esigma->text()}, {Input::Edmax, Edmax->text()},
-        {Input::Edelta, Edelta->text()}, {Input::Evjaz, Evjaz->text()},   {Input::EL, EL->text()},
-        {Input::EH, EH->text()},         {Input::EE, EE->text()},         {Input::EVG, EVG->text()},
-        {Input::EditKW, EditKW->text()}, {Input::SEtd, SEtd->text()},     {Input::SEtf, SEtf->text()},
-        {Input::SEtR, SEtR->text()},     {Input::SEpint, SEpint->text()},
-    };
-    for (const auto& [box, text] : boxes) calc::Text(session_->Texts(), box) = text.toStdString();
+    switch (box) {
+    case Input::Edmed: return Edmed;
+    case Input::Esigma: return Esigma;
+    case Input::Edmax: return Edmax;
+    case Input::Edelta: return Edelta;
+    case Input::Evjaz: return Evjaz;
+    case Input::EL: return EL;
+    case Input::EH: return EH;
+    case Input::EE: return EE;
+    case Input::EVG: return EVG;
+    case Input::EditKW: return EditKW;
+    case Input::SEtd: return SEtd->Edit();
+    case Input::SEtf: return SEtf->Edit();
+    case Input::SEtR: return SEtR->Edit();
+    case Input::SEpint: return SEpint->Edit();
+    }
+    return nullptr;
+}
+
+calc::InputTexts TForm1::BoxTexts() const {
+    calc::InputTexts texts;
+    for (const calc::InputInfo& info : calc::kInputs)
+        calc::Text(texts, info.box) = EditOf(info.box)->text().toStdString();
+    return texts;
+}
+
+void TForm1::ToSession() {
+    session_->Texts() = BoxTexts();
     session::GraphChoice& g = session_->Graph();
     g.item = CB1->ItemIndex();
     g.autoX = CBX->isChecked();

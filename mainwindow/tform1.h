@@ -28,6 +28,10 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QScrollArea;
+namespace designwindow {
+class SolveDialog;
+class SizeAnalysisDialog;
+}  // namespace designwindow
 namespace toolpanel {
 class TDraggingFrame;
 }
@@ -118,6 +122,11 @@ public:
     QAction* SaveGraphPng1;
     QAction* SaveGraphSvg1;
 
+    // The Design menu, between File and Help (mainwindow/designmenu.cpp).
+    QMenu* Design1;
+    QAction* SolveForTarget1;
+    QAction* SizeAnalysis1;
+
     // Handlers and models. Sender is ignored unless passed on.
     void Button1Click(QObject* Sender);  // mainwindow/button1click.cpp
     void Exit1Click(QObject* Sender);    // mainwindow/tform1.cpp
@@ -137,6 +146,11 @@ public:
     void SaveTableCsv1Click(QObject* Sender);
     void SaveGraphPng1Click(QObject* Sender);
     void SaveGraphSvg1Click(QObject* Sender);
+    // The Design menu's dialogs (mainwindow/designmenu.cpp).
+    void SolveForTarget1Click(QObject* Sender);
+    void SizeAnalysis1Click(QObject* Sender);
+    designwindow::SolveDialog* SolveDialog1 = nullptr;
+    designwindow::SizeAnalysisDialog* SizeAnalysisDialog1 = nullptr;
 
     // Shows a page of lines in LB1 in place of the table.
     void ShowPage(const std::vector<std::string>& lines);
@@ -173,6 +187,11 @@ private:
     void CreateComponents();
     void Wire();
     void CreatePopupMenus();  // mainwindow/popupmenus.cpp
+    void CreateDesignMenu();  // mainwindow/designmenu.cpp
+    // The input box, edit or spin edit, that holds an input's text.
+    QLineEdit* EditOf(calc::Input box) const;
+    // The input boxes' texts as they stand.
+    calc::InputTexts BoxTexts() const;
     // The controls' texts and the graph's choices into the session.
     void ToSession();
     // What the session's graph says into the axis boxes and captions.

@@ -106,7 +106,7 @@ TEST_F(UnchangedTest, CtrlCChangesNothingInTheWindow) {
     EXPECT_EQ(OpenMenu(), nullptr);
 }
 
-TEST_F(UnchangedTest, MainMenuKeepsExactlyItsItemsWithoutShortcuts) {
+TEST_F(UnchangedTest, MainMenuKeepsItsItemsWithoutShortcutsAndAddsOnlyDesign) {
     QStringList items;
     for (QAction* menu : form->MainMenu1->actions()) {
         items << menu->text();
@@ -115,7 +115,8 @@ TEST_F(UnchangedTest, MainMenuKeepsExactlyItsItemsWithoutShortcuts) {
             EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
         }
     }
-    EXPECT_EQ(items, (QStringList{"File", "  Calculate", "  Draw", "  ", "  Exit", "Help", "  Help", "  About"}));
+    EXPECT_EQ(items, (QStringList{"File", "  Calculate", "  Draw", "  ", "  Exit", "Design", "  Solve for a target...",
+                                  "  Size analysis...", "Help", "  Help", "  About"}));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The Design menu, between File and Help: solving for a target and fitting a
+// size analysis, each in a dialog that reads the window's current texts and
+// types its answer into a box, then runs the calculation as Enter would.
+// Each dialog is made on first use and kept, with what it holds, while the
+// program runs.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "designwindow/sizeanalysisdialog.h"
+#include "designwindow/solvedialog.h"
+#include "mainwindow/tform1.h"
+
+void TForm1::CreateDesignMenu() {
+    Design1 = MainMenu1->addMenu("Design");
+    SolveForTarget1 = Design1->addAction("Solve for a target...");
+    SizeAnalysis1 = Design1->addAction("Size analysis...");
+    connect(SolveForTarget1, &QAction::triggered, this, [this] { SolveForTarget1Click(SolveForTarget1); });
+    connect(SizeAnalysis1, &QAction::triggered, this, [this] { SizeAnalysis1Click(SizeAnalysis1); });
+}
+
+void TForm1::SolveForTarget1Click(QObject*) {
+    if (!SolveDialog1) {
+        SolveDialog1 = new designwindow::SolveDialog([this] { return BoxTexts(); }, this);
+        SolveDialog1->onUse = [this](calc::Input box, const std::string& text) {
+            EditOf(box)->setText(QString::fromStdString(text));
+            Button1->click();
+        };
+    }
+    SolveDialog1->show();
+    SolveDialog1->raise();
+    SolveDialog1->activateWindow();
+}
+
+void TForm1::SizeAnalysis1Click(QObject*) {
+    if (!SizeAnalysisDialog1) {
+        SizeAnalysisDialog1 = new designwindow::SizeAnalysisDialog(this);
+        SizeAnalysisDialog1->onUse = [this](const std::string& median, const std::string& sigma) {
+            Edmed->setText(QString::fromStdString(median));
+            Esigma->setText(QString::fromStdString(sigma));
+            Button1->click();
+        };
+    }
+    SizeAnalysisDialog1->show();
+    SizeAnalysisDialog1->raise();
+    SizeAnalysisDialog1->activateWindow();
+}
