@@ -1,6 +1,6 @@
 #pragma once
-// The batch program's command line. The header knows no Qt; the parsing
-// behind it is QCommandLineParser's.
+// The batch program's command line, read once from left to right against the
+// table of the inputs and the option table (batch/optiontable.h).
 
 #include <array>
 #include <cstddef>
@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "calc/inputs.h"
 #include <vector>
+
+#include "calc/inputs.h"
 
 #include "design/uncertainty.h"
 

@@ -1,0 +1,53 @@
+#include "batch/optionchecks.h"
+
+namespace batch {
+
+namespace {
+
+// The combinations of the emission, --vary and --shard options.
+std::string UncertaintyError(const Options& o) {
+    const bool varying = !o.vary.empty() || o.varyFit;
+    if (o.limit && !o.inlet && !o.study) return "--limit needs --inlet, the loading the outlet is reckoned from";
+    if (varying && o.solve)
+        return "--vary does not go with --solve yet: solve at the nominal inputs, or vary them without --solve";
+    if (varying && o.study) return "--vary does not go with --study: vary the inputs of one design";
+    if (varying && (o.graph || o.xmax || o.ymax))
+        return "--vary draws no graph of the table: leave out --graph, --xmax and --ymax";
+    if (varying && o.plot && o.format == Format::Csv)
+        return "--vary --format csv prints the samples alone: the picture comes with the summary (table or json)";
+    if (varying && o.converge) return "--vary runs at the --max-diameter and --step given: leave out --converge";
+    if (varying && o.format == Format::CsvDecimalComma) return "--vary prints its CSV with points: use --format csv";
+    if (o.varyFit && !o.sizeAnalysis)
+        return "--vary fit draws the median and sigma from the fit of --size-analysis: give one";
+    if (o.varyFit)
+        for (const design::VaryInput& v : o.vary)
+            if (v.name == "median" || v.name == "sigma")
+                return "--vary fit draws the median and sigma: leave out --vary " + v.name;
+    for (const design::VaryInput& v : o.vary)
+        if (v.name == "inlet" && !o.inlet) return "--vary inlet needs --inlet, the nominal loading";
+    if (!varying && (o.samplesGiven || o.seedGiven)) return "--samples and --seed belong to --vary";
+    if (o.shards > 1 && !o.study && !(varying && o.format == Format::Csv))
+        return "--shard splits the lines of --study, or the samples of --vary with --format csv";
+    return {};
+}
+
+}  // namespace
+
+std::string CombinationError(const Options& o) {
+    if (o.sizeAnalysis && (o.Text(calc::Input::Edmed) || o.Text(calc::Input::Esigma)))
+        return "--size-analysis gives the median and sigma: leave out --median and --sigma";
+    if (o.solve && o.target && o.limit) return "--target and --limit both set the target of --solve: give one";
+    if (o.solve && !o.target && !(o.inlet && o.limit))
+        return "--solve needs --target, the total efficiency to reach, or --inlet and --limit";
+    if (!o.solve && o.target) return "--target belongs to --solve";
+    if ((o.solve || o.study) && (o.graph || o.xmax || o.ymax || o.plot))
+        return std::string(o.study ? "--study" : "--solve") +
+               " draws no graph: leave out --graph, --xmax, --ymax and --plot";
+    if (o.solve && !o.study && o.format == Format::CsvDecimalComma)
+        return "--solve prints its CSV with points: use --format csv";
+    if (o.convergeToleranceGiven && !o.converge) return "--converge-tolerance belongs to --converge";
+    if (std::string error = UncertaintyError(o); !error.empty()) return error;
+    return {};
+}
+
+}  // namespace batch

@@ -1,0 +1,13 @@
+#pragma once
+// The options that make no sense together or alone, once each has been read.
+
+#include <string>
+
+#include "batch/options.h"
+
+namespace batch {
+
+// The usage error of a combination of options, or "".
+std::string CombinationError(const Options& o);
+
+}  // namespace batch

@@ -1,0 +1,309 @@
+#include "batch/optiontable.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <charconv>
+#include <iterator>
+
+#include "calc/numtext.h"
+#include "calc/textbits.h"
+#include "design/emission.h"
+#include "design/solve.h"
+#include "export/graphfile.h"
+
+namespace batch {
+
+namespace {
+
+using calc::Quoted;
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::optional<int> ParseGraph(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < 0 || value >= kGraphCount) return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParseCount(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::optional<Format> ParseFormat(std::string_view text) {
+    if (text == "table") return Format::Table;
+    if (text == "csv") return Format::Csv;
+    if (text == "csv-decimal-comma") return Format::CsvDecimalComma;
+    if (text == "json") return Format::Json;
+    return std::nullopt;
+}
+
+// Every option besides the boxes, in the order of the help text within a
+// section. An option is added here (and its field in Options); the parser
+// and the help text follow.
+const OptionSpec kOptions[] = {
+    {'\0', "size-analysis", "FILE.csv", Section::Dust,
+     "a lab's size analysis, a point a line: diameter\n"
+     "in µm, cumulative share smaller (a fraction, or\n"
+     "percent when one exceeds 1), separated by a comma,\n"
+     "semicolon, tab or blanks; a header line allowed.\n"
+     "The fitted log-normal's median and sigma are typed\n"
+     "into Edmed and Esigma (6 digits); the fit is told\n"
+     "before the table (table), on standard error (csv)\n"
+     "or as \"fit\" (json)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (value.empty()) return "--size-analysis takes a file name";
+         o.sizeAnalysis = std::string(value);
+         return {};
+     }},
+    {'\0', "solve", "NAME", Section::Design,
+     "find the value of length, gas-velocity, field,\n"
+     "spacing or kw that gives a total efficiency of at\n"
+     "least --target, as Eeta shows it, while the next\n"
+     "value of --digits digits on the weaker side does\n"
+     "not. It assumes the total rises with length, field\n"
+     "and kw and falls with gas velocity and spacing,\n"
+     "brackets the answer by doubling or halving the given\n"
+     "value (within a million times and a millionth of\n"
+     "it) and bisects. To calibrate, solve for kw with\n"
+     "--target the efficiency the plant measured: the\n"
+     "answer is the Kw that reproduces it. With --inlet\n"
+     "and --limit instead of --target, the target is\n"
+     "1 - limit / (1000 x inlet)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (!design::FindSolvable(value))
+             return "--solve takes length, gas-velocity, field or spacing, or kw to calibrate, not " + Quoted(value);
+         o.solve = std::string(value);
+         return {};
+     }},
+    {'\0', "target", "T", Section::Design, "the total efficiency to reach, a share (0.995)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (!design::ReadTarget(value)) return "--target takes a share such as 0.995, not " + Quoted(value);
+         o.target = std::string(value);
+         return {};
+     }},
+    {'\0', "digits", "N", Section::Design, "significant digits of the answer, 1 to 15 (4)",
+     [](Options& o, std::string_view value) -> std::string {
+         const auto digits = ParseCount(value);
+         if (!digits || *digits < 1 || *digits > design::kMostDigits)
+             return "--digits takes an integer from 1 to " + std::to_string(design::kMostDigits) + ", not " +
+                    Quoted(value);
+         o.digits = *digits;
+         return {};
+     }},
+    {'\0', "study", "FILE.csv", Section::Design,
+     "run many designs (- reads standard input): a header\n"
+     "line of input option names, then a design a line;\n"
+     "prints CSV, a line a design in input order: its\n"
+     "texts, total, coverage, rows, status, error,\n"
+     "warnings; with --solve: value, total, neighbour,\n"
+     "neighbour_total, coverage, status, error, warnings.\n"
+     "Every line gives one: a line that cannot run has\n"
+     "the status invalid. --format json prints JSON\n"
+     "Lines, an object a design; csv-decimal-comma, the\n"
+     "spreadsheet kind, which reads back as a study",
+     [](Options& o, std::string_view value) -> std::string {
+         if (value.empty()) return "--study takes a file name, or - for standard input";
+         o.study = std::string(value);
+         return {};
+     }},
+    {'\0', "converge", "", Section::Design,
+     "choose dmax and the step (binary fractions of a\n"
+     "micrometre) until the answer no longer depends on\n"
+     "them: the dust beyond the table and the change\n"
+     "from halving the step are each at most TOL x\n"
+     "(1 - total), and so is a finer integral tolerance.\n"
+     "Tells the texts chosen (they replace --max-diameter\n"
+     "and --step; --tolerance is where it starts), which\n"
+     "reproduce the total in the window. For runs,\n"
+     "--solve (the settings hold at the answer) and\n"
+     "--study (columns converged_*). Exit status 7 when\n"
+     "a run would need more than 2^19 rows",
+     [](Options& o, std::string_view) -> std::string {
+         o.converge = true;
+         return {};
+     }},
+    {'\0', "converge-tolerance", "TOL", Section::Design, "TOL of --converge, above 0 and below 1 (0.01)",
+     [](Options& o, std::string_view value) -> std::string {
+         std::size_t end = 0;
+         const long double tol = calc::ParseReal(value, end);
+         if (end == 0 || end != value.size() || !(tol > 0) || !(tol < 1))
+             return "--converge-tolerance takes a number above 0 and below 1, such as 0.01, not " + Quoted(value);
+         o.convergeTolerance = static_cast<double>(tol);
+         o.convergeToleranceGiven = true;
+         return {};
+     }},
+    {'\0', "jobs", "N", Section::Design, "threads for the work (0: one per core)",
+     [](Options& o, std::string_view value) -> std::string {
+         const auto jobs = ParseCount(value);
+         if (!jobs || *jobs < 0 || *jobs > 1024) return "--jobs takes an integer from 0 to 1024, not " + Quoted(value);
+         o.jobs = *jobs;
+         return {};
+     }},
+    {'\0', "graph", "N", Section::Graph, "the column drawn, chosen in CB1 (0):\n0 f, 1 R, 2 dR, 3 W, 4 eta",
+     [](Options& o, std::string_view value) -> std::string {
+         if (const auto graph = ParseGraph(value)) {
+             o.graph = *graph;
+             return {};
+         }
+         return "--graph takes an integer from 0 to " + std::to_string(kGraphCount - 1) + ", not " + Quoted(value);
+     }},
+    {'\0', "xmax", "TEXT", Section::Graph, "X maximum typed into SEXm (automatic X off)",
+     [](Options& o, std::string_view value) -> std::string {
+         o.xmax = std::string(value);
+         return {};
+     }},
+    {'\0', "ymax", "TEXT", Section::Graph, "Y maximum x 1000 typed into SEYm (automatic Y off)",
+     [](Options& o, std::string_view value) -> std::string {
+         o.ymax = std::string(value);
+         return {};
+     }},
+    {'\0', "plot", "FILE", Section::Graph,
+     "save the graph as the run left it, of the kind\n"
+     "the extension names: .png (the bitmap), .svg (the\n"
+     "frame and curve as vectors), or another image kind\n"
+     "Qt writes (.jpg, .bmp, ...)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (value.empty()) return "--plot takes a file name";
+         // A bitmap under a name that promises another kind would mislead.
+         if (exports::PlotFormatOf(FromUtf8(value)).isEmpty())
+             return "--plot needs a file name ending in the kind to write (." +
+                    exports::PlotFormats().join(QStringLiteral(", .")).toStdString() + "), not " + Quoted(value);
+         o.plot = std::string(value);
+         return {};
+     }},
+    {'\0', "format", "table|csv|csv-decimal-comma|json", Section::Output,
+     "(table); csv is RFC 4180 (comma, decimal point);\n"
+     "csv-decimal-comma is for spreadsheets set to a\n"
+     "decimal comma (semicolon, decimal comma, UTF-8\n"
+     "with a byte-order mark)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (const auto format = ParseFormat(value)) {
+             o.format = *format;
+             return {};
+         }
+         return "--format takes table, csv, csv-decimal-comma or json, not " + Quoted(value);
+     }},
+    {'\0', "inlet", "C", Section::Limit,
+     "dust loading at the inlet, g/m³, at the same gas\n"
+     "conditions as --limit: the outlet concentration,\n"
+     "1000 x C x (1 - total) mg/m³, follows the total as\n"
+     "Eeta shows it (outlet in JSON and a study)",
+     [](Options& o, std::string_view value) -> std::string {
+         if (!design::ReadPositive(value))
+             return "--inlet takes the loading in g/m³, a number above 0 such as 12, not " + Quoted(value);
+         o.inlet = std::string(value);
+         return {};
+     }},
+    {'\0', "limit", "E", Section::Limit,
+     "allowed outlet concentration, mg/m³, at the same\n"
+     "gas conditions as --inlet: tells whether the design\n"
+     "meets it (meets in JSON and a study). A run that\n"
+     "exceeds it still exits 0",
+     [](Options& o, std::string_view value) -> std::string {
+         if (!design::ReadPositive(value))
+             return "--limit takes the concentration in mg/m³, a number above 0 such as 50, not " + Quoted(value);
+         o.limit = std::string(value);
+         return {};
+     }},
+    {'\0', "vary", "NAME=DIST", Section::Limit,
+     "draw the input NAME (median, sigma, viscosity,\n"
+     "length, spacing, field, gas-velocity, kw, inlet)\n"
+     "from DIST: uniform:LOW:HIGH, normal:MEAN:SD or\n"
+     "triangular:LOW:MODE:HIGH; repeat for more inputs.\n"
+     "A normal draw at or below 0 is drawn again (the\n"
+     "redraws are counted). fit (with --size-analysis)\n"
+     "draws the median and sigma together from the\n"
+     "fit's uncertainty. Each draw is typed into its box\n"
+     "as text and run; prints the nominal total, the\n"
+     "total's mean, sd and 5th, 50th and 95th\n"
+     "percentiles, the same of the outlet with --inlet,\n"
+     "the probability of meeting --limit (95 % Wilson\n"
+     "interval) and each input's swing of the total\n"
+     "between its 5th and 95th percentiles; csv: a line\n"
+     "a sample. --plot draws the distribution (of the\n"
+     "outlet with --inlet) with the nominal value and the\n"
+     "limit marked, beside the sensitivity bars. Not with\n"
+     "--solve, for now",
+     [](Options& o, std::string_view value) -> std::string {
+         if (value == "fit") value = "fit=";
+         const std::size_t eq = value.find('=');
+         const std::string name(value.substr(0, eq));
+         if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit"))
+             return "--vary takes NAME=DIST, NAME one of median, sigma, viscosity, length, spacing, field, "
+                    "gas-velocity, kw, inlet or fit, not " +
+                    Quoted(value);
+         bool twice = name == "fit" && o.varyFit;
+         for (const design::VaryInput& v : o.vary) twice = twice || v.name == name;
+         if (twice) return "--vary names " + name + " twice: give each input one distribution";
+         if (name == "fit") {
+             if (eq + 1 != value.size()) return "--vary fit takes no distribution: its own is the fit's";
+             o.varyFit = true;
+             return {};
+         }
+         std::string expected;
+         const auto d = design::ParseDistribution(value.substr(eq + 1), expected);
+         if (!d) return "--vary " + name + " takes " + expected + ", not " + Quoted(value.substr(eq + 1));
+         o.vary.push_back({name, *d});
+         return {};
+     }},
+    {'\0', "samples", "N", Section::Limit, "samples of --vary (1000)",
+     [](Options& o, std::string_view value) -> std::string {
+         std::uint64_t n = 0;
+         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+         if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 1000000000)
+             return "--samples takes a count from 1 to 1000000000, not " + Quoted(value);
+         o.samples = n;
+         o.samplesGiven = true;
+         return {};
+     }},
+    {'\0', "seed", "S", Section::Limit,
+     "seed of --vary (1): sample i draws from a generator\n"
+     "seeded by S and i alone, so a seed gives the same\n"
+     "output on any --jobs and in any --shard",
+     [](Options& o, std::string_view value) -> std::string {
+         std::uint64_t s = 0;
+         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
+         if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+             return "--seed takes a whole number from 0 to 18446744073709551615, not " + Quoted(value);
+         o.seed = s;
+         o.seedGiven = true;
+         return {};
+     }},
+    {'\0', "shard", "K/N", Section::Limit,
+     "run the K-th of N contiguous parts of the lines of\n"
+     "--study, or of the samples of --vary with --format\n"
+     "csv; only shard 1 prints the header, so shards 1\n"
+     "to N concatenated in order are the whole output",
+     [](Options& o, std::string_view value) -> std::string {
+         const std::size_t slash = value.find('/');
+         const auto k = ParseCount(value.substr(0, slash));
+         const auto n = slash == std::string_view::npos ? std::nullopt : ParseCount(value.substr(slash + 1));
+         if (!k || !n || *n < 1 || *k < 1 || *k > *n)
+             return "--shard takes K/N, the K-th of N parts with 1 <= K <= N (such as 2/4), not " + Quoted(value);
+         o.shard = *k;
+         o.shards = *n;
+         return {};
+     }},
+    {'h', "help", "", Section::Output, "this text",
+     [](Options& o, std::string_view) -> std::string {
+         o.help = true;
+         return {};
+     }},
+    {'v', "version", "", Section::Output, "the program's name and version",
+     [](Options& o, std::string_view) -> std::string {
+         o.version = true;
+         return {};
+     }},
+};
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+
+}  // namespace batch
