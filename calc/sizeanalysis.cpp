@@ -123,12 +123,12 @@ struct RawPoint {
     bool percentSign;  // the share was written with "%"
 };
 
-std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
+std::vector<RawPoint> ReadLines(std::string_view text, Headers headers, char& separator) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<RawPoint> points;
     int separatorLine = 0;
     int headerLines = 0;
-    bool inHeader = true;
+    bool inHeader = headers == Headers::Allowed;
     int line = 0;
     for (std::size_t pos = 0; pos <= text.size();) {
         const std::size_t newline = text.find('\n', pos);
@@ -196,9 +196,9 @@ std::vector<RawPoint> ReadLines(std::string_view text, char& separator) {
 
 }  // namespace
 
-SizeAnalysis ReadSizeAnalysis(std::string_view text) {
+SizeAnalysis ReadSizeAnalysis(std::string_view text, Headers headers) {
     SizeAnalysis result;
-    const std::vector<RawPoint> points = ReadLines(text, result.separator);
+    const std::vector<RawPoint> points = ReadLines(text, headers, result.separator);
 
     bool percentSign = false, aboveOne = false;
     for (const RawPoint& p : points) {

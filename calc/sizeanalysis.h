@@ -60,7 +60,12 @@ struct SizeAnalysis {
     std::vector<SizePoint> leftOut;  // shares of exactly 0 or 1
 };
 
-SizeAnalysis ReadSizeAnalysis(std::string_view text);
+// Whether lines before the first one that begins with a number are headers
+// (a file's, as above) or data like every other line (a table's rows, where a
+// first row that is not a number is a fault of that row).
+enum class Headers { Allowed, None };
+
+SizeAnalysis ReadSizeAnalysis(std::string_view text, Headers headers = Headers::Allowed);
 
 // "fractions" or "percent".
 std::string_view ShareUnitName(ShareUnit unit);
