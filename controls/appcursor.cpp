@@ -6,40 +6,32 @@
 namespace controls {
 namespace {
 
-int currentCode = crDefault;
+std::optional<Qt::CursorShape> current;
 // Whether our entry is on Qt's override stack. We keep at most one, so a
 // single restore brings back every widget's own cursor.
 bool overriding = false;
 
-Qt::CursorShape ShapeOf(int code) {
-    switch (code) {
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
-
 }  // namespace
 
-void SetAppCursor(int code) {
-    currentCode = code;
+void SetAppCursor(Qt::CursorShape shape) {
+    current = shape;
     if (!qGuiApp) return;
-    if (code == crDefault) {
-        if (overriding) {
-            QGuiApplication::restoreOverrideCursor();
-            overriding = false;
-        }
-        return;
-    }
     if (overriding) {
-        QGuiApplication::changeOverrideCursor(QCursor(ShapeOf(code)));
+        QGuiApplication::changeOverrideCursor(QCursor(shape));
     } else {
-        QGuiApplication::setOverrideCursor(QCursor(ShapeOf(code)));
+        QGuiApplication::setOverrideCursor(QCursor(shape));
         overriding = true;
     }
 }
 
-int AppCursor() { return currentCode; }
+void RestoreAppCursor() {
+    current.reset();
+    if (qGuiApp && overriding) {
+        QGuiApplication::restoreOverrideCursor();
+        overriding = false;
+    }
+}
+
+std::optional<Qt::CursorShape> AppCursor() { return current; }
 
 }  // namespace controls

@@ -1,17 +1,16 @@
 #pragma once
-// The application-wide cursor: any code but crDefault overrides the cursor
-// of every widget of the application until another code is set.
+// The application-wide cursor: a shape set here overrides the cursor of every
+// widget of the application until another is set or it is restored.
+
+#include <Qt>
+#include <optional>
 
 namespace controls {
 
-inline constexpr int crDefault = 0;
-inline constexpr int crArrow = -2;
-inline constexpr int crSizeNS = -7;
-inline constexpr int crSizeWE = -9;
-inline constexpr int crSizeAll = -22;
-
-void SetAppCursor(int code);
-// The code last set (crDefault before any).
-int AppCursor();
+void SetAppCursor(Qt::CursorShape shape);
+// Every widget shows its own cursor again.
+void RestoreAppCursor();
+// The shape last set, none when restored (and before any).
+std::optional<Qt::CursorShape> AppCursor();
 
 }  // namespace controls

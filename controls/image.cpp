@@ -144,8 +144,4 @@ void Image::paintEvent(QPaintEvent*) {
 // A press on the picture starts nothing, and is not passed on either.
 void Image::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-void Image::mouseMoveEvent(QMouseEvent* event) {
-    if (moveHook_) moveHook_(event, event->position().toPoint());
-}
-
 }  // namespace controls

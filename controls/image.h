@@ -60,8 +60,6 @@ private:
 class Image : public QWidget {
     Q_OBJECT
 public:
-    using MouseHook = std::function<void(QMouseEvent* event, QPoint pos)>;
-
     explicit Image(QWidget* parent = nullptr);
     ~Image() override;
 
@@ -71,16 +69,12 @@ public:
     // A null image until the canvas exists.
     const QImage& Bitmap() const;
 
-    void SetMouseMoveHook(MouseHook hook) { moveHook_ = std::move(hook); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     std::unique_ptr<BitmapCanvas> canvas_;
-    MouseHook moveHook_;
 };
 
 }  // namespace controls

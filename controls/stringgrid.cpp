@@ -127,12 +127,16 @@ StringGrid::StringGrid(std::int32_t colCount, std::int32_t rowCount, QWidget* pa
     connect(verticalScrollBar(), &QScrollBar::valueChanged, fixed_->verticalScrollBar(), &QScrollBar::setValue);
     connect(fixed_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
 
-    // The view's parts receive the mouse themselves; the hooks see the grid as one control.
-    for (QWidget* part : {viewport(), top->viewport(), fixed_->viewport(), fixedTop->viewport()}) {
+    // The view's parts receive the mouse themselves (see MouseParts).
+    for (QWidget* part : MouseParts()) {
         part->setMouseTracking(true);
         part->installEventFilter(this);
     }
     PlaceFixedColumn();
+}
+
+std::array<QWidget*, 4> StringGrid::MouseParts() const {
+    return {viewport(), horizontalHeader()->viewport(), fixed_->viewport(), fixed_->horizontalHeader()->viewport()};
 }
 
 void StringGrid::HideMovingColumns() {
@@ -227,14 +231,6 @@ bool StringGrid::ResizeRows(QWidget* part, QEvent* event) {
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove) {
-        const MouseHook& hook = type == QEvent::MouseMove ? moveHook_ : pressHook_;
-        if (hook) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            auto* part = static_cast<QWidget*>(watched);
-            hook(mouse, part->mapTo(this, mouse->position().toPoint()));
-        }
-    }
     const bool inFixedColumn = watched == fixed_->viewport() || watched == fixed_->horizontalHeader()->viewport();
     if (inFixedColumn &&
         (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) &&

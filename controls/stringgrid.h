@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
@@ -21,7 +22,6 @@ class StringGrid : public QTableView {
     Q_OBJECT
 public:
     // pos is in the grid's own coordinates, whichever of its parts the mouse is over.
-    using MouseHook = std::function<void(QMouseEvent* event, QPoint pos)>;
 
     StringGrid(std::int32_t colCount, std::int32_t rowCount, QWidget* parent = nullptr);
 
@@ -50,8 +50,8 @@ public:
         GridModel& model_;
     };
 
-    void SetMousePressHook(MouseHook hook) { pressHook_ = std::move(hook); }
-    void SetMouseMoveHook(MouseHook hook) { moveHook_ = std::move(hook); }
+    // The views' parts that receive the grid's mouse events.
+    std::array<QWidget*, 4> MouseParts() const;
 
     // The first column, drawn over the view's own so that it stays while the
     // other columns scroll; it shares the model, the selection and the sizes.
@@ -80,8 +80,6 @@ private:
     QTableView* fixed_;
     int sizingRow_ = kNoRow;  // the row whose border is being dragged
     int sizingFrom_ = 0;      // where the pointer would stand for a height of 0
-    MouseHook pressHook_;
-    MouseHook moveHook_;
 };
 
 }  // namespace controls

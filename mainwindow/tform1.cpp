@@ -24,6 +24,7 @@
 #include "controls/image.h"
 #include "controls/labelmemo.h"
 #include "controls/listbox.h"
+#include "controls/mousehook.h"
 #include "controls/spinedit.h"
 #include "controls/stringgrid.h"
 #include "controls/fonts.h"
@@ -231,16 +232,18 @@ void TForm1::Wire() {
     connect(CBX, &QCheckBox::clicked, this, handler(&TForm1::CBXClick, CBX));
     connect(CBY, &QCheckBox::clicked, this, handler(&TForm1::CBYClick, CBY));
 
-    SG1->SetMousePressHook([this](QMouseEvent* e, QPoint pos) {
-        if (auto button = controls::MouseButtonOf(e->button()))
-            Dispatch([&] { SG1MouseDown(SG1, *button, controls::ShiftStateOf(*e), pos.x(), pos.y()); });
-    });
-    SG1->SetMouseMoveHook([this](QMouseEvent* e, QPoint pos) {
-        Dispatch([&] { SG1MouseMove(SG1, controls::ShiftStateOf(*e), pos.x(), pos.y()); });
-    });
-    Image1->SetMouseMoveHook([this](QMouseEvent* e, QPoint pos) {
-        Dispatch([&] { SG1MouseMove(Image1, controls::ShiftStateOf(*e), pos.x(), pos.y()); });
-    });
+    // The table's presses and moves, and the graph's moves, go to the tool panel.
+    mouse_ = new controls::MouseHook(this);
+    const auto move = [this](QWidget* sender, Qt::MouseButtons held, int x, int y) {
+        Dispatch([&] { SG1MouseMove(sender, held, x, y); });
+    };
+    mouse_->Watch(
+        SG1,
+        [this](QWidget* sender, Qt::MouseButton button, Qt::MouseButtons held, int x, int y) {
+            Dispatch([&] { SG1MouseDown(sender, button, held, x, y); });
+        },
+        nullptr, move);
+    mouse_->Watch(Image1, nullptr, nullptr, move);
     SG1->installEventFilter(this);
     DraggingFrame1->installEventFilter(this);
 }
@@ -346,12 +349,12 @@ void TForm1::ToSession() {
 
 void TForm1::Exit1Click(QObject*) { close(); }
 
-void TForm1::SG1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y) {
-    DraggingFrame1->DraggableResizeableControlMouseDown(Sender, Button, Shift, X, Y);
+void TForm1::SG1MouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X, int Y) {
+    DraggingFrame1->DraggableResizeableControlMouseDown(Sender, Button, Held, X, Y);
 }
 
-void TForm1::SG1MouseMove(QWidget* Sender, controls::TShiftState Shift, int X, int Y) {
-    DraggingFrame1->DraggableResizeableControlMouseMove(Sender, Shift, X, Y);
+void TForm1::SG1MouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y) {
+    DraggingFrame1->DraggableResizeableControlMouseMove(Sender, Held, X, Y);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {

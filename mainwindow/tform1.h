@@ -18,7 +18,6 @@
 
 #include "calc/calcstate.h"
 #include "calc/run.h"
-#include "controls/mouse.h"
 #include "session/session.h"
 
 class QAction;
@@ -37,6 +36,7 @@ class TDraggingFrame;
 }
 namespace controls {
 class AutoLabel;
+class MouseHook;
 class ComboBox;
 class Gauge;
 class Image;
@@ -137,8 +137,8 @@ public:
     void CB1Select(QObject* Sender);     // mainwindow/graphhandlers.cpp
     void CBYClick(QObject* Sender);      // mainwindow/graphhandlers.cpp
     void CBXClick(QObject* Sender);      // mainwindow/graphhandlers.cpp
-    void SG1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
-    void SG1MouseMove(QWidget* Sender, controls::TShiftState Shift, int X, int Y);
+    void SG1MouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X, int Y);
+    void SG1MouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y);
     // The table and the graph leave the window (mainwindow/popupmenus.cpp).
     void SG1ContextPopup(QPoint screenPos);
     void Image1ContextPopup(QPoint screenPos);
@@ -208,5 +208,6 @@ private:
     QWidget* client_ = nullptr;
     bool activated_ = false;
     std::unique_ptr<session::Session> session_;
+    controls::MouseHook* mouse_ = nullptr;
     RunObserver runObserver_;
 };

@@ -4,7 +4,7 @@
 
 #include "controls/appcursor.h"
 #include "controls/speedbutton.h"
-#include "toolpanel/mousehook.h"
+#include "controls/mousehook.h"
 #include "toolpanel/tframe1.h"
 
 #include <QFont>
@@ -18,9 +18,6 @@
 #include <limits>
 
 namespace toolpanel {
-
-using controls::TMouseButton;
-using controls::TShiftState;
 
 namespace {
 
@@ -145,7 +142,7 @@ TDraggingFrame::TDraggingFrame(QWidget* parent) : QFrame(parent) {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
     Timer1->start();
 
-    hook_ = new toolpanel::MouseHook(this);
+    hook_ = new controls::MouseHook(this);
     using namespace std::placeholders;
     RouteMouse(this, true, true);
     for (QLabel* text : {StaticText1, StaticText2}) {
@@ -176,11 +173,11 @@ void TDraggingFrame::resizeEvent(QResizeEvent* event) {
 void TDraggingFrame::RouteMouse(QWidget* w, bool presses, bool moves) {
     using namespace std::placeholders;
     hook_->Watch(w,
-                 presses ? toolpanel::MouseHook::PressHandler(std::bind(
+                 presses ? controls::MouseHook::PressHandler(std::bind(
                                &TDraggingFrame::DraggableResizeableControlMouseDown, this, _1, _2, _3, _4, _5))
                          : nullptr,
                  nullptr,
-                 moves ? toolpanel::MouseHook::MoveHandler(
+                 moves ? controls::MouseHook::MoveHandler(
                              std::bind(&TDraggingFrame::DraggableResizeableControlMouseMove, this, _1, _2, _3, _4))
                        : nullptr);
 }
@@ -198,10 +195,10 @@ void TDraggingFrame::BlockGSEdit1Change(QObject* Sender) {
     FGridStep = BlockGS->FValue;
 }
 
-void TDraggingFrame::DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y) {
+void TDraggingFrame::DraggingMouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y) {
     if (!SEDragging->Down()) return;
-    controls::SetAppCursor(controls::crSizeAll);
-    if (Timer1->isActive() || !Sender || Sender != FControl || !(Shift & controls::ssLeft)) return;
+    controls::SetAppCursor(Qt::SizeAllCursor);
+    if (Timer1->isActive() || !Sender || Sender != FControl || !(Held & Qt::LeftButton)) return;
     FDeltaX = Sub32(FStartX, X);
     FDeltaY = Sub32(FStartY, Y);
     // A grid step below 1 (0 passes the spinner's check) means no grid: the
@@ -218,26 +215,26 @@ void TDraggingFrame::DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X
     Timer1->start();
 }
 
-void TDraggingFrame::DraggingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState, int X, int Y) {
-    if (!SEDragging->Down() || Button != controls::mbLeft) return;
+void TDraggingFrame::DraggingMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons, int X, int Y) {
+    if (!SEDragging->Down() || Button != Qt::LeftButton) return;
     FControl = Sender;
     FStartX = X;
     FStartY = Y;
 }
 
-void TDraggingFrame::DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                                         int Y) {
-    DraggingMouseDown(Sender, Button, Shift, X, Y);
-    ResizingMouseDown(Sender, Button, Shift, X, Y);
+void TDraggingFrame::DraggableResizeableControlMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held,
+                                                         int X, int Y) {
+    DraggingMouseDown(Sender, Button, Held, X, Y);
+    ResizingMouseDown(Sender, Button, Held, X, Y);
 }
 
-void TDraggingFrame::DraggableResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y) {
-    DraggingMouseMove(Sender, Shift, X, Y);
-    ResizingMouseMove(Sender, Shift, X, Y);
+void TDraggingFrame::DraggableResizeableControlMouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y) {
+    DraggingMouseMove(Sender, Held, X, Y);
+    ResizingMouseMove(Sender, Held, X, Y);
 }
 
-void TDraggingFrame::ResizingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState, int X, int Y) {
-    if (!SEResizing->Down() || Button != controls::mbLeft) return;
+void TDraggingFrame::ResizingMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons, int X, int Y) {
+    if (!SEResizing->Down() || Button != Qt::LeftButton) return;
     FControl = Sender;
     if (!Sender) return;
     const std::int64_t b = FBorderWidth;
@@ -259,18 +256,18 @@ void TDraggingFrame::ResizingMouseDown(QWidget* Sender, TMouseButton Button, TSh
     }
 }
 
-void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y) {
+void TDraggingFrame::ResizingMouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y) {
     if (!SEResizing->Down() || !Sender) return;
     const std::int64_t b = FBorderWidth;
     const std::int64_t w = Sender->width();
     const std::int64_t h = Sender->height();
     if (X > w - 1 - b || X < b)
-        controls::SetAppCursor(controls::crSizeWE);
+        controls::SetAppCursor(Qt::SizeHorCursor);
     else if (Y < b || Y > h - 1 - b)
-        controls::SetAppCursor(controls::crSizeNS);
+        controls::SetAppCursor(Qt::SizeVerCursor);
     else
-        controls::SetAppCursor(controls::crDefault);
-    if (Sender != FControl || Timer1->isActive() || !(Shift & controls::ssLeft)) return;
+        controls::RestoreAppCursor();
+    if (Sender != FControl || Timer1->isActive() || !(Held & Qt::LeftButton)) return;
     FDeltaX = Sub32(FStartX, X);
     FDeltaY = Sub32(FStartY, Y);
 
@@ -290,14 +287,14 @@ void TDraggingFrame::ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X
 
 void TDraggingFrame::Timer1Timer(QObject*) { Timer1->stop(); }
 
-void TDraggingFrame::UnDraggableUnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift,
-                                                           int X, int Y) {
+void TDraggingFrame::UnDraggableUnResizeableChildMouseDown(QWidget* Sender, Qt::MouseButton Button,
+                                                           Qt::MouseButtons Held, int X, int Y) {
     if (Sender)
-        DraggableResizeableControlMouseDown(Sender->parentWidget(), Button, Shift, X + Sender->x(), Y + Sender->y());
+        DraggableResizeableControlMouseDown(Sender->parentWidget(), Button, Held, X + Sender->x(), Y + Sender->y());
 }
 
-void TDraggingFrame::UnDraggableUnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y) {
-    if (Sender) DraggableResizeableControlMouseMove(Sender->parentWidget(), Shift, X + Sender->x(), Y + Sender->y());
+void TDraggingFrame::UnDraggableUnResizeableChildMouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y) {
+    if (Sender) DraggableResizeableControlMouseMove(Sender->parentWidget(), Held, X + Sender->x(), Y + Sender->y());
 }
 
 }  // namespace toolpanel

@@ -4,8 +4,6 @@
 // left press within FBorderWidth of an edge grabs that edge and the moves
 // drag it. It acts on itself and on every widget routed to it.
 
-#include "controls/mouse.h"
-
 #include <QFrame>
 #include <QPointer>
 #include <cstdint>
@@ -14,12 +12,12 @@
 class QLabel;
 class QTimer;
 namespace controls {
+class MouseHook;
 class TSpeedButton;
-}
+}  // namespace controls
 
 namespace toolpanel {
 
-class MouseHook;
 class TFrame1;
 
 class TDraggingFrame : public QFrame {
@@ -44,25 +42,23 @@ public:
     std::int32_t FBorderWidth = 0;
     char FEdge = 0;
 
-    using TMouseButton = controls::TMouseButton;
-    using TShiftState = controls::TShiftState;
-
     void OnActivate(std::int32_t borderWidth, std::int32_t gridStep, std::int32_t spinnerIncrement);
     void BlockGSEdit1Change(QObject* Sender);
-    void DraggingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
-    void DraggingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void DraggableResizeableControlMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void DraggableResizeableControlMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
-    void ResizingMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void ResizingMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
+    void DraggingMouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y);
+    void DraggingMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X, int Y);
+    void DraggableResizeableControlMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X,
+                                             int Y);
+    void DraggableResizeableControlMouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y);
+    void ResizingMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X, int Y);
+    void ResizingMouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y);
     void Timer1Timer(QObject* Sender);
-    void UnDraggableUnResizeableChildMouseDown(QWidget* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void UnDraggableUnResizeableChildMouseMove(QWidget* Sender, TShiftState Shift, int X, int Y);
+    void UnDraggableUnResizeableChildMouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X,
+                                               int Y);
+    void UnDraggableUnResizeableChildMouseMove(QWidget* Sender, Qt::MouseButtons Held, int X, int Y);
 
     // Hands w's presses and/or moves to DraggableResizeableControlMouseDown /
     // DraggableResizeableControlMouseMove, with w as sender and positions in
-    // w's own coordinates (for a scroll area such as a table view, the events
-    // of its viewport and header row, mapped to the view). Moves turn mouse
+    // w's own coordinates (see controls::MouseHook). Moves turn mouse
     // tracking on, so the cursor follows without a button held.
     void RouteMouse(QWidget* w, bool presses, bool moves);
 
@@ -77,7 +73,7 @@ private:
     };
     void Anchor(QWidget* w, bool right, bool bottom);
 
-    toolpanel::MouseHook* hook_;
+    controls::MouseHook* hook_;
     std::vector<AnchoredChild> anchors_;
 };
 

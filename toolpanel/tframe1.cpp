@@ -1,7 +1,7 @@
 #include "toolpanel/tframe1.h"
 
 #include "calc/numtext.h"
-#include "toolpanel/mousehook.h"
+#include "controls/mousehook.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,9 +9,6 @@
 #include <QTimer>
 
 namespace toolpanel {
-
-using controls::TMouseButton;
-using controls::TShiftState;
 
 namespace {
 
@@ -60,7 +57,7 @@ TFrame1::TFrame1(QWidget* parent) : QFrame(parent) {
     });
 
     // A push button reacts to the left button only; the repeat starts on any.
-    hook_ = new toolpanel::MouseHook(this);
+    hook_ = new controls::MouseHook(this);
     using namespace std::placeholders;
     hook_->Watch(Button1, std::bind(&TFrame1::Button1MouseDown, this, _1, _2, _3, _4, _5),
                  std::bind(&TFrame1::Button1MouseUp, this, _1, _2, _3, _4, _5), nullptr);
@@ -70,21 +67,21 @@ TFrame1::TFrame1(QWidget* parent) : QFrame(parent) {
 
 void TFrame1::Timer1Timer(QObject*) { NewValue(Add32(FValue, FStep)); }
 
-void TFrame1::Button1MouseDown(QWidget*, TMouseButton, TShiftState, int, int) {
+void TFrame1::Button1MouseDown(QWidget*, Qt::MouseButton, Qt::MouseButtons, int, int) {
     StartOnce(Timer1);
     NewValue(Add32(FValue, FStep));
 }
 
 void TFrame1::Timer2Timer(QObject*) { NewValue(Sub32(FValue, FStep)); }
 
-void TFrame1::Button2MouseDown(QWidget*, TMouseButton, TShiftState, int, int) {
+void TFrame1::Button2MouseDown(QWidget*, Qt::MouseButton, Qt::MouseButtons, int, int) {
     StartOnce(Timer2);
     NewValue(Sub32(FValue, FStep));
 }
 
-void TFrame1::Button1MouseUp(QWidget*, TMouseButton, TShiftState, int, int) { Timer1->stop(); }
+void TFrame1::Button1MouseUp(QWidget*, Qt::MouseButton, Qt::MouseButtons, int, int) { Timer1->stop(); }
 
-void TFrame1::Button2MouseUp(QWidget*, TMouseButton, TShiftState, int, int) { Timer2->stop(); }
+void TFrame1::Button2MouseUp(QWidget*, Qt::MouseButton, Qt::MouseButtons, int, int) { Timer2->stop(); }
 
 void TFrame1::Edit1Change(QObject*) { FValue = calc::ParseInt(Edit1->text().toStdString()); }
 

@@ -3,8 +3,6 @@
 // "+" and "-", once on the press and then on every tick of a repeat timer
 // until that button is released. The value is shown in five characters.
 
-#include "controls/mouse.h"
-
 #include <QFrame>
 #include <cstdint>
 #include <functional>
@@ -13,10 +11,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+namespace controls {
+class MouseHook;
+}
 
 namespace toolpanel {
-
-class MouseHook;
 
 class TFrame1 : public QFrame {
     Q_OBJECT
@@ -38,18 +37,18 @@ public:
     std::function<void(QObject* Sender)> OnEdit1Change;
 
     void Timer1Timer(QObject* Sender);
-    void Button1MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
+    void Button1MouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X, int Y);
     void Timer2Timer(QObject* Sender);
-    void Button2MouseDown(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
-    void Button1MouseUp(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
-    void Button2MouseUp(QWidget* Sender, controls::TMouseButton Button, controls::TShiftState Shift, int X, int Y);
+    void Button2MouseDown(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X, int Y);
+    void Button1MouseUp(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X, int Y);
+    void Button2MouseUp(QWidget* Sender, Qt::MouseButton Button, Qt::MouseButtons Held, int X, int Y);
     void Edit1Change(QObject* Sender);
     void Disable();
     void Enable();
     void NewValue(std::int32_t value);
 
 private:
-    toolpanel::MouseHook* hook_;
+    controls::MouseHook* hook_;
 };
 
 }  // namespace toolpanel

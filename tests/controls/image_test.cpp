@@ -1,4 +1,5 @@
 #include "controls/image.h"
+#include "controls/mousehook.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@ namespace {
 
 using controls::BitmapCanvas;
 using controls::Image;
+using controls::MouseHook;
 
 constexpr QRgb kBlack = 0xFF000000u;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
@@ -161,13 +163,14 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-TEST(Image, APressStartsNothingAndMovesReachTheHook) {
+TEST(Image, APressStartsNothingAndMovesWithoutAButtonReachTheHook) {
     PressRecorder parent;
     parent.resize(200, 200);
     auto* image = new Image(&parent);
     image->setGeometry(10, 10, 101, 51);
     std::vector<QPoint> moves;
-    image->SetMouseMoveHook([&](QMouseEvent*, QPoint pos) { moves.push_back(pos); });
+    MouseHook hook;
+    hook.Watch(image, nullptr, nullptr, [&](QWidget*, Qt::MouseButtons, int x, int y) { moves.push_back({x, y}); });
     parent.show();
     QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(parent.presses, 0);

@@ -1,3 +1,4 @@
+#include "controls/mousehook.h"
 #include "controls/stringgrid.h"
 
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using controls::MouseHook;
 using controls::StringGrid;
 using tabletext::CellStore;
 
@@ -169,21 +171,34 @@ TEST(StringGrid, TenThousandTypicalRowsTakeAtMostOneHundredBytesEach) {
     EXPECT_LE(BytesPerRowOfASweep(grid, 10000), 100u);
 }
 
-TEST(StringGrid, MouseHooksSeeTheGridsOwnCoordinates) {
+TEST(StringGrid, MouseHookSeesTheGridAsOneControlInItsOwnCoordinates) {
     StringGrid grid(kCols, 3);
     grid.resize(400, 200);
     grid.show();
     std::vector<QPoint> presses;
-    grid.SetMousePressHook([&](QMouseEvent*, QPoint pos) { presses.push_back(pos); });
-    QWidget* header = grid.horizontalHeader()->viewport();
-    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(10, 5));
-    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(10, 5));
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(10, 5));
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(10, 5));
-    ASSERT_EQ(presses.size(), 2u);
-    EXPECT_EQ(presses[0], header->mapTo(&grid, QPoint(10, 5)));
-    EXPECT_EQ(presses[1], grid.viewport()->mapTo(&grid, QPoint(10, 5)));
-    EXPECT_GT(presses[1].y(), presses[0].y());
+    std::vector<Qt::MouseButton> buttons;
+    MouseHook hook;
+    hook.Watch(
+        &grid,
+        [&](QWidget* sender, Qt::MouseButton button, Qt::MouseButtons, int x, int y) {
+            EXPECT_EQ(sender, &grid);
+            presses.push_back({x, y});
+            buttons.push_back(button);
+        },
+        nullptr, nullptr);
+    // The header row, the cells, and the fixed first column over them.
+    const auto parts = grid.MouseParts();
+    for (QWidget* part : {grid.horizontalHeader()->viewport(), grid.viewport(), parts[2]}) {
+        QTest::mousePress(part, Qt::LeftButton, {}, QPoint(10, 25));
+        QTest::mouseRelease(part, Qt::LeftButton, {}, QPoint(10, 25));
+    }
+    QTest::mousePress(grid.viewport(), Qt::BackButton, {}, QPoint(10, 5));  // no handler's button
+    QTest::mousePress(grid.viewport(), Qt::RightButton, {}, QPoint(10, 5));
+    ASSERT_EQ(presses.size(), 4u);
+    EXPECT_EQ(presses[0], grid.horizontalHeader()->viewport()->mapTo(&grid, QPoint(10, 25)));
+    EXPECT_EQ(presses[1], grid.viewport()->mapTo(&grid, QPoint(10, 25)));
+    EXPECT_EQ(presses[2], parts[2]->mapTo(&grid, QPoint(10, 25)));
+    EXPECT_EQ(buttons, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton}));
 }
 
 // A grid narrower than its columns, in a window of its own; the mouse goes

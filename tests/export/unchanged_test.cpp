@@ -21,7 +21,7 @@ protected:
         Settle();
     }
     void TearDown() override {
-        controls::SetAppCursor(controls::crDefault);
+        controls::RestoreAppCursor();
         ExportTest::TearDown();
     }
     void Settle() {
@@ -84,7 +84,7 @@ TEST_F(UnchangedTest, RightPressOnTheGraphKeepsItsBitmapAndMovesStillSetTheCurso
     EXPECT_EQ(form->Image1->Bitmap(), before);
     EXPECT_EQ(panel->FControl, nullptr);
 
-    controls::SetAppCursor(controls::crDefault);
+    controls::RestoreAppCursor();
     Settle();
     QTest::mouseMove(Win(), At(form->Image1, {150, 150}));
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);

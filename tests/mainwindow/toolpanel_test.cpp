@@ -34,7 +34,7 @@ protected:
         Settle();
     }
     void TearDown() override {
-        SetAppCursor(crDefault);
+        RestoreAppCursor();
         WindowTest::TearDown();
     }
 
@@ -431,7 +431,7 @@ struct CursorCase {
     bool image;  // else the table
     bool resizing;
     QPoint at;
-    int code;
+    std::optional<Qt::CursorShape> code;
 };
 
 std::ostream& operator<<(std::ostream& os, const CursorCase& c) { return os << c.name; }
@@ -443,28 +443,29 @@ TEST_P(ToolPanelCursor, MovesWithoutAButtonSetIt) {
         Resizing();
     else
         Dragging();
-    SetAppCursor(crArrow);  // none of the expected codes
+    SetAppCursor(Qt::ArrowCursor);  // none of the expected codes
     QWidget* w = GetParam().image ? static_cast<QWidget*>(form->Image1) : sg;
     Hover(w, GetParam().at);
     EXPECT_EQ(AppCursor(), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(TableAndImage, ToolPanelCursor,
-                         ::testing::Values(CursorCase{"TableDragging", false, false, kCells, crSizeAll},
-                                           CursorCase{"TableHeaderDragging", false, false, {300, 12}, crSizeAll},
-                                           CursorCase{"TableRight", false, true, kRightBand, crSizeWE},
-                                           CursorCase{"TableLeft", false, true, kLeftBand, crSizeWE},
-                                           CursorCase{"TableTopInTheHeaderRow", false, true, kTopBand, crSizeNS},
-                                           CursorCase{"TableBottom", false, true, kBottomBand, crSizeNS},
-                                           CursorCase{"TableCorner", false, true, kTopRightCorner, crSizeWE},
-                                           CursorCase{"TableInside", false, true, kCells, crDefault},
-                                           CursorCase{"ImageDragging", true, false, {300, 250}, crSizeAll},
-                                           CursorCase{"ImageRight", true, true, {588, 250}, crSizeWE},
-                                           CursorCase{"ImageLeft", true, true, {2, 250}, crSizeWE},
-                                           CursorCase{"ImageTop", true, true, {300, 2}, crSizeNS},
-                                           CursorCase{"ImageBottom", true, true, {300, 498}, crSizeNS},
-                                           CursorCase{"ImageInside", true, true, {300, 400}, crDefault}),
-                         [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    TableAndImage, ToolPanelCursor,
+    ::testing::Values(CursorCase{"TableDragging", false, false, kCells, Qt::SizeAllCursor},
+                      CursorCase{"TableHeaderDragging", false, false, {300, 12}, Qt::SizeAllCursor},
+                      CursorCase{"TableRight", false, true, kRightBand, Qt::SizeHorCursor},
+                      CursorCase{"TableLeft", false, true, kLeftBand, Qt::SizeHorCursor},
+                      CursorCase{"TableTopInTheHeaderRow", false, true, kTopBand, Qt::SizeVerCursor},
+                      CursorCase{"TableBottom", false, true, kBottomBand, Qt::SizeVerCursor},
+                      CursorCase{"TableCorner", false, true, kTopRightCorner, Qt::SizeHorCursor},
+                      CursorCase{"TableInside", false, true, kCells, std::nullopt},
+                      CursorCase{"ImageDragging", true, false, {300, 250}, Qt::SizeAllCursor},
+                      CursorCase{"ImageRight", true, true, {588, 250}, Qt::SizeHorCursor},
+                      CursorCase{"ImageLeft", true, true, {2, 250}, Qt::SizeHorCursor},
+                      CursorCase{"ImageTop", true, true, {300, 2}, Qt::SizeVerCursor},
+                      CursorCase{"ImageBottom", true, true, {300, 498}, Qt::SizeVerCursor},
+                      CursorCase{"ImageInside", true, true, {300, 400}, std::nullopt}),
+    [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolPanelWindowTest, ImageNeverMovesOrResizes) {
     const QRect image = form->Image1->geometry();
@@ -472,12 +473,12 @@ TEST_F(ToolPanelWindowTest, ImageNeverMovesOrResizes) {
     Drag(form->Image1, {300, 250}, {{40, 40}, {80, 80}});
     EXPECT_EQ(form->Image1->geometry(), image);
     EXPECT_EQ(panel->FControl, nullptr);
-    EXPECT_EQ(AppCursor(), crSizeAll);
+    EXPECT_EQ(AppCursor(), Qt::SizeAllCursor);
     Resizing();
     Drag(form->Image1, {588, 250}, {{-100, 0}, {-200, 0}});
     EXPECT_EQ(form->Image1->geometry(), image);
     EXPECT_EQ(panel->FControl, nullptr);
-    EXPECT_EQ(AppCursor(), crDefault);
+    EXPECT_EQ(AppCursor(), std::nullopt);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -488,7 +489,7 @@ TEST_F(ToolPanelWindowTest, CursorKeepsItsLastValueAfterTheModesAreOff) {
     ASSERT_FALSE(panel->SEDragging->Down());
     Hover(sg, kRightBand);
     Hover(form->Image1, {300, 250});
-    EXPECT_EQ(AppCursor(), crSizeAll);
+    EXPECT_EQ(AppCursor(), Qt::SizeAllCursor);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
 
@@ -497,7 +498,7 @@ TEST_F(ToolPanelWindowTest, CursorKeepsItsLastValueAfterTheModesAreOff) {
     Click(panel->SEResizing);
     ASSERT_FALSE(panel->SEResizing->Down());
     Hover(sg, kCells);
-    EXPECT_EQ(AppCursor(), crSizeNS);
+    EXPECT_EQ(AppCursor(), Qt::SizeVerCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
 }
 

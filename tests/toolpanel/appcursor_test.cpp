@@ -8,34 +8,34 @@ namespace {
 
 using namespace controls;
 
-TEST(AppCursor, OverridesEveryWidgetWithTheLastCodeSet) {
-    SetAppCursor(crSizeAll);
-    SetAppCursor(crSizeWE);
-    SetAppCursor(crSizeNS);
-    EXPECT_EQ(AppCursor(), crSizeNS);
+TEST(AppCursor, OverridesEveryWidgetWithTheLastShapeSet) {
+    SetAppCursor(Qt::SizeAllCursor);
+    SetAppCursor(Qt::SizeHorCursor);
+    SetAppCursor(Qt::SizeVerCursor);
+    EXPECT_EQ(AppCursor(), Qt::SizeVerCursor);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
-    SetAppCursor(crDefault);
-    EXPECT_EQ(AppCursor(), crDefault);
+    RestoreAppCursor();
+    EXPECT_EQ(AppCursor(), std::nullopt);
 }
 
-TEST(AppCursor, DefaultLeavesNoOverrideBehindHoweverManyCodesCameBefore) {
-    for (int code : {crSizeAll, crSizeAll, crSizeWE, crSizeNS, crSizeAll}) SetAppCursor(code);
-    SetAppCursor(crDefault);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    SetAppCursor(crDefault);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-}
-
-TEST(AppCursor, CodesMapToTheMatchingShapes) {
-    const std::pair<int, Qt::CursorShape> cases[] = {
-        {crSizeAll, Qt::SizeAllCursor}, {crSizeWE, Qt::SizeHorCursor}, {crSizeNS, Qt::SizeVerCursor}};
-    for (const auto& [code, shape] : cases) {
+TEST(AppCursor, RestoreLeavesNoOverrideBehindHoweverManyShapesCameBefore) {
+    for (Qt::CursorShape code :
+         {Qt::SizeAllCursor, Qt::SizeAllCursor, Qt::SizeHorCursor, Qt::SizeVerCursor, Qt::SizeAllCursor})
         SetAppCursor(code);
+    RestoreAppCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    RestoreAppCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(AppCursor, EachShapeSetIsTheOverride) {
+    for (Qt::CursorShape shape : {Qt::SizeAllCursor, Qt::SizeHorCursor, Qt::SizeVerCursor}) {
+        SetAppCursor(shape);
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), shape) << code;
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), shape);
     }
-    SetAppCursor(crDefault);
+    RestoreAppCursor();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,7 +43,7 @@ protected:
         panel->OnActivate(5, 5, 1);
         Settle();
     }
-    void TearDown() override { SetAppCursor(crDefault); }
+    void TearDown() override { RestoreAppCursor(); }
 
     // The throttle's tick between two moves.
     void Settle() {
@@ -246,11 +248,12 @@ TEST_P(PanelOtherButton, PressGrabsNothingAndMovesOnlySetTheCursor) {
     auto* other = new QFrame(&window);
     other->setGeometry(400, 20, 100, 100);
     panel->RouteMouse(other, true, true);
-    const std::pair<TSpeedButton*, int> modes[] = {{panel->SEDragging, crSizeAll}, {panel->SEResizing, crSizeWE}};
+    const std::pair<TSpeedButton*, Qt::CursorShape> modes[] = {{panel->SEDragging, Qt::SizeAllCursor},
+                                                               {panel->SEResizing, Qt::SizeHorCursor}};
     for (const auto& [mode, cursor] : modes) {
         QTest::mouseClick(mode, Qt::LeftButton);
         Drag(target, {20, 20}, {});
-        SetAppCursor(crDefault);
+        RestoreAppCursor();
         QTest::mousePress(other, GetParam(), {}, {50, 2});
         EXPECT_EQ(panel->FControl, target);
         EXPECT_EQ(panel->FStartX, 20);
@@ -393,11 +396,12 @@ TEST_F(Panel, PanelCannotShrinkBelowItsMinimum) {
 
 struct CursorCase {
     QPoint at;
-    int code;
+    std::optional<Qt::CursorShape> code;
 };
 
 std::ostream& operator<<(std::ostream& os, const CursorCase& c) {
-    return os << c.at.x() << ',' << c.at.y() << " -> " << c.code;
+    os << c.at.x() << ',' << c.at.y() << " -> ";
+    return c.code ? os << static_cast<int>(*c.code) : os << "the widgets' own";
 }
 
 class PanelResizeCursor : public Panel, public ::testing::WithParamInterface<CursorCase> {};
@@ -408,15 +412,16 @@ TEST_P(PanelResizeCursor, FollowsTheBandsWithoutAButtonHeld) {
     EXPECT_EQ(AppCursor(), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, PanelResizeCursor,
-                         ::testing::Values(CursorCase{{197, 50}, crSizeWE}, CursorCase{{2, 50}, crSizeWE},
-                                           CursorCase{{50, 2}, crSizeNS}, CursorCase{{50, 147}, crSizeNS},
-                                           CursorCase{{198, 1}, crSizeWE}, CursorCase{{100, 75}, crDefault}));
+INSTANTIATE_TEST_SUITE_P(
+    Bands, PanelResizeCursor,
+    ::testing::Values(CursorCase{{197, 50}, Qt::SizeHorCursor}, CursorCase{{2, 50}, Qt::SizeHorCursor},
+                      CursorCase{{50, 2}, Qt::SizeVerCursor}, CursorCase{{50, 147}, Qt::SizeVerCursor},
+                      CursorCase{{198, 1}, Qt::SizeHorCursor}, CursorCase{{100, 75}, std::nullopt}));
 
 TEST_F(Panel, DraggingModeShowsTheFourWayArrowOnAnyMove) {
     Dragging();
     Hover(target, {100, 75});
-    EXPECT_EQ(AppCursor(), crSizeAll);
+    EXPECT_EQ(AppCursor(), Qt::SizeAllCursor);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
 }
@@ -426,20 +431,20 @@ TEST_F(Panel, CursorKeepsItsLastValueAfterTheModesAreOff) {
     Hover(target, {100, 75});
     Dragging();
     Hover(target, {100, 75});
-    EXPECT_EQ(AppCursor(), crSizeAll);
+    EXPECT_EQ(AppCursor(), Qt::SizeAllCursor);
 
     Resizing();
     Hover(target, {50, 2});
-    EXPECT_EQ(AppCursor(), crSizeNS);
+    EXPECT_EQ(AppCursor(), Qt::SizeVerCursor);
     Resizing();
     Hover(target, {100, 75});
-    EXPECT_EQ(AppCursor(), crSizeNS);
+    EXPECT_EQ(AppCursor(), Qt::SizeVerCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
 }
 
 TEST_F(Panel, NoModeLeavesTheCursorAlone) {
     Hover(target, {2, 2});
-    EXPECT_EQ(AppCursor(), crDefault);
+    EXPECT_EQ(AppCursor(), std::nullopt);
 }
 
 // ---- routing
@@ -452,15 +457,15 @@ TEST_F(Panel, MovesOnlyControlNeverMovesButSetsTheCursor) {
     Drag(image, {20, 20}, {{60, 60}});
     EXPECT_EQ(image->geometry(), QRect(400, 150, 200, 150));
     EXPECT_EQ(panel->FControl, nullptr);
-    EXPECT_EQ(AppCursor(), crSizeAll);
+    EXPECT_EQ(AppCursor(), Qt::SizeAllCursor);
 
     Resizing();
     Drag(image, {197, 50}, {{150, 50}});
     EXPECT_EQ(image->geometry(), QRect(400, 150, 200, 150));
     Hover(image, {2, 70});
-    EXPECT_EQ(AppCursor(), crSizeWE);
+    EXPECT_EQ(AppCursor(), Qt::SizeHorCursor);
     Hover(image, {100, 70});
-    EXPECT_EQ(AppCursor(), crDefault);
+    EXPECT_EQ(AppCursor(), std::nullopt);
 }
 
 TEST_F(Panel, TableViewReportsInItsOwnCoordinates) {
@@ -489,9 +494,9 @@ TEST_F(Panel, TableViewReportsInItsOwnCoordinates) {
 
     Resizing();
     Hover(header, {30, 2});
-    EXPECT_EQ(AppCursor(), crSizeNS);
+    EXPECT_EQ(AppCursor(), Qt::SizeVerCursor);
     Hover(cells, {30, 40});
-    EXPECT_EQ(AppCursor(), crDefault);
+    EXPECT_EQ(AppCursor(), std::nullopt);
 }
 
 TEST_F(Panel, StaticTextsActOnThePanelInItsCoordinates) {

@@ -1,10 +1,11 @@
 #pragma once
-// Hands a widget's mouse presses, releases and moves to handlers with the
-// widget as sender and positions in its own coordinates. Qt delivers a
-// scroll area's mouse events to its viewport (and a table's header row to the
-// header's viewport), so those are watched in its place.
-
-#include "controls/mouse.h"
+// The one way mouse events reach the program's handlers: a widget's presses
+// (a double click is a press too), releases and moves, with the widget as
+// sender, the button that went down or up, the buttons held, and positions in
+// the widget's own coordinates. Only the left, right and middle buttons press.
+// Qt delivers a scroll area's mouse events to its viewport (and a table's
+// header row to the header's viewport, a string grid's fixed column to a view
+// of its own), so those are watched in its place.
 
 #include <QHash>
 #include <QObject>
@@ -12,13 +13,13 @@
 #include <QWidget>
 #include <functional>
 
-namespace toolpanel {
+namespace controls {
 
 class MouseHook : public QObject {
 public:
     using PressHandler =
-        std::function<void(QWidget* sender, controls::TMouseButton, controls::TShiftState, int x, int y)>;
-    using MoveHandler = std::function<void(QWidget* sender, controls::TShiftState, int x, int y)>;
+        std::function<void(QWidget* sender, Qt::MouseButton button, Qt::MouseButtons held, int x, int y)>;
+    using MoveHandler = std::function<void(QWidget* sender, Qt::MouseButtons held, int x, int y)>;
 
     explicit MouseHook(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -42,4 +43,4 @@ private:
     QHash<QObject*, Route> routes_;
 };
 
-}  // namespace toolpanel
+}  // namespace controls

@@ -1,15 +1,19 @@
-#include "toolpanel/mousehook.h"
+#include "controls/mousehook.h"
 
 #include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTableView>
 
-namespace toolpanel {
+#include "controls/stringgrid.h"
+
+namespace controls {
 
 void MouseHook::Watch(QWidget* w, PressHandler down, PressHandler up, MoveHandler move) {
     const Route route{w, std::move(down), std::move(up), std::move(move)};
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+    if (auto* grid = qobject_cast<StringGrid*>(w)) {
+        for (QWidget* part : grid->MouseParts()) Listen(part, route);
+    } else if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
         Listen(area->viewport(), route);
         if (auto* table = qobject_cast<QTableView*>(w)) {
             Listen(table->horizontalHeader()->viewport(), route);
@@ -42,17 +46,16 @@ bool MouseHook::eventFilter(QObject* watched, QEvent* event) {
     auto* source = static_cast<QWidget*>(watched);
     QPoint p = e->position().toPoint();
     if (source != route.sender) p = source->mapTo(route.sender, p);
-    const controls::TShiftState shift = controls::ShiftStateOf(*e);
 
     if (type == QEvent::MouseMove) {
-        if (route.move) route.move(route.sender, shift, p.x(), p.y());
+        if (route.move) route.move(route.sender, e->buttons(), p.x(), p.y());
         return false;
     }
-    const auto button = controls::MouseButtonOf(e->button());
-    if (!button) return false;
+    const Qt::MouseButton button = e->button();
+    if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton) return false;
     const PressHandler& handler = type == QEvent::MouseButtonRelease ? route.up : route.down;
-    if (handler) handler(route.sender, *button, shift, p.x(), p.y());
+    if (handler) handler(route.sender, button, e->buttons(), p.x(), p.y());
     return false;
 }
 
-}  // namespace toolpanel
+}  // namespace controls
