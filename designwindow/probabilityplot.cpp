@@ -51,7 +51,7 @@ void ProbabilityPlot::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics fm(font());
     const int left = fm.horizontalAdvance(QStringLiteral("99.99")) + fm.height() + 14;
-    const int bottom = 2 * fm.height() + 12;
+    const int bottom = 2 * fm.height() + 16;
     const QRectF plot(left, fm.height() / 2 + 6, std::max(10, width() - left - 16),
                       std::max(10, height() - bottom - fm.height() / 2 - 6));
     const auto x = [&](double d) { return plot.left() + xAxis.Place(d) * plot.width(); };
@@ -78,7 +78,7 @@ void ProbabilityPlot::paintEvent(QPaintEvent*) {
         const QString label = QString::fromStdString(TickText(t.value));
         const int w = fm.horizontalAdvance(label);
         painter.drawLine(QPointF(x(t.value), plot.bottom()), QPointF(x(t.value), plot.bottom() + 4));
-        painter.drawText(QPointF(x(t.value) - w / 2.0, plot.bottom() + 5 + fm.ascent()), label);
+        painter.drawText(QPointF(x(t.value) - w / 2.0, plot.bottom() + 8 + fm.ascent()), label);
     }
     for (const Tick& t : yAxis.ticks) {
         if (!t.labelled) continue;
