@@ -3,12 +3,12 @@
 #include "batch/program.h"
 #include "batch/trialtexts.h"
 #include "calc/numtext.h"
+#include "design/solvetext.h"
 #include "design/trial.h"
 #include "design/warnings.h"
 #include "calc/textbits.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 namespace batch {
@@ -94,7 +94,7 @@ void WriteTable(const Snapshot& s, Out& out) {
     out.Put("Total efficiency: ");
     out.Put(s.total);
     out.Put('\n');
-    if (!s.page && !s.error && s.coverage) out.Put(CoverageNote(*s.coverage, s.dmax));
+    if (!s.page && !s.error && s.coverage) out.Put(design::CoverageNote(*s.coverage, s.dmax));
 }
 
 int Finish(Out& out, int status) {
@@ -104,18 +104,6 @@ int Finish(Out& out, int status) {
         return kWriteFailed;
     }
     return status;
-}
-
-std::string Capitalized(std::string sentence) {
-    if (!sentence.empty()) sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
-    return sentence;
-}
-
-std::string CoverageNote(double coverage, std::string_view dmaxText) {
-    if (!(coverage < 0.99)) return {};
-    const std::string percent = calc::FormatReal(static_cast<long double>(coverage) * 100.0L, 0, 1);
-    return Capitalized(design::TableCounts(percent, dmaxText)) +
-           "; the total leaves out the rest: raise --max-diameter to count them.\n";
 }
 
 void WriteCsv(const Snapshot& s, Out& out) { tabletext::WriteCsv(*s.table, out); }

@@ -56,13 +56,6 @@ void PrintWarnings(std::span<const std::string> warnings, std::string_view where
 // written; returns status, or the status of a failed write.
 int Finish(Out& out, int status);
 
-// The sentence with its first letter in capitals.
-std::string Capitalized(std::string sentence);
-
-// The note after the total when the table counts less than 0.99 of the
-// particles: the share counted, dmax and the remedy; "" otherwise.
-std::string CoverageNote(double coverage, std::string_view dmaxText);
-
 // Pieces, exposed for their tests.
 std::string JsonString(std::string_view text);
 

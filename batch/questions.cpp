@@ -19,6 +19,7 @@
 #include "design/converge.h"
 #include "design/progress.h"
 #include "design/solve.h"
+#include "design/solvetext.h"
 #include "design/study.h"
 #include "design/trial.h"
 #include "design/warnings.h"
@@ -148,38 +149,18 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             answer = design::Solve(base, request, calc::SweepWorkers(), show);
         }
     }
-    if (!answer.found) std::fprintf(stderr, "esp-batch: no answer: %s\n", answer.error.c_str());
+    if (!answer.found) std::fprintf(stderr, "esp-batch: %s\n", design::NoAnswerText(answer).c_str());
     const std::optional<long double> target = design::ReadTarget(request.targetText);
-    std::vector<std::string> warnings = design::InputWarnings(base, StudyColumns());
-    std::optional<std::string> tail;
-    if (answer.found && answer.coverage && target)
-        tail = design::TailWarning(base, {*answer.coverage, answer.lastDiameter}, static_cast<double>(*target), true);
-    if (tail) warnings.push_back(*tail);
+    const std::vector<std::string> warnings = design::SolveWarnings(base, request, answer);
     PrintWarnings(warnings);
 
     Out out(stdout);
     const std::string fit = TellFit(dust, options.format, out);
     const std::string& name = *options.solve;
-    const std::string dmax = calc::Text(base, calc::Input::Edmax);
     switch (options.format) {
     case Format::Table:
-        if (answer.found) {
-            const bool rises = request.input->rises;
-            out.Put("--" + name + " " + answer.value + " gives a total efficiency of " + answer.total +
-                    ", at least the target " + request.targetText + ";\n");
-            out.Put("--" + name + " " + answer.neighbour + ", the next " + (rises ? "smaller" : "larger") +
-                    " value of " + std::to_string(request.digits) + " digits, gives " + answer.neighbourTotal + ".\n");
-            if (options.limit) out.Put(LimitTargetLine(options));
-            if (options.inlet) out.Put(EmissionLine(EmissionOf(options, answer.total)));
-            if (converged) out.Put(ConvergeLine(*converged, options.convergeTolerance));
-            if (answer.coverage) {
-                std::string note = CoverageNote(*answer.coverage, dmax);
-                // Above the note's 99 % the tail can still outweigh what a high target leaves.
-                if (note.empty() && tail)
-                    note = Capitalized(design::TableCounts(design::CoveredPercent(*answer.coverage), dmax)) + ".\n";
-                out.Put(note);
-            }
-        }
+        out.Put(design::SolveAnswerText(base, request, answer, {options.inlet, options.limit},
+                                        converged ? ConvergeLine(*converged, options.convergeTolerance) : ""));
         break;
     case Format::Csv:
     case Format::CsvDecimalComma:

@@ -88,21 +88,8 @@ std::string Drawn(const design::UncertaintySetup& setup, const design::Sample& s
 }  // namespace
 
 EmissionReport EmissionOf(const Options& options, const std::string& totalText) {
-    EmissionReport e;
-    if (options.limit) e.limit = design::ReadPositive(*options.limit);
-    if (!options.inlet) return e;
-    const std::optional<double> inlet = design::ReadPositive(*options.inlet);
-    if (!inlet) return e;
-    e.outlet = design::OutletOf(*inlet, totalText);
-    if (e.limit) e.meets = design::Meets(totalText, *inlet, *e.limit);
-    return e;
-}
-
-std::string EmissionLine(const EmissionReport& e) {
-    if (!e.outlet) return {};
-    std::string line = "Outlet: " + Six(*e.outlet) + " mg/m³";
-    if (e.limit && e.meets) line += " (limit " + Six(*e.limit) + " mg/m³): " + (*e.meets ? "meets" : "exceeds");
-    return line + "\n";
+    return design::EmissionOf(options.inlet ? design::ReadPositive(*options.inlet) : std::nullopt,
+                              options.limit ? design::ReadPositive(*options.limit) : std::nullopt, totalText);
 }
 
 std::string EmissionMembers(const EmissionReport& e) {
@@ -110,15 +97,7 @@ std::string EmissionMembers(const EmissionReport& e) {
            ",\n  \"meets\": " + (e.meets ? (*e.meets ? "true" : "false") : "null");
 }
 
-std::string LimitTargetText(const Options& options) {
-    return design::LimitTarget(*design::ReadPositive(*options.inlet), *design::ReadPositive(*options.limit));
-}
-
-std::string LimitTargetLine(const Options& options) {
-    return "The target " + LimitTargetText(options) + " is 1 - " + *options.limit + " mg/m³ / (1000 x " +
-           *options.inlet + " g/m³): the limit " + *options.limit + " mg/m³ at an inlet loading of " + *options.inlet +
-           " g/m³.\n";
-}
+std::string LimitTargetText(const Options& options) { return *design::LimitTargetText(*options.inlet, *options.limit); }
 
 int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     design::UncertaintySetup setup;

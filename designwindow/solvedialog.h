@@ -2,12 +2,32 @@
 // "Solve for a target...": the value of one input that reaches a target total
 // efficiency (or an emission limit), solved on the window's current texts by
 // the same solve as esp-batch --solve, off the GUI thread.
+//
+// Enter solves while there is no answer, and uses the answer once there is
+// one; any change to the question drops the answer. Esc closes the dialog
+// and stops a solve that runs, as the Cancel button stops it without closing.
+// The window learns nothing until the answer is used.
 
 #include <QDialog>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "calc/run.h"
+#include "design/solve.h"
+#include "design/solvetext.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
 
 namespace designwindow {
 
@@ -15,13 +35,75 @@ class SolveDialog : public QDialog {
 public:
     // texts: the window's current texts, asked for when a solve starts.
     explicit SolveDialog(std::function<calc::InputTexts()> texts, QWidget* parent = nullptr);
+    // Stops a solve that runs and waits for its thread.
     ~SolveDialog() override;
 
     // Told when the answer is to be used: the box and the text to type into it.
     std::function<void(calc::Input box, const std::string& text)> onUse;
 
+    // Whether a solve's thread runs: solving, or stopped and ending its trial.
+    bool Solving() const { return state_ != State::Idle; }
+    // The answer's value, "" while there is none.
+    std::string AnswerValue() const;
+
+    // Esc and the window's close box: stops a running solve, then closes.
+    void reject() override;
+
+    // The controls, in the order Tab visits them.
+    QComboBox* Box;             // the input solved for
+    QRadioButton* ByTarget;     // a target total efficiency ...
+    QLineEdit* Target;          //
+    QRadioButton* ByLimit;      // ... or an inlet loading and an emission limit
+    QLineEdit* Inlet;           // g/m³
+    QLineEdit* Limit;           // mg/m³
+    QSpinBox* Digits;           // significant digits of the answer
+    QPushButton* SolveButton;   //
+    QPushButton* CancelButton;  // stops the solve
+    QPlainTextEdit* Report;     // the answer's sentences and warnings, as esp-batch writes them
+    QPushButton* UseButton;     // types the answer into the window and runs
+    QPushButton* CloseButton;   //
+    // What is wrong with a field's text, beside it; empty and hidden when nothing.
+    QLabel* TargetError;
+    QLabel* InletError;
+    QLabel* LimitError;
+    QLabel* Status;    // the trial under way, or how the solve ended
+    QLabel* Headline;  // the answer in short
+    QProgressBar* Busy;
+
 private:
+    enum class State { Idle, Solving, Stopping };
+    // What a solve was asked, kept with its answer.
+    struct Question {
+        calc::InputTexts base;
+        design::SolveRequest request;
+        design::SolveEmission emission;
+    };
+    // What the solve's thread hands back.
+    struct Outcome {
+        design::SolveAnswer answer;
+        bool stopped = false;
+        std::string failure;  // an exception's text
+    };
+
+    void Validate();
+    void DropAnswer();
+    void StartSolve();
+    void StopSolve();
+    void ShowTrial(int trial, const std::string& value);
+    void Finish(Outcome outcome);
+    void ShowAnswer(const Outcome& outcome);
+    void Use();
+    void SetState(State state);
+    void SetDefault(QPushButton* button);
+    const design::Solvable& Chosen() const;
+    std::optional<Question> Ask() const;
+
     std::function<calc::InputTexts()> texts_;
+    State state_ = State::Idle;
+    std::thread worker_;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::optional<Question> asked_;              // the question of the solve under way or last shown
+    std::optional<design::SolveAnswer> answer_;  // a found answer to asked_
 };
 
 }  // namespace designwindow

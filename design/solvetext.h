@@ -1,0 +1,67 @@
+#pragma once
+// A solve's answer in words: the sentences esp-batch --solve prints and the
+// window's "Solve for a target..." dialog shows, written here once so that
+// the two say the same. The outlet line and the note on the share of the
+// dust counted serve a plain run as well. No Qt here.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/run.h"
+#include "design/solve.h"
+
+namespace design {
+
+// What an inlet loading (g/m³) and an emission limit (mg/m³) make of a
+// total as Eeta shows it.
+struct Emission {
+    std::optional<double> outlet;  // mg/m³
+    std::optional<double> limit;
+    std::optional<bool> meets;
+};
+Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::string_view totalText);
+
+// "Outlet: 48.7 mg/m³ (limit 50 mg/m³): meets" and a line end; "" without an outlet.
+std::string OutletLine(const Emission& e);
+
+// The target a limit sets, 1 - limit / (1000 x inlet), from the texts as
+// typed; nullopt when either is not a number above 0.
+std::optional<std::string> LimitTargetText(std::string_view inlet, std::string_view limit);
+
+// "The target 0.99 is 1 - 50 mg/m³ / (1000 x 5 g/m³): ..." and a line end;
+// "" when either text is not a number above 0.
+std::string LimitTargetLine(std::string_view inlet, std::string_view limit);
+
+// The sentence with its first letter in capitals.
+std::string Capitalized(std::string sentence);
+
+// The note after the total when the table counts less than 0.99 of the
+// particles: the share counted, dmax and the remedy; "" otherwise.
+std::string CoverageNote(double coverage, std::string_view dmaxText);
+
+// "no answer: " and why.
+std::string NoAnswerText(const SolveAnswer& answer);
+
+// The warnings of a solve on the texts `base`: the inputs' (named by their
+// options), then, for an answer, a table that leaves out more of the dust
+// than the target's penetration can bear.
+std::vector<std::string> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
+                                       const SolveAnswer& answer);
+
+// The inlet and the limit a solve was given, as typed: the limit sets the
+// target, the inlet alone only asks for the outlet.
+struct SolveEmission {
+    std::optional<std::string> inlet;
+    std::optional<std::string> limit;
+};
+
+// A found answer as esp-batch --format table prints it: the value and its
+// total; the neighbour on the weaker side and its total; the target the
+// limit sets and the outlet, when given; `between` as it stands; the note
+// on the share of the dust the table counts. "" for no answer.
+std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer,
+                            const SolveEmission& emission = {}, std::string_view between = {});
+
+}  // namespace design
