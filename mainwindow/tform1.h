@@ -51,7 +51,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Components, in declaration order.
+    // Components, in declaration order (those nothing outside the window
+    // reads are private, below).
     QLineEdit* Edmed;
     QLineEdit* Esigma;
     QLineEdit* Edmax;
@@ -74,7 +75,6 @@ public:
     controls::SpinEdit* SEtR;
     controls::SpinEdit* SEpint;
     controls::LabelMemo* Memo8;
-    QMenu* Help2;
     controls::Gauge* G1;
     QLineEdit* Evjaz;
     QLineEdit* EL;
@@ -94,15 +94,12 @@ public:
     controls::SpinEdit* SEXm;
     controls::SpinEdit* SEYm;
     controls::AutoLabel* Label2;
-    controls::AutoLabel* Label3;
-    controls::AutoLabel* Label4;
     controls::ComboBox* CB1;
     QMenu* File1;
     QAction* Calculate1;
     QAction* Draw1;
     QAction* Exit1;
     QAction* N1;
-    controls::AutoLabel* Label7;
     controls::AutoLabel* Label8;
     QCheckBox* CBY;
     QCheckBox* CBX;
@@ -123,7 +120,6 @@ public:
     QAction* SaveGraphSvg1;
 
     // The Design menu, between File and Help (mainwindow/designmenu.cpp).
-    QMenu* Design1;
     QAction* SolveForTarget1;
     QAction* SizeAnalysis1;
 
@@ -184,6 +180,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The menus' titles and the graph's static captions.
+    QMenu* Help2;
+    QMenu* Design1;
+    controls::AutoLabel* Label3;
+    controls::AutoLabel* Label4;
+    controls::AutoLabel* Label7;
+
     void CreateComponents();
     void Wire();
     void CreatePopupMenus();  // mainwindow/popupmenus.cpp
