@@ -1,14 +1,18 @@
-// One density evaluation three ways, and the default first step's interval
-// integral.
+// One density evaluation three ways, the default first step's interval
+// integral, and a run replayed on a kept dust.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "bench/literal_density.h"
+#include "calc/dustsweep.h"
 #include "calc/extmath.h"
 #include "calc/fpfault.h"
 #include "calc/models.h"
 #include "calc/numtext.h"
+#include "calc/workers.h"
 #include "tests/support/defaultinputs.h"
 
 namespace {
@@ -94,5 +98,46 @@ void BM_ParseRealCell(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(calc::TextToDouble(" 0.28778"));
 }
 BENCHMARK(BM_ParseRealCell);
+
+}  // namespace
+
+namespace {
+
+// A run replayed on a kept dust of 2,001 steps (median 8, sigma 2.5, field
+// 300, dmax 200, step 0.1), the length taking the next of the values 10 to
+// 109.9 each time, as a study of lengths does.
+void BM_KeptDustReplay(benchmark::State& state) {
+    calc::InputTexts texts = testsupport::StoredTexts();
+    calc::Text(texts, calc::Input::Edmed) = "8";
+    calc::Text(texts, calc::Input::Esigma) = "2.5";
+    calc::Text(texts, calc::Input::EE) = "300";
+    calc::Text(texts, calc::Input::Edmax) = "200";
+    calc::Text(texts, calc::Input::Edelta) = "0.1";
+    calc::Workers pool(1);
+    const calc::KeptDust dust(texts, pool);
+    std::vector<calc::InputTexts> designs;
+    for (int i = 0; i < 1000; ++i) {
+        calc::Text(texts, calc::Input::EL) = std::to_string(10 + i / 10) + "." + std::to_string(i % 10);
+        designs.push_back(texts);
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        calc::CalcState s;
+        benchmark::DoNotOptimize(dust.Run(designs[next], s));
+        benchmark::DoNotOptimize(s.etaTotal);
+        next = (next + 1) % designs.size();
+    }
+}
+BENCHMARK(BM_KeptDustReplay);
+
+// 1 - exp(a) for the exponents of a study's steps, -38 to 0.
+void BM_OneMinusExp(benchmark::State& state) {
+    std::vector<long double> exponents;
+    for (int i = 0; i < 1024; ++i) exponents.push_back(-38.0L * (i + 0.5L) / 1024);
+    for (auto _ : state)
+        for (long double a : exponents) benchmark::DoNotOptimize(calc::OneMinusExp(a));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(exponents.size()));
+}
+BENCHMARK(BM_OneMinusExp);
 
 }  // namespace

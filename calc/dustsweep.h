@@ -9,6 +9,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,16 @@ class Workers;
 // The boxes whose texts make a sweep's dust part.
 inline constexpr std::array<Input, 5> kDustInputs = {Input::Edmed, Input::Esigma, Input::Edmax, Input::Edelta,
                                                      Input::SEpint};
+
+// double(1.0L - exp(a)), the fractional efficiency of a step whose exponent
+// is a, as Efficiency rounds it: for most a without the C library's expl,
+// from an approximation close enough to show which double that rounding
+// gives, and with expl where it cannot show it.
+double OneMinusExp(long double a);
+
+// The running total of the terms from total, each added as the sweep adds
+// to its total, double(long double(total) + term).
+double RunningTotal(double total, std::span<const double> terms);
 
 class KeptDust {
 public:
@@ -42,18 +55,33 @@ public:
     const DustEnd& End() const { return end_; }
     const std::vector<DustStep>& Steps() const { return steps_; }
     bool Swept() const { return swept_; }
-    // The memory the kept steps take.
-    std::size_t Bytes() const { return steps_.capacity() * sizeof(DustStep); }
+    // The memory the kept steps and their drift velocities take.
+    std::size_t Bytes() const;
 
 private:
     // The sweep's steps with the precipitator of s; fills the outcome's row
     // count and coverage as the sweep leaves them.
     SweepEnd Replay(CalcState& s, RunOutcome& outcome) const;
+    // The drift velocity of every step for the field, viscosity and Kw of s,
+    // computed now unless the last run had the same; nullptr when one of
+    // them faults. Called with drift_.guard held.
+    const double* DriftOf(const CalcState& s) const;
 
     std::array<std::string, kDustInputs.size()> texts_;
     bool swept_ = false;
     DustEnd end_;
     std::vector<DustStep> steps_;
+    // The drift velocities of the last run's field, viscosity and Kw (their
+    // bits): runs that vary only the length, the spacing or the gas velocity
+    // compute them once. A run that finds them in use by another thread
+    // computes its own.
+    struct Drift {
+        std::mutex guard;
+        std::array<std::uint64_t, 3> key{};
+        bool valid = false;
+        std::vector<double> W;
+    };
+    mutable Drift drift_;
 };
 
 }  // namespace calc

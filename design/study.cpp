@@ -121,7 +121,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
 class Pipeline {
 public:
     Pipeline(const StudySetup& setup, int threads, const LineSink& line, const StudyProgress& progress)
-        : setup_(setup), slots_(static_cast<std::size_t>(threads) * 8 + 8), line_(line), progress_(progress) {
+        : setup_(setup), slots_(static_cast<std::size_t>(threads) * 64 + 64), line_(line), progress_(progress) {
         for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
     }
     ~Pipeline() {

@@ -36,13 +36,26 @@ void Emission(const UncertaintySetup& setup, const std::optional<double>& inlet,
     if (setup.limit) meets = Meets(r.total, *inlet, *setup.limit);
 }
 
-Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool) {
+// Whether a drawn input types into a box of the dust.
+bool IsDustName(const std::string& name) {
+    const std::optional<calc::Input> box = VaryBox(name);
+    return box && std::find(calc::kDustInputs.begin(), calc::kDustInputs.end(), *box) != calc::kDustInputs.end();
+}
+
+// Samples that draw none of the dust's inputs all have the nominal dust:
+// each thread sweeps it once and replays it for every sample.
+bool SamplesShareTheDust(const UncertaintySetup& setup) {
+    const std::vector<std::string> names = DrawnNames(setup);
+    return std::none_of(names.begin(), names.end(), IsDustName);
+}
+
+Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool, KeptDusts* kept) {
     Sample s = DrawSample(setup, index);
     calc::InputTexts texts = setup.base;
     std::optional<double> inlet = setup.inlet;
     const std::vector<std::string> names = DrawnNames(setup);
     for (std::size_t k = 0; k < names.size(); ++k) Put(names[k], s.texts[k], texts, inlet);
-    s.trial = RunTrial(texts, pool);
+    s.trial = kept ? kept->Run(texts, pool) : RunTrial(texts, pool);
     Emission(setup, inlet, s.trial, s.outlet, s.meets);
     return s;
 }
@@ -127,22 +140,27 @@ void RunSamples(const UncertaintySetup& setup, const std::function<void(Sample&&
     // Samples are run a block at a time and handed on in order: the memory
     // held stays that of a block however many samples there are.
     const std::uint64_t block = static_cast<std::uint64_t>(threads) * 256;
+    const bool shared = SamplesShareTheDust(setup);
+    std::vector<KeptDusts> kept;  // each thread's, kept from block to block
+    for (int t = 0; t < threads; ++t) kept.emplace_back(1);
     std::vector<Sample> samples;
     for (std::uint64_t first = setup.first; first < setup.last; first += std::min(block, setup.last - first)) {
         const std::uint64_t n = std::min(block, setup.last - first);
         samples.assign(n, Sample{});
         std::atomic<std::uint64_t> next{0}, finished{0};
-        const auto work = [&](bool tells) {
+        const auto work = [&](int thread) {
             calc::Workers pool(1);
+            const bool tells = thread == 0;
+            KeptDusts* dust = shared ? &kept[static_cast<std::size_t>(thread)] : nullptr;
             for (std::uint64_t i; (i = next.fetch_add(1)) < n;) {
-                samples[i] = RunSample(setup, first + i, pool);
+                samples[i] = RunSample(setup, first + i, pool, dust);
                 const std::uint64_t count = finished.fetch_add(1) + 1;
                 if (tells && done) done(first - setup.first + count);
             }
         };
         std::vector<std::thread> helpers;
-        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, false);
-        work(true);
+        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
+        work(0);
         for (std::thread& t : helpers) t.join();
         for (Sample& s : samples) sink(std::move(s));
     }
@@ -184,6 +202,7 @@ Interval Wilson(std::uint64_t successes, std::uint64_t n, double z) {
 
 std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& pool) {
     std::vector<Swing> swings;
+    KeptDusts kept(1);  // the nominal dust, for the inputs that leave it
     for (const VaryInput& v : setup.vary) {
         Swing s;
         s.name = v.name;
@@ -193,7 +212,7 @@ std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& poo
             calc::InputTexts texts = setup.base;
             std::optional<double> inlet = setup.inlet;
             Put(v.name, text, texts, inlet);
-            return RunTrial(texts, pool);
+            return IsDustName(v.name) ? RunTrial(texts, pool) : kept.Run(texts, pool);
         };
         s.low = run(s.lowText);
         s.high = run(s.highText);

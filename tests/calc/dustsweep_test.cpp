@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <span>
 #include <string>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "calc/dustsweep.h"
+#include "calc/fpfault.h"
 #include "calc/run.h"
 #include "calc/workers.h"
 #include "calc/inputs.h"
@@ -194,6 +197,67 @@ TEST(KeptDust, AHundredThousandRowsTakeAFewMegabytes) {
     EXPECT_LE(dust.Bytes(), 4u << 20);
     Text(texts, Input::EE) = "300";
     EXPECT_EQ(Kept(dust, texts), Full(texts));
+}
+
+}  // namespace
+
+namespace {
+
+// The replay's own arithmetic against the sweep's, bit for bit: 1 - exp(a)
+// over the exponents a step can have, densest where the replay changes its
+// way of computing it, and running totals whose additions land on or near
+// the midpoints between doubles, where an addition in doubles and one in
+// extended precision rounded to double part.
+TEST(ReplayArithmetic, OneMinusExpIsTheExtendedOnesDouble) {
+    std::vector<long double> exponents = {0.0L, -0.0L, -1e-30L, 1e-3L, -INFINITY, -1e5L, -12000.0L, 700.0L};
+    for (long double edge : {-40.0L, -38.5L, -38.0L, -10.0L, -1.0L / 64, -0.6931471805599453L})
+        for (int k = -2000; k <= 2000; ++k) exponents.push_back(edge + k * 1e-6L * (1 + k % 7));
+    std::mt19937_64 random(20260101);
+    std::uniform_real_distribution<double> uniform(-45.0, 0.5);
+    for (int i = 0; i < 300000; ++i)
+        exponents.push_back(static_cast<long double>(uniform(random)) * (1 + static_cast<long double>(i) * 1e-13L));
+    std::size_t wrong = 0;
+    for (long double a : exponents) {
+        const double expected = static_cast<double>(1.0L - std::exp(a));
+        const double got = OneMinusExp(a);
+        if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(expected) && ++wrong <= 5)
+            ADD_FAILURE() << "a = " << static_cast<double>(a) << ": " << got << " instead of " << expected;
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+double ExtendedTotal(double total, const std::vector<double>& terms) {
+    for (double t : terms) total = static_cast<double>(static_cast<long double>(total) + t);
+    return total;
+}
+
+TEST(ReplayArithmetic, RunningTotalIsTheExtendedOne) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> share(0, 1e-3);
+    // Terms of 2^-k (1 + m 2^-52): from a total near 1 their sums fall on
+    // 53-bit midpoints and beside them, within the 64 bits.
+    std::vector<std::vector<double>> cases;
+    for (int k : {53, 54, 55, 60, 64, 65}) {
+        std::vector<double> terms;
+        for (int m = 0; m < 600; ++m)
+            terms.push_back(std::ldexp(1.0 + (m % 5) * 0x1p-52 - (m % 3) * 0x1p-53, -k) * (m % 2 ? 1 : 3));
+        cases.push_back(terms);
+    }
+    std::vector<double> shares;
+    for (int i = 0; i < 3000; ++i) shares.push_back(share(random));
+    cases.push_back(shares);
+    cases.push_back({1e308, 1e308, -1e308});  // through infinity
+    cases.push_back({0x1p-1074, 0x1p-1070, -0x1p-1072, 0.0, -0.0});
+    cases.push_back({NAN, 1.0});
+    for (double start : {0.0, 0.5, 1.0 - 0x1p-53, 1.0, 0.75 + 0x1p-50}) {
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const double expected = ExtendedTotal(start, cases[c]);
+            const double got = RunningTotal(start, cases[c]);
+            fpu::Clear();
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+                << "case " << c << " from " << start;
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,45 @@ TEST(MonteCarlo, SamplesDependOnTheSeedAndTheirNumberAloneNotOnThreadsOrParts) {
     setup.seed = 2;
     setup.first = 0;
     EXPECT_NE(Samples(setup)[0].texts, one[0].texts);
+}
+
+}  // namespace
+
+namespace {
+
+// Samples that leave the dust alone replay the nominal one on each thread;
+// samples that draw it run in full. Either way each sample is the full
+// trial of its texts.
+TEST(MonteCarlo, EverySampleIsTheFullTrialOfItsTexts) {
+    const struct {
+        const char* name;
+        std::vector<design::VaryInput> vary;
+    } cases[] = {
+        {"precipitator", {{"length", Parsed("uniform:2:40")}, {"field", Parsed("normal:150:40")}}},
+        {"gas and spacing", {{"gas-velocity", Parsed("triangular:0.5:1:3")}, {"spacing", Parsed("uniform:0.1:0.6")}}},
+        {"dust", {{"sigma", Parsed("uniform:1.5:3")}, {"length", Parsed("uniform:5:30")}}},
+    };
+    calc::Workers pool(1);
+    for (const auto& c : cases) {
+        design::UncertaintySetup setup;
+        setup.base = Counted();
+        calc::Text(setup.base, Input::Edelta) = "0.1";
+        setup.vary = c.vary;
+        setup.last = 16;
+        setup.jobs = 2;
+        const std::vector<std::string> names = design::DrawnNames(setup);
+        for (const design::Sample& s : Samples(setup)) {
+            calc::InputTexts texts = setup.base;
+            for (std::size_t k = 0; k < names.size(); ++k) calc::Text(texts, *design::VaryBox(names[k])) = s.texts[k];
+            const design::TrialResult full = design::RunTrial(texts, pool);
+            EXPECT_EQ(s.trial.total, full.total) << c.name << " " << s.index;
+            EXPECT_EQ(s.trial.status, full.status) << c.name << " " << s.index;
+            EXPECT_EQ(s.trial.rows, full.rows) << c.name << " " << s.index;
+            EXPECT_EQ(s.trial.coverage, full.coverage) << c.name << " " << s.index;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(s.trial.etaTotal), std::bit_cast<std::uint64_t>(full.etaTotal))
+                << c.name << " " << s.index;
+        }
+    }
 }
 
 }  // namespace
