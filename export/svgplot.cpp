@@ -1,9 +1,12 @@
 #include "export/svgplot.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
+#include <QFontInfo>
+#include <QIODevice>
+#include <QLocale>
 #include <QPolygonF>
-#include <QSvgGenerator>
+#include <QStringList>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <vector>
@@ -51,6 +54,9 @@ std::vector<QPolygonF> OnBitmap(const std::vector<graph::Vertex>& curve, double 
     return pieces;
 }
 
+// The shortest text that reads back as the same double.
+QString Number(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+
 struct Caption {
     QString text;
     QFont font;
@@ -86,30 +92,65 @@ bool WriteSvg(const GraphPicture& picture, QIODevice& device) {
     // Whole pixels around, so that the vectors keep their half-pixel offset.
     all = QRectF(all.adjusted(-4, -4, 4, 4).toAlignedRect());
 
-    QSvgGenerator svg;
-    svg.setOutputDevice(&device);
-    svg.setResolution(96);
-    svg.setSize(all.size().toSize());
-    svg.setViewBox(QRectF(QPointF(0, 0), all.size()));
-    svg.setTitle(picture.yName + QStringLiteral(" / ") + picture.xName);
-    svg.setDescription(QStringLiteral("esp-efficiency graph"));
+    // Written as SVG text directly: the frame, the curve and the captions
+    // need no more, and the window program then loads no SVG library.
+    QXmlStreamWriter svg(&device);
+    svg.setAutoFormatting(true);
+    svg.writeStartDocument();
+    svg.writeStartElement(QStringLiteral("svg"));
+    svg.writeDefaultNamespace(QStringLiteral("http://www.w3.org/2000/svg"));
+    svg.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
+    svg.writeAttribute(QStringLiteral("width"), Number(all.width()));
+    svg.writeAttribute(QStringLiteral("height"), Number(all.height()));
+    svg.writeAttribute(QStringLiteral("viewBox"),
+                       QStringLiteral("0 0 %1 %2").arg(Number(all.width()), Number(all.height())));
+    svg.writeTextElement(QStringLiteral("title"), picture.yName + QStringLiteral(" / ") + picture.xName);
+    svg.writeTextElement(QStringLiteral("desc"), QStringLiteral("esp-efficiency graph"));
 
-    QPainter painter;
-    if (!painter.begin(&svg)) return false;
-    painter.translate(-all.topLeft());
-    painter.setPen(Qt::black);
+    svg.writeStartElement(QStringLiteral("g"));
+    svg.writeAttribute(QStringLiteral("transform"),
+                       QStringLiteral("translate(%1,%2)").arg(Number(-all.left()), Number(-all.top())));
     for (const Caption& c : captions) {
-        painter.setFont(c.font);
-        painter.drawText(QPointF(c.box.left(), c.box.top() + QFontMetricsF(c.font).ascent()), c.text);
+        svg.writeStartElement(QStringLiteral("text"));
+        svg.writeAttribute(QStringLiteral("x"), Number(c.box.left()));
+        svg.writeAttribute(QStringLiteral("y"), Number(c.box.top() + QFontMetricsF(c.font).ascent()));
+        svg.writeAttribute(QStringLiteral("font-family"), QFontInfo(c.font).family());
+        svg.writeAttribute(QStringLiteral("font-size"), QString::number(c.font.pixelSize()));
+        svg.writeAttribute(QStringLiteral("font-weight"),
+                           c.font.bold() ? QStringLiteral("700") : QStringLiteral("400"));
+        svg.writeAttribute(QStringLiteral("fill"), QStringLiteral("#000000"));
+        svg.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        svg.writeCharacters(c.text);
+        svg.writeEndElement();
     }
     // Vertices at pixel centres: pixel (x, y) spans x .. x + 1 on the bitmap.
-    painter.translate(0.5, 0.5);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    if (w > 0 && h > 0) painter.drawRect(QRectF(0, 0, w - 1, h - 1));
-    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (const QPolygonF& piece : OnBitmap(trace.Curve(), w, h)) painter.drawPolyline(piece);
-    return painter.end();
+    svg.writeStartElement(QStringLiteral("g"));
+    svg.writeAttribute(QStringLiteral("transform"), QStringLiteral("translate(0.5,0.5)"));
+    svg.writeAttribute(QStringLiteral("fill"), QStringLiteral("none"));
+    svg.writeAttribute(QStringLiteral("stroke"), QStringLiteral("#000000"));
+    svg.writeAttribute(QStringLiteral("stroke-width"), QStringLiteral("1"));
+    if (w > 0 && h > 0) {
+        svg.writeEmptyElement(QStringLiteral("rect"));
+        svg.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+        svg.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+        svg.writeAttribute(QStringLiteral("width"), Number(w - 1));
+        svg.writeAttribute(QStringLiteral("height"), Number(h - 1));
+        svg.writeAttribute(QStringLiteral("stroke-linecap"), QStringLiteral("square"));
+        svg.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("miter"));
+    }
+    for (const QPolygonF& piece : OnBitmap(trace.Curve(), w, h)) {
+        QStringList points;
+        for (const QPointF& p : piece) points << Number(p.x()) + u',' + Number(p.y());
+        svg.writeEmptyElement(QStringLiteral("polyline"));
+        svg.writeAttribute(QStringLiteral("points"), points.join(u' '));
+        svg.writeAttribute(QStringLiteral("stroke-linecap"), QStringLiteral("round"));
+        svg.writeAttribute(QStringLiteral("stroke-linejoin"), QStringLiteral("round"));
+    }
+    svg.writeEndElement();  // the vectors' g
+    svg.writeEndElement();  // the picture's g
+    svg.writeEndElement();  // svg
+    svg.writeEndDocument();
+    return !svg.hasError();
 }
 
 }  // namespace exports

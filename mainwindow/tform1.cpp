@@ -100,8 +100,9 @@ void TForm1::CreateComponents() {
         const calc::InputInfo& info = calc::InfoOf(box);
         return spin(x, y, calc::ParseInt(info.storedText), info.lowest, info.highest, 1);
     };
-    auto label = [c](int x, int y, const char* text, int rightAlignedWidth = 0) {
+    auto label = [c](int x, int y, const char* text, int rightAlignedWidth = 0, const QFont* font = nullptr) {
         auto* l = new controls::AutoLabel(c);
+        if (font) l->setFont(*font);  // before the caption, which the label is fitted to
         l->setGeometry(x, y, rightAlignedWidth, 16);
         l->SetRightAligned(rightAlignedWidth > 0);
         l->SetCaption(text);
@@ -123,11 +124,10 @@ void TForm1::CreateComponents() {
     Label8 = label(310, 710, stored.itemCaption.c_str());
     // A right-aligned label keeps the right edge of its stored width.
     Ly = label(460, 330, stored.ly.c_str(), 10);
-    Label6 = label(470, 310, "Y");
-    Label6->setFont(controls::SansFont(17, true));
+    const QFont axisName = controls::SansFont(17, true);
+    Label6 = label(470, 310, "Y", 0, &axisName);
     Lx = label(951, 831, stored.lx.c_str(), 9);
-    Label5 = label(991, 841, "X");
-    Label5->setFont(controls::SansFont(17, true));
+    Label5 = label(991, 841, "X", 0, &axisName);
     Memo11 = memo(180, 320, 131, 50, Lines({"Длина активной ", "области электро-", "фильтра L, м."}));
     Memo13 = memo(340, 320, 71, 51, Lines({"Скорость ", "газа", "VG, м/с."}));
     Memo5 = memo(0, 320, 131, 53, Lines({"Точность вывода", "диаметра, знаков ", "после запятой"}));
