@@ -170,26 +170,14 @@ inline double EfficiencyOfCached(const CalcState& s, double W) {
 
 constexpr std::size_t kBlockSteps = 256;
 
-// Whether x, the double sum of sum and term, is double(long double(sum) +
-// term), as the sweep adds to its total. The extended sum rounds twice (to
-// 64 bits, then to 53) where the double sum rounds once; the two differ only
-// when the extended sum lands on the midpoint between two doubles, within
-// half its own unit of the exact sum. The exact sum is x + err (Knuth's
-// two-sum); a sum that close to a midpoint (the one below a power of two lies
-// a quarter unit away), and a tiny, infinite or NaN one, is not taken.
-inline bool RoundsAsExtended(double sum, double term, double x) {
-    const double b = x - sum;
-    const double err = (sum - (x - b)) + (term - b);
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    const double binade = std::bit_cast<double>(bits & 0x7FF0000000000000u);
-    const double near = binade * ((bits & 0x000FFFFFFFFFFFFFu) ? 0x1.ffcp-54 : 0x1.ffcp-55);
-    return (std::fabs(err) < near && binade >= 0x1p-960) || err == 0;
-}
-
 // The running total over a block's terms from total, in the sweep's
-// arithmetic: the additions in doubles, which is all the next one waits
-// for, checked afterwards, and from a sum the doubles do not give on added
-// again the extended way.
+// arithmetic, double(long double(sum) + term) a step. The chain of additions
+// is made in doubles, each waiting only for the one before; then every link
+// is checked on its own, the extended way, which no link waits for. The
+// extended sum rounds twice (to 64 bits, then to 53) where the double sum
+// rounds once, so the two differ only where the extended sum lands on a
+// midpoint between two doubles; from the first link that differs, the chain
+// is added again.
 double SumOfTerms(double total, const double* terms, std::size_t count) {
     // count <= kBlockSteps
     double sums[kBlockSteps + 1];
@@ -200,13 +188,19 @@ double SumOfTerms(double total, const double* terms, std::size_t count) {
         for (std::size_t k = from; k < count; ++k) sums[k + 1] = x = x + terms[k];
         std::size_t bad = count;
         for (std::size_t k = from; k < count; ++k)
-            if (!RoundsAsExtended(sums[k], terms[k], sums[k + 1])) [[unlikely]] {
+            if (static_cast<double>(static_cast<long double>(sums[k]) + terms[k]) != sums[k + 1]) [[unlikely]] {
                 bad = k;
                 break;
             }
         if (bad == count) return sums[count];
         sums[bad + 1] = static_cast<double>(static_cast<long double>(sums[bad]) + terms[bad]);
         from = bad + 1;
+        // A sum that is no number differs from itself: it stands as the extended way gives it.
+        if (sums[bad + 1] != sums[bad + 1]) {
+            for (std::size_t k = bad + 1; k < count; ++k)
+                sums[k + 1] = static_cast<double>(static_cast<long double>(sums[k]) + terms[k]);
+            return sums[count];
+        }
     }
 }
 
