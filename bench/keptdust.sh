@@ -36,6 +36,19 @@ measure "1,000 lines" "$batch" --study "$dir/study.csv" "${dust[@]}" --jobs 1
 cp "$dir/last" "$dir/a"
 measure "its first line" "$batch" --study "$dir/first.csv" "${dust[@]}" --jobs 1
 ratio "$dir/a" "$dir/last"
+# Runs this short are below the resolution of /usr/bin/time: the ratio again
+# as the median of 21 pairs timed in nanoseconds, the two runs in turn.
+wall_ns() {
+  local start
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  echo $(($(date +%s%N) - start))
+}
+for _ in $(seq 21); do
+  a=$(wall_ns "$batch" --study "$dir/study.csv" "${dust[@]}" --jobs 1)
+  b=$(wall_ns "$batch" --study "$dir/first.csv" "${dust[@]}" --jobs 1)
+  echo "$a / $b" | bc -l
+done | sort -n | awk '{r[NR] = $1} END {printf "median of 21 pairs: %.2f in wall time\n", r[11]}'
 
 design=(--median 8 --sigma 2.5 --field 300 --max-diameter 1000 --step 0.01)
 echo "== --solve length --target 0.9 on 100,000 rows (${design[*]})"
