@@ -1,6 +1,7 @@
 #include "batch/convergereport.h"
 
 #include "batch/output.h"
+#include "design/emission.h"
 #include "design/trial.h"
 #include "calc/textbits.h"
 
@@ -17,10 +18,13 @@ std::string Settings(const design::ConvergeSettings& s) {
 }  // namespace
 
 std::string ConvergeLine(const design::ConvergeResult& c, double tol) {
-    return "Converged within " + ShortText(tol) + " of the penetration: " + Settings(c.settings) +
-           " (the dust beyond dmax " + ShortText(c.tail) + ", the change from halving the step " +
-           ShortText(c.stepChange) + ", from a finer integral tolerance " + ShortText(c.toleranceChange) + "; " +
-           std::to_string(c.runs) + " runs)\n";
+    const std::string within =
+        c.floor ? "Converged to " + ShortText(design::kConvergeFloor) +
+                      " of the dust, the floor of the arithmetic (the penetration is below what it resolves): "
+                : "Converged within " + ShortText(tol) + " of the penetration: ";
+    return within + Settings(c.settings) + ", bound " + design::BoundText(c.bound) + " (the dust beyond dmax " +
+           ShortText(c.tail) + ", twice the change from halving the step " + ShortText(2 * c.stepChange) +
+           ", the integration " + ShortText(c.integration) + "; " + std::to_string(c.runs) + " runs)\n";
 }
 
 std::string NotConvergedText(const design::ConvergeResult& c) {
@@ -33,7 +37,8 @@ std::string ConvergedMember(const design::ConvergeResult& c) {
         ", \"step\": " + JsonString(c.settings.step) + ", \"tolerance\": " + JsonString(c.settings.tolerance) +
         ", \"tail\": " + design::NumberText(c.tail) + ", \"uncounted\": " + design::NumberText(c.uncounted) +
         ", \"step_change\": " + design::NumberText(c.stepChange) +
-        ", \"tolerance_change\": " + design::NumberText(c.toleranceChange) + ", \"runs\": " + std::to_string(c.runs);
+        ", \"integration\": " + design::NumberText(c.integration) + ", \"bound\": " + design::NumberText(c.bound) +
+        ", \"floor\": " + (c.floor ? "true" : "false") + ", \"runs\": " + std::to_string(c.runs);
     m += ", \"error\": " + (c.ok ? std::string("null") : JsonString(c.error));
     return m + "}";
 }

@@ -93,6 +93,7 @@ void WriteTable(const Snapshot& s, Out& out) {
     }
     out.Put("Total efficiency: ");
     out.Put(s.total);
+    if (!s.totalBound.empty()) out.Put(" ± " + s.totalBound);
     out.Put('\n');
     if (!s.page && !s.error && s.coverage) out.Put(design::CoverageNote(*s.coverage, s.dmax));
 }

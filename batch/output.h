@@ -24,6 +24,7 @@ struct Snapshot {
     // must outlive the snapshot's printing.
     const tabletext::Cells* table = nullptr;
     std::string total;               // Eeta
+    std::string totalBound;          // the bound of a converged total, as text; "" without
     std::optional<double> coverage;  // the passage R of the last row the run wrote
     std::string dmax;                // the text of Edmax
     std::int32_t gauge = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "batch/convergereport.h"
+#include "batch/emissionreport.h"
 #include "batch/fitteddust.h"
 #include "batch/questions.h"
 #include "calc/numtext.h"
@@ -18,6 +19,8 @@
 #include "batch/trialtexts.h"
 #include "batch/uncertaintycommand.h"
 #include "design/converge.h"
+#include "design/emission.h"
+#include "design/steperror.h"
 #include "design/progress.h"
 #include "design/trial.h"
 #include "design/warnings.h"
@@ -43,7 +46,10 @@ public:
     void StepDone(std::int32_t row, const calc::CalcState& s) override {
         rows_ = row;
         d_ = s.d;
+        stepError_.Add(s);
     }
+    // What the step costs the run's total, estimated from its rows.
+    double StepError() const { return stepError_.Value(); }
     bool StopRequested() override {
         const Clock::time_point now = Clock::now();
         if (now - last_ < std::chrono::milliseconds(100)) return false;
@@ -61,6 +67,7 @@ public:
 
 private:
     design::Progress progress_;
+    design::StepErrorEstimate stepError_;
     double dmax_;
     std::int32_t rows_ = 0;
     double d_ = 0;
@@ -169,9 +176,11 @@ int RunProgram(int argc, char** argv) {
     table.SetRowCount(2);
     session::Session session(table);
     std::vector<std::string> shown;
+    double stepError = 0;
     {
         ProgressWatcher watcher(calc::ParseReal(calc::Text(BaseTexts(options), calc::Input::Edmax)));
         shown = TypeAndRun(session, options, canvas.get(), &watcher);
+        stepError = watcher.StepError();
     }
     Snapshot snapshot = SnapshotOf(session);
 
@@ -182,9 +191,14 @@ int RunProgram(int argc, char** argv) {
     const calc::RunOutcome& run = session.LastRun();
     const calc::CalcState& state = session.State();
     std::vector<std::string> warnings = design::InputWarnings(texts, StudyColumns());
-    if (run.end == calc::RunEnd::Completed && run.coverage)
+    const bool completed = run.end == calc::RunEnd::Completed && run.coverage;
+    if (completed)
         if (auto tail = design::TailWarning(texts, {*run.coverage, state.d}, state.etaTotal))
             warnings.push_back(std::move(*tail));
+    // A converged total carries its measured bound; without one the step's
+    // error is estimated from the run.
+    if (completed && !converged)
+        if (auto step = design::StepWarning(texts, stepError, state.etaTotal)) warnings.push_back(std::move(*step));
     if (auto page = design::PageWarning(run.end)) warnings.push_back(std::move(*page));
     PrintWarnings(warnings);
     // CSV holds only the table: the page that stands in its place is told beside it.
@@ -193,8 +207,12 @@ int RunProgram(int argc, char** argv) {
     std::string jsonTrail =
         "\"total_value\": " +
         (run.end == calc::RunEnd::Fault ? std::string("null") : design::NumberText(state.etaTotal)) + ",\n  " +
+        "\"step_error\": " + (completed ? design::ShortText(stepError) : std::string("null")) + ",\n  " +
         WarningsMember(warnings) + ",\n  " + InputsMember(texts);
-    const EmissionReport emission = EmissionOf(options, snapshot.total);
+    const double bound = converged ? converged->bound : 0;
+    if (converged && completed) snapshot.totalBound = design::BoundText(bound);
+    const EmissionReport emission = EmissionOf(
+        options, run.end == calc::RunEnd::Fault ? std::nullopt : std::optional<double>(state.etaTotal), bound);
     if (options.inlet) {
         jsonTrail += ",\n  " + EmissionMembers(emission);
         if (options.format == Format::Csv || options.format == Format::CsvDecimalComma) {

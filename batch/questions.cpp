@@ -20,6 +20,7 @@
 #include "design/progress.h"
 #include "design/solve.h"
 #include "design/solvetext.h"
+#include "design/steperror.h"
 #include "design/study.h"
 #include "design/trial.h"
 #include "design/warnings.h"
@@ -128,7 +129,8 @@ private:
 
 int SolveCommand(const Options& options, const FittedDust* dust) {
     calc::InputTexts base = BaseTexts(options);
-    const design::SolveRequest request{design::FindSolvable(*options.solve), *options.target, options.digits};
+    design::SolveRequest request{design::FindSolvable(*options.solve), *options.target, options.digits};
+    request.limit = LimitGoalOf(options);
     design::SolveAnswer answer;
     std::optional<design::ConvergeResult> converged;
     {
@@ -147,6 +149,11 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             base = design::WithSettings(base, converged->settings);
         } else {
             answer = design::Solve(base, request, calc::SweepWorkers(), show);
+            if (answer.found) {
+                calc::InputTexts there = base;
+                calc::Text(there, request.input->box) = answer.value;
+                answer.stepError = design::StepErrorOf(there, calc::SweepWorkers());
+            }
         }
     }
     if (!answer.found) std::fprintf(stderr, "esp-batch: %s\n", design::NoAnswerText(answer).c_str());
@@ -160,7 +167,8 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
     switch (options.format) {
     case Format::Table:
         out.Put(design::SolveAnswerText(base, request, answer, {options.inlet, options.limit},
-                                        converged ? ConvergeLine(*converged, options.convergeTolerance) : ""));
+                                        converged ? ConvergeLine(*converged, options.convergeTolerance) : "",
+                                        converged && converged->ok ? converged->bound : 0));
         break;
     case Format::Csv:
     case Format::CsvDecimalComma:
@@ -188,7 +196,9 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         AppendJsonText(json, "error", f ? nullptr : &answer.error);
         json += ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(base);
         if (converged) json += ",\n  " + ConvergedMember(*converged);
-        if (options.inlet) json += ",\n  " + EmissionMembers(EmissionOf(options, f ? answer.total : std::string()));
+        if (options.inlet)
+            json += ",\n  " + EmissionMembers(EmissionOf(options, f ? std::optional<double>(answer.totalValue) : std::nullopt,
+                                                          converged && converged->ok ? converged->bound : 0));
         json += "\n}\n";
         out.Put(json);
         break;
@@ -226,11 +236,14 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     Out out(stdout);
     TellFit(dust, Format::Csv, out);
     std::optional<design::SolveRequest> solve;
-    if (options.solve)
+    if (options.solve) {
         solve = design::SolveRequest{design::FindSolvable(*options.solve), *options.target, options.digits};
+        solve->limit = LimitGoalOf(options);
+    }
     design::StudySetup setup{BaseTexts(options), StudyColumns(), solve,        options.jobs,
                              std::nullopt,       options.inlet,  options.limit};
     if (options.converge) setup.converge = options.convergeTolerance;
+    setup.asTyped = options.asTyped;
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;
     setup.endLine = options.shards > 1 ? lines / n * k + lines % n * k / n : UINT64_MAX;

@@ -87,18 +87,6 @@ std::string Drawn(const design::UncertaintySetup& setup, const design::Sample& s
 
 }  // namespace
 
-EmissionReport EmissionOf(const Options& options, const std::string& totalText) {
-    return design::EmissionOf(options.inlet ? design::ReadPositive(*options.inlet) : std::nullopt,
-                              options.limit ? design::ReadPositive(*options.limit) : std::nullopt, totalText);
-}
-
-std::string EmissionMembers(const EmissionReport& e) {
-    return "\"outlet\": " + Number(e.outlet) + ",\n  \"limit\": " + Number(e.limit) +
-           ",\n  \"meets\": " + (e.meets ? (*e.meets ? "true" : "false") : "null");
-}
-
-std::string LimitTargetText(const Options& options) { return *design::LimitTargetText(*options.inlet, *options.limit); }
-
 int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     design::UncertaintySetup setup;
     setup.base = BaseTexts(options);
@@ -181,7 +169,8 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
 
     calc::Workers& pool = calc::SweepWorkers();
     const design::TrialResult nominal = design::RunTrial(setup.base, pool);
-    const EmissionReport nominalEmission = EmissionOf(options, nominal.total);
+    const EmissionReport nominalEmission =
+        EmissionOf(options, nominal.status == design::Status::Completed ? std::optional<double>(nominal.etaTotal) : std::nullopt);
     const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
     const std::optional<design::Spread> total = design::SpreadOf(totals);
     const std::optional<design::Spread> outlet = design::SpreadOf(outlets);

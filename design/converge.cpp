@@ -12,6 +12,7 @@
 #include "calc/numtext.h"
 #include "calc/sweep.h"
 #include "calc/textbits.h"
+#include "design/emission.h"
 
 namespace design {
 
@@ -80,6 +81,27 @@ public:
         return static_cast<double>(whole * 0.5L * std::erfc(z / std::sqrt(2.0L)));
     }
 
+    // The error bound of the trial t at p, given the trial at half its step;
+    // fills the result's terms.
+    void Measure(const Point& p, const TrialResult& t, const TrialResult& half, ConvergeResult& out) const {
+        const long double share = DescribedShare();
+        out.tail = Tail(p.dk);
+        const double coverage = t.coverage ? *t.coverage : 0;
+        out.uncounted = 1 - coverage;
+        out.stepChange = std::fabs(half.etaTotal - t.etaTotal);
+        const long double eps = p.tolerance / 1000000.0L;
+        const long double sumError = std::fabs(coverage - (share - out.tail));
+        const long double weighed = sumError + eps * std::max(0.0L, static_cast<long double>(coverage) - t.etaTotal);
+        out.integration = static_cast<double>(std::min(eps * t.etaTotal, weighed));
+        out.bound = static_cast<double>(static_cast<long double>(out.tail) + 2.0L * out.stepChange + out.integration);
+    }
+
+    // What the bound may be at a total: TOL of the penetration, or the floor.
+    double Allowed(double total) const {
+        const long double pen = std::max(0.0L, 1.0L - total / DescribedShare());
+        return std::max(static_cast<double>(tol_ * pen), kConvergeFloor);
+    }
+
     ConvergeResult Run(Point p, Point& reached) {
         ConvergeResult out;
         auto finish = [&](const Point& at) {
@@ -91,7 +113,6 @@ public:
         // Without a total yet the tail is held to TOL of all the dust.
         if (Readable())
             while (Tail(p.dk) > tol_ && RowsFit(p.dk + 1, p.sk)) ++p.dk;
-        double lastStepChange = std::numeric_limits<double>::quiet_NaN();
         for (;;) {
             const TrialResult* t = At(p, out.error);
             if (!t) return finish(p);
@@ -100,51 +121,49 @@ public:
                 return finish(p);
             }
             out.result = *t;
-            out.tail = Tail(p.dk);
-            out.uncounted = t->coverage ? 1 - *t->coverage : 1;
-            out.stepChange = lastStepChange;
-            out.toleranceChange = std::numeric_limits<double>::quiet_NaN();
-            const double pen = 1 - t->etaTotal;
-
-            if (out.tail > tol_ * pen) {
+            const double allowed = Allowed(t->etaTotal);
+            // The tail is cheap to shrink (it falls faster than dmax grows):
+            // it takes an eighth of what is allowed.
+            if (Tail(p.dk) > allowed / 8) {
                 Point next = p;
-                while (Tail(next.dk) > tol_ * pen && RowsFit(next.dk + 1, next.sk)) ++next.dk;
-                if (Tail(next.dk) > tol_ * pen) {
-                    out.error = Bound(p, *t,
-                                      "the tail beyond dmax is " + ShortText(out.tail) + ", above " +
-                                          ShortText(tol_ * pen) + ", and dmax cannot double");
-                    return finish(p);
+                while (Tail(next.dk) > allowed / 8 && RowsFit(next.dk + 1, next.sk)) ++next.dk;
+                if (next.dk != p.dk) {
+                    p = next;
+                    continue;
                 }
-                p = next;
-                continue;
             }
-
             if (!RowsFit(p.dk, p.sk - 1)) {
-                out.error = Bound(p, *t, "the step cannot halve" + LastChange(lastStepChange, pen));
+                out.tail = Tail(p.dk);
+                out.error = Bound(p, *t, "the step cannot halve to measure its error");
                 return finish(p);
             }
             const TrialResult* half = At({p.dk, p.sk - 1, p.tolerance}, out.error);
             if (!half) return finish(p);
-            out.stepChange = lastStepChange = std::fabs(half->etaTotal - t->etaTotal);
-            if (out.stepChange > tol_ * std::min(pen, 1 - half->etaTotal)) {
+            Measure(p, *t, *half, out);
+            if (out.bound <= allowed) {
+                out.ok = true;
+                out.floor = tol_ * std::max(0.0L, 1.0L - t->etaTotal / DescribedShare()) < out.bound;
+                return finish(p);
+            }
+            // Refine what weighs most of what can still be refined.
+            const bool stepCan = RowsFit(p.dk, p.sk - 2);
+            const bool toleranceCan = p.tolerance > 1;
+            const bool tailCan = RowsFit(p.dk + 1, p.sk) && out.tail > allowed / 8;
+            const double step = 2 * out.stepChange;
+            if (stepCan && (step >= out.integration || !toleranceCan) && (step >= out.tail || !tailCan)) {
                 --p.sk;
-                continue;
-            }
-
-            if (p.tolerance > 1) {
-                const Point finer{p.dk, p.sk, std::max(1, p.tolerance / 5)};
-                const TrialResult* f = At(finer, out.error);
-                if (!f) return finish(p);
-                out.toleranceChange = std::fabs(f->etaTotal - t->etaTotal);
-                if (out.toleranceChange > tol_ * std::min(pen, 1 - f->etaTotal)) {
-                    p = finer;
-                    continue;
-                }
+            } else if (toleranceCan && (out.integration >= out.tail || !tailCan)) {
+                p.tolerance = std::max(1, p.tolerance / 5);
+            } else if (tailCan) {
+                ++p.dk;
             } else {
-                out.toleranceChange = 0;
+                out.error = Bound(p, *t,
+                                  "the bound " + ShortText(out.bound) + " is above the " + ShortText(allowed) +
+                                      " allowed and cannot shrink (the dust beyond dmax " + ShortText(out.tail) +
+                                      ", the step " + ShortText(step) + ", the integration " +
+                                      ShortText(out.integration) + ")");
+                return finish(p);
             }
-            out.ok = true;
-            return finish(p);
         }
     }
 
@@ -165,23 +184,12 @@ private:
                     (r.status == Status::Fault ? " ends with a fault: " : " ends on a message page: ") + TrialError(r);
             return nullptr;
         }
-        if (!(r.etaTotal < 1)) {
-            error = "the run with " + Describe(p) + " gives a total of " + std::string(calc::TrimBlanks(r.total)) +
-                    ": no penetration (1 - total) is left to hold the tail and the step against";
-            return nullptr;
-        }
         return &r;
     }
 
     std::string Bound(const Point& p, const TrialResult& t, const std::string& why) const {
         return "could not converge within 2^19 rows a run: at " + Describe(p) + " the total is " +
                std::string(calc::TrimBlanks(t.total)) + " (" + NumberText(t.etaTotal) + "); " + why;
-    }
-
-    std::string LastChange(double change, double pen) const {
-        if (std::isnan(change)) return "";
-        return " (halving it last changed the total by " + ShortText(change) + ", to be at most " +
-               ShortText(tol_ * pen) + ")";
     }
 
     calc::InputTexts base_;
@@ -247,8 +255,13 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
         out.answer.error = "at the start value " + calc::Text(base, request.input->box) + ": " + out.converged.error;
         return out;
     }
-    for (;;) {
-        out.answer = Solve(WithSettings(base, SettingsOf(at)), request, pool, counted);
+    // Each round either refines the settings or raises the margin to the
+    // bound at the answer; the bound is at most what the settings allow, so
+    // the margin stops growing. A round limit guards against a bound that
+    // moves with the answer without end.
+    SolveRequest asked = request;
+    for (int round = 0; round < 64; ++round) {
+        out.answer = Solve(WithSettings(base, SettingsOf(at)), asked, pool, counted);
         if (!out.answer.found) return out;
         calc::InputTexts there = base;
         calc::Text(there, request.input->box) = out.answer.value;
@@ -264,16 +277,14 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
             at = next;
             continue;
         }
-        // The settings hold at the answer, but its last digit can still move
-        // with them: a total within TOL of the penetration need not place the
-        // answer within one unit of its digits. The answer stands when the
-        // next finer settings give the same.
-        const Point finer{at.dk + 1, at.sk - 1, std::max(1, at.tolerance / 5)};
-        if (!RowsFit(finer.dk, finer.sk)) return out;
-        const SolveAnswer check = Solve(WithSettings(base, SettingsOf(finer)), request, pool, counted);
-        if (!check.found || check.value == out.answer.value) return out;
-        at = finer;
+        if (out.converged.bound <= asked.margin) return out;
+        // A little more than the bound, so that a bound that grows a little
+        // at the next answer does not cost a round.
+        asked.margin = out.converged.bound * 1.25;
     }
+    out.answer.found = false;
+    out.answer.error = "the bound at the answer " + name + out.answer.value + " kept growing with the margin";
+    return out;
 }
 
 }  // namespace design

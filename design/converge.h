@@ -1,29 +1,33 @@
 #pragma once
 // Converged settings: the largest diameter, the step and the integral
-// tolerance chosen so that the total no longer depends on them, within a
-// tolerance TOL relative to the penetration 1 - total (the share that the
-// tail and the step can move matters against what escapes, not against 1).
+// tolerance chosen so that the total carries one error bound, at most TOL
+// times the penetration (the share that the tail and the step can move
+// matters against what escapes, not against 1).
 //
-// At the settings returned:
+// The bound is the sum of three errors, each measured at the settings the
+// total was computed with:
 // - tail: the share of the run's density beyond dmax, Q(ln(dmax/median) /
-//   ln sigma) times the density's own integral over all diameters (its
-//   constant 1/sqrt(6.2832) makes that 1 - 1.2e-6), is at most TOL * (1 - total);
-// - stepChange: halving the step changes the total by at most TOL * (1 - total);
-// - toleranceChange: a fifth of the integral tolerance (in millionths, down
-//   to the box's 1) changes the total by at most TOL * (1 - total); at 1 it is
-//   not checked.
-// The penetration compared with is the smaller of the two runs compared.
+//   ln sigma) times the density's own integral over all diameters: what the
+//   sum leaves out (eta is at most 1);
+// - step: twice the change from halving the step. The sum converges at
+//   least linearly with the step (the drift velocity's jump at 2 µm lies on
+//   a step's end), so the error of the coarser run is at most twice what
+//   halving moves it;
+// - integration: the error of the shares of the steps. Each is refined until
+//   two passes differ relatively by less than eps, so each share is within
+//   eps of itself. Their sum is measured exactly: the passage of the last row
+//   against the density's integral up to dmax. The total weighs the shares
+//   by eta, so its error is that sum less what the weights 1 - eta can move,
+//   at most eps times the uncollected share counted; or at most eps times
+//   the total, whichever is smaller.
+// The penetration is 1 - total / M, M the density's integral (1 - 1.17e-6).
+// Below what the arithmetic resolves (kFloor of the dust), the bound is
+// held to that floor instead, and the result says so.
 //
 // Why the tail is computed rather than read as 1 - coverage: the passage of
-// the last row carries the integration error of every step's share. At the
-// stored tolerance (50 millionths) 1 - coverage stops falling near 1e-6 to
-// 6e-6, of either sign, whatever dmax, and at the box's finest tolerance (1)
-// near 1.25e-6 (the constant's 1.2e-6 and what is left). A target of 0.9999
-// asks for a tail of 1e-6, below that floor, so a test on 1 - coverage
-// would never end. The computed tail is exactly what the sum leaves out (an
-// upper bound of what it costs the total: eta is at most 1) and falls as
-// dmax grows; the integration error is the tolerance's business, measured on
-// the total itself. 1 - coverage is still reported as `uncounted`.
+// the last row carries the integration error of every step's share; the
+// computed tail is exactly what the sum leaves out and falls as dmax grows.
+// 1 - coverage is still reported as `uncounted`.
 //
 // Steps are binary fractions of a micrometre, 2^k, and dmax a power of two
 // at least the step, so every diameter of the sweep is exact and the last
@@ -46,6 +50,9 @@ class Workers;
 namespace design {
 
 inline constexpr double kDefaultConvergeTolerance = 0.01;
+// The smallest bound, as a share of the dust, that the arithmetic resolves:
+// at the finest integral tolerance the shares' sum still errs by about 1e-8.
+inline constexpr double kConvergeFloor = 5e-8;
 
 struct ConvergeSettings {
     std::string maxDiameter;  // Edmax
@@ -58,12 +65,14 @@ struct ConvergeResult {
     bool ok = false;
     std::string error;           // why it could not converge
     ConvergeSettings settings;   // chosen, or the last reached when !ok
-    double tail = 0;             // computed share beyond dmax
-    double uncounted = 0;        // 1 - coverage of the run at the settings
-    double stepChange = 0;       // |total(step / 2) - total(step)|
-    double toleranceChange = 0;  // |total(tolerance / 5) - total(tolerance)|, 0 at tolerance 1
-    int runs = 0;                // trials it took
-    TrialResult result;          // the trial at the settings
+    double tail = 0;         // computed share beyond dmax
+    double uncounted = 0;    // 1 - coverage of the run at the settings
+    double stepChange = 0;   // |total(step / 2) - total(step)|
+    double integration = 0;  // the shares' error as it reaches the total
+    double bound = 0;        // tail + 2 stepChange + integration: |total - exact| is at most this
+    bool floor = false;      // held to kConvergeFloor: the penetration is below what the arithmetic resolves
+    int runs = 0;            // trials it took
+    TrialResult result;      // the trial at the settings
 };
 
 // Called before each trial with its count and the settings tried.
@@ -77,13 +86,13 @@ ConvergeResult Converge(const calc::InputTexts& base, double tol, calc::Workers&
 // base with the settings typed in.
 calc::InputTexts WithSettings(calc::InputTexts base, const ConvergeSettings& settings);
 
-// A solve whose settings hold at the answer: converges at the start value,
-// solves, converges again at the answer from the settings reached (only
-// refining them, so it ends) and solves again while they changed. Then it
-// solves once more at the next finer settings (twice dmax, half the step, a
-// fifth of the integral tolerance): while that moves the answer's last digit, it refines
-// to them and starts over, so the answer's digits no longer depend on the
-// settings.
+// A solve whose settings hold at the answer and whose answer reaches the
+// target for the whole of its bound: converges at the start value, solves,
+// converges again at the answer from the settings reached (only refining
+// them, so it ends) and solves again while they changed. While the bound at
+// the answer exceeds the margin the solve was given, it solves again with
+// that bound as the margin: the answer's total less its bound reaches the
+// target (its outlet plus the bound meets the limit).
 struct ConvergedSolve {
     SolveAnswer answer;
     ConvergeResult converged;  // at the answer; its error when no answer

@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "calc/numtext.h"
-
 namespace design {
 
 std::optional<double> ReadPositive(std::string_view text) {
@@ -15,31 +13,68 @@ std::optional<double> ReadPositive(std::string_view text) {
     return value;
 }
 
-namespace {
+long double DescribedShare() { return std::sqrt(2.0L * 3.14159265358979323846264338327950288L / 6.2832L); }
 
-std::optional<long double> Shown(std::string_view totalText) {
-    std::size_t end = 0;
-    const long double total = calc::ParseReal(totalText, end);
-    if (end == 0) return std::nullopt;
-    return total;
+double OutletOf(double inlet, double etaTotal) {
+    const long double escaped = 1.0L - static_cast<long double>(etaTotal) / DescribedShare();
+    return static_cast<double>(1000.0L * inlet * (escaped > 0 ? escaped : 0.0L));
 }
 
-}  // namespace
+double OutletBound(double inlet, double totalBound) {
+    return static_cast<double>(1000.0L * inlet * static_cast<long double>(totalBound) / DescribedShare());
+}
 
-std::optional<double> OutletOf(double inlet, std::string_view totalText) {
-    const std::optional<long double> total = Shown(totalText);
-    if (!total) return std::nullopt;
-    return static_cast<double>(1000.0L * inlet * (1.0L - *total));
+long double LimitTotal(double inlet, double limit) {
+    return DescribedShare() * (1.0L - static_cast<long double>(limit) / (1000.0L * inlet));
 }
 
 std::string LimitTarget(double inlet, double limit) {
     return ShortText(static_cast<double>(1.0L - static_cast<long double>(limit) / (1000.0L * inlet)));
 }
 
-std::optional<bool> Meets(std::string_view totalText, double inlet, double limit) {
-    const std::optional<long double> total = Shown(totalText);
-    if (!total) return std::nullopt;
-    return *total >= calc::ParseReal(LimitTarget(inlet, limit));
+Verdict Decide(double outlet, double bound, double limit) {
+    const long double o = outlet, b = bound, l = limit;
+    if (o + b <= l) return Verdict::Meets;
+    if (o - b > l) return Verdict::Exceeds;
+    return Verdict::Undecided;
+}
+
+const char* VerdictName(Verdict v) {
+    switch (v) {
+    case Verdict::Meets: return "meets";
+    case Verdict::Exceeds: return "exceeds";
+    case Verdict::Undecided: return "undecided";
+    }
+    return "undecided";
+}
+
+std::string OutletText(double outlet, double limit) {
+    for (int digits = 6;; ++digits) {
+        char buffer[64];
+        const auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer, outlet, std::chars_format::general, digits);
+        const std::string text(buffer, ec == std::errc() ? end : buffer);
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        if (digits >= 17 || ((back <= limit) == (outlet <= limit) && (back == limit) == (outlet == limit))) return text;
+    }
+}
+
+std::string BoundText(double bound) {
+    if (!(bound > 0) || !std::isfinite(bound)) return ShortText(bound);
+    // Two digits of the bound, the second rounded up.
+    const int exponent = static_cast<int>(std::floor(std::log10(bound))) - 1;
+    const long double unit = std::pow(10.0L, exponent);
+    long double digits = std::ceil(static_cast<long double>(bound) / unit - 1e-9L);
+    if (digits * unit < bound) digits += 1;
+    char buffer[64];
+    const double shown = static_cast<double>(digits * unit);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::general, 2);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back < bound) text = ShortText(shown);  // two digits that read back below it: all of them
+    return text;
 }
 
 std::string ShortText(double value) {

@@ -1,8 +1,12 @@
 #pragma once
 // Will the design meet an emission limit: the outlet concentration from the
-// inlet dust loading and the total efficiency as Eeta shows it, and the
-// target efficiency a limit asks for. No Qt here.
+// inlet dust loading and the full-precision total efficiency, the verdict
+// against a limit with the total's error bound, and the target efficiency a
+// limit asks for. The total as Eeta shows it (five decimals) is for reading:
+// at 100 g/m³ one unit of its fifth decimal is 1 mg/m³, so no decision is
+// taken on it. No Qt here.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,19 +17,46 @@ namespace design {
 // whole text a finite number above zero; nullopt otherwise.
 std::optional<double> ReadPositive(std::string_view text);
 
-// The outlet concentration in mg/m³ of an inlet loading in g/m³, from the
-// text of Eeta: 1000 * inlet * (1 - total). nullopt for a run without a total.
-std::optional<double> OutletOf(double inlet, std::string_view totalText);
+// The share of all the dust that the density describes: its integral over
+// every diameter, sqrt(2 pi / 6.2832) = 1 - 1.17e-6 (the density divides by
+// sqrt(6.2832), not sqrt(2 pi)).
+long double DescribedShare();
+
+// The outlet concentration in mg/m³ of an inlet loading in g/m³ from the
+// full-precision total: 1000 * inlet * (1 - total / DescribedShare()). The
+// share the density does not describe is no dust, so a precipitator that
+// collects everything has an outlet of 0.
+double OutletOf(double inlet, double etaTotal);
+
+// The error of the outlet, mg/m³, that an error of the total makes.
+double OutletBound(double inlet, double totalBound);
+
+// The total a limit asks of an inlet: the outlet is at most the limit
+// exactly when the total reaches it.
+long double LimitTotal(double inlet, double limit);
 
 // The target efficiency a limit in mg/m³ asks of an inlet in g/m³,
 // 1 - limit / (1000 * inlet), as the shortest text that reads back as the
-// same double: what --solve is given, and what a total must reach to meet.
+// same double: the share of the dust to collect, for reading.
 std::string LimitTarget(double inlet, double limit);
 
-// Whether the total, as Eeta shows it, meets the limit: it reaches the
-// limit's target, the very comparison --solve makes, so that a solved
-// design always meets. nullopt for a run without a total.
-std::optional<bool> Meets(std::string_view totalText, double inlet, double limit);
+enum class Verdict : std::uint8_t { Meets, Exceeds, Undecided };
+
+// The outlet against the limit for the whole of its bound: meets when
+// outlet + bound <= limit, exceeds when outlet - bound > limit, else
+// undecided. Without a bound (0) it is never undecided.
+Verdict Decide(double outlet, double bound, double limit);
+
+// "meets", "exceeds" or "undecided".
+const char* VerdictName(Verdict v);
+
+// The text of an outlet beside its limit: six significant digits, or as
+// many more as it takes to fall on the same side of the limit as the value.
+std::string OutletText(double outlet, double limit);
+
+// A bound as text: two significant digits, rounded up, so that the bound
+// told is never smaller than the bound.
+std::string BoundText(double bound);
 
 // The shortest text that reads back as the same double.
 std::string ShortText(double value);

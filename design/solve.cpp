@@ -5,8 +5,9 @@
 #include <map>
 
 #include "calc/numtext.h"
-#include "design/trial.h"
 #include "calc/textbits.h"
+#include "design/emission.h"
+#include "design/trial.h"
 #include "design/warnings.h"
 
 namespace design {
@@ -62,15 +63,13 @@ private:
     std::int64_t perDecade_;
 };
 
-long double Shown(const TrialResult& r) { return calc::ParseReal(r.total); }
-
 std::string Percent(double share) { return calc::FormatReal(static_cast<long double>(share) * 100.0L, 0, 1); }
 
 class Search {
 public:
-    Search(const calc::InputTexts& base, const SolveRequest& request, long double target, calc::Workers& pool,
+    Search(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
            const SolveProgress& progress)
-        : texts_(base), request_(request), target_(target), grid_(request.digits), pool_(pool), progress_(progress) {}
+        : texts_(base), request_(request), grid_(request.digits), pool_(pool), progress_(progress) {}
 
     // The trial at a grid value; nullptr when it did not complete (the
     // answer's error says why).
@@ -92,7 +91,7 @@ public:
         }
         return &found->second;
     }
-    bool Reaches(const TrialResult& r) const { return Shown(r) >= target_; }
+    bool Reaches(const TrialResult& r) const { return design::Reaches(request_, r.etaTotal); }
     const Grid& grid() const { return grid_; }
 
 private:
@@ -105,7 +104,6 @@ private:
 
     calc::InputTexts texts_;
     const SolveRequest& request_;
-    long double target_;
     Grid grid_;
     calc::Workers& pool_;
     const SolveProgress& progress_;
@@ -133,6 +131,31 @@ std::string GridText(std::int64_t mantissa, int exponent, int digits) {
     if (lead >= 0)
         return m.substr(0, static_cast<std::size_t>(lead + 1)) + "." + m.substr(static_cast<std::size_t>(lead + 1));
     return "0." + std::string(static_cast<std::size_t>(-lead - 1), '0') + m;
+}
+
+std::optional<long double> RequiredTotal(const SolveRequest& request) {
+    if (request.limit) return LimitTotal(request.limit->inlet, request.limit->limit);
+    return ReadTarget(request.targetText);
+}
+
+bool Reaches(const SolveRequest& request, double etaTotal) {
+    if (request.limit) {
+        const LimitGoal& g = *request.limit;
+        return static_cast<long double>(OutletOf(g.inlet, etaTotal)) + OutletBound(g.inlet, request.margin) <=
+               static_cast<long double>(g.limit);
+    }
+    const std::optional<long double> target = ReadTarget(request.targetText);
+    return target && static_cast<long double>(etaTotal) - request.margin >= *target;
+}
+
+std::string TotalTold(double etaTotal, long double required) {
+    const long double v = etaTotal;
+    for (int decimals = 5;; ++decimals) {
+        const std::string text(calc::TrimBlanks(calc::FormatReal(v, 0, decimals)));
+        const long double back = calc::ParseReal(text);
+        if (decimals >= 20 || ((back >= required) == (v >= required) && (back == required) == (v == required)))
+            return text;
+    }
 }
 
 std::optional<long double> ReadTarget(std::string_view text) {
@@ -168,14 +191,15 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
         return answer;
     }
 
-    Search search(base, request, *target, pool, progress);
+    Search search(base, request, pool, progress);
     const Grid& grid = search.grid();
     const std::int64_t first = grid.Nearest(start);
     const TrialResult* r = search.At(first, answer);
     if (!r) return answer;
     answer.coverage = r->coverage;
     answer.lastDiameter = r->lastDiameter;
-    if (r->coverage && calc::ParseReal(calc::TotalText(*r->coverage)) < *target) {
+    const long double required = RequiredTotal(request).value_or(*target);
+    if (r->coverage && static_cast<long double>(*r->coverage) < required) {
         answer.error = TableCounts(Percent(*r->coverage), calc::Text(base, calc::Input::Edmax)) +
                        ", so no total reaches " + request.targetText + "; raise --max-diameter";
         return answer;
@@ -232,9 +256,11 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     }
     answer.found = true;
     answer.value = grid.Text(reaching);
-    answer.total = std::string(calc::TrimBlanks(search.At(reaching, answer)->total));
+    answer.totalValue = search.At(reaching, answer)->etaTotal;
+    answer.total = TotalTold(answer.totalValue, required);
     answer.neighbour = grid.Text(missing);
-    answer.neighbourTotal = std::string(calc::TrimBlanks(search.At(missing, answer)->total));
+    answer.neighbourTotalValue = search.At(missing, answer)->etaTotal;
+    answer.neighbourTotal = TotalTold(answer.neighbourTotalValue, required);
     return answer;
 }
 

@@ -3,8 +3,11 @@
 // number of significant digits, that reaches the target, while its neighbour
 // on the weaker side does not.
 //
-// The total efficiency is compared as the window shows it (the text of
-// Eeta, five decimals). The search assumes that, for positive values, the
+// The decision is taken on the full-precision total, never on the text of
+// Eeta: for a target, the total reaches it; for an emission limit, the
+// outlet the total leaves is at most the limit. A margin (a converged
+// total's error bound) is held on top, on the side that makes the answer
+// safe. The search assumes that, for positive values, the
 // total rises with the length, the field and Kw and falls with the gas
 // velocity and the spacing. It brackets the answer by doubling or halving from the
 // given value, within a million times and a millionth of it, then bisects on
@@ -46,22 +49,46 @@ inline constexpr int kDefaultDigits = 4;
 inline constexpr int kMostDigits = 15;
 inline constexpr double kSearchRange = 1e6;
 
+// An emission limit in place of a target: the inlet loading in g/m³ and the
+// allowed outlet in mg/m³.
+struct LimitGoal {
+    double inlet = 0, limit = 0;
+};
+
 struct SolveRequest {
     const Solvable* input = nullptr;
-    std::string targetText;  // as given, e.g. "0.995"
+    std::string targetText;  // as given, e.g. "0.995"; with a limit, the share it asks to collect
     int digits = kDefaultDigits;
+    std::optional<LimitGoal> limit;  // decides on the outlet instead of the target
+    double margin = 0;               // the total's error bound held on top
 };
+
+// Whether a full-precision total reaches the request (for the whole margin).
+bool Reaches(const SolveRequest& request, double etaTotal);
+
+// The total the request asks for, as a full-precision value: the target, or
+// the total that leaves exactly the limit at the outlet (the margin aside).
+std::optional<long double> RequiredTotal(const SolveRequest& request);
+
+// The text of a total beside the target it is told from: Eeta's five
+// decimals, or as many more as it takes for the text to fall on the same
+// side of the required total as the value.
+std::string TotalTold(double etaTotal, long double required);
 
 struct SolveAnswer {
     bool found = false;
     std::string value;           // the text to type
-    std::string total;           // Eeta at value
+    std::string total;           // the total at value, told from the target (TotalTold)
     std::string neighbour;       // the next value on the weaker side
-    std::string neighbourTotal;  // Eeta at the neighbour
+    std::string neighbourTotal;  // the total at the neighbour, told from the target
+    double totalValue = 0, neighbourTotalValue = 0;  // the full-precision totals
     std::optional<double> coverage;
     double lastDiameter = 0;  // the diameter of the last row at value
     std::string error;        // why there is no answer
     int trials = 0;
+    // What the step costs the total at value, estimated from that run
+    // (StepErrorOf); set by the caller that asks for it.
+    std::optional<double> stepError;
 };
 
 // Called before each trial with its count and the text tried.

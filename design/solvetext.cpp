@@ -5,6 +5,7 @@
 #include "calc/lognormalfit.h"
 #include "calc/numtext.h"
 #include "design/emission.h"
+#include "design/steperror.h"
 #include "design/study.h"
 #include "design/warnings.h"
 
@@ -25,19 +26,26 @@ std::optional<std::string> TailOf(const calc::InputTexts& base, const SolveReque
 
 }  // namespace
 
-Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::string_view totalText) {
+Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::optional<double> etaTotal,
+                    double totalBound) {
     Emission e;
     e.limit = limit;
-    if (!inlet) return e;
-    e.outlet = OutletOf(*inlet, totalText);
-    if (e.limit) e.meets = Meets(totalText, *inlet, *e.limit);
+    if (!inlet || !etaTotal) return e;
+    e.outlet = OutletOf(*inlet, *etaTotal);
+    e.outletBound = OutletBound(*inlet, totalBound);
+    if (e.limit) e.verdict = Decide(*e.outlet, e.outletBound, *e.limit);
     return e;
 }
 
 std::string OutletLine(const Emission& e) {
     if (!e.outlet) return {};
-    std::string line = "Outlet: " + Six(*e.outlet) + " mg/m³";
-    if (e.limit && e.meets) line += " (limit " + Six(*e.limit) + " mg/m³): " + (*e.meets ? "meets" : "exceeds");
+    const std::string value = (e.limit ? OutletText(*e.outlet, *e.limit) : Six(*e.outlet)) +
+                              (e.outletBound > 0 ? " ± " + BoundText(e.outletBound) : std::string()) + " mg/m³";
+    std::string line = "Outlet: " + value;
+    if (e.limit && e.verdict) {
+        line += " (limit " + Six(*e.limit) + " mg/m³): " + VerdictName(*e.verdict);
+        if (*e.verdict == Verdict::Undecided) line += ": " + value + " against the limit; tighten --converge-tolerance";
+    }
     return line + "\n";
 }
 
@@ -73,21 +81,34 @@ std::vector<std::string> SolveWarnings(const calc::InputTexts& base, const Solve
                                        const SolveAnswer& answer) {
     std::vector<std::string> warnings = InputWarnings(base, InputColumns());
     if (std::optional<std::string> tail = TailOf(base, request, answer)) warnings.push_back(std::move(*tail));
+    const std::optional<long double> required = RequiredTotal(request);
+    if (answer.found && answer.stepError && required)
+        if (auto step = StepWarning(base, *answer.stepError, static_cast<double>(*required), true))
+            warnings.push_back(std::move(*step));
+    if (answer.found && request.input->box == calc::Input::EditKW && calc::ParseReal(answer.value) > 1)
+        warnings.push_back("the calibrated --kw " + answer.value +
+                           " is above 1, outside the physical range: the coefficient reduces the drift velocity, so "
+                           "the model collects less than the measured efficiency even at full drift velocity; check "
+                           "the measured efficiency, the field strength, the gas velocity and the dust's size "
+                           "analysis");
     return warnings;
 }
 
 std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer,
-                            const SolveEmission& emission, std::string_view between) {
+                            const SolveEmission& emission, std::string_view between, double totalBound) {
     if (!answer.found) return {};
     const std::string name = "--" + std::string(request.input->name);
-    std::string text = name + " " + answer.value + " gives a total efficiency of " + answer.total +
-                       ", at least the target " + request.targetText + ";\n";
+    const std::string bound = totalBound > 0 ? " ± " + BoundText(totalBound) : std::string();
+    const std::string reached =
+        request.limit ? ", whose outlet meets the limit" : ", at least the target " + request.targetText;
+    std::string text = name + " " + answer.value + " gives a total efficiency of " + answer.total + bound + reached +
+                       (totalBound > 0 ? " for the whole bound" : "") + ";\n";
     text += name + " " + answer.neighbour + ", the next " + (request.input->rises ? "smaller" : "larger") +
             " value of " + std::to_string(request.digits) + " digits, gives " + answer.neighbourTotal + ".\n";
     if (emission.inlet && emission.limit) text += LimitTargetLine(*emission.inlet, *emission.limit);
     if (emission.inlet) {
         const std::optional<double> limit = emission.limit ? ReadPositive(*emission.limit) : std::nullopt;
-        text += OutletLine(EmissionOf(ReadPositive(*emission.inlet), limit, answer.total));
+        text += OutletLine(EmissionOf(ReadPositive(*emission.inlet), limit, answer.totalValue, totalBound));
     }
     text += between;
     if (answer.coverage) {

@@ -10,20 +10,28 @@
 #include <vector>
 
 #include "calc/run.h"
+#include "design/emission.h"
 #include "design/solve.h"
 
 namespace design {
 
 // What an inlet loading (g/m³) and an emission limit (mg/m³) make of a
-// total as Eeta shows it.
+// full-precision total and its error bound (0 when it has none).
 struct Emission {
     std::optional<double> outlet;  // mg/m³
+    double outletBound = 0;        // mg/m³: the outlet's error for the total's bound
     std::optional<double> limit;
-    std::optional<bool> meets;
+    std::optional<Verdict> verdict;
+    std::optional<bool> Meets() const {
+        if (!verdict || *verdict == Verdict::Undecided) return std::nullopt;
+        return *verdict == Verdict::Meets;
+    }
 };
-Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::string_view totalText);
+Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::optional<double> etaTotal,
+                    double totalBound = 0);
 
-// "Outlet: 48.7 mg/m³ (limit 50 mg/m³): meets" and a line end; "" without an outlet.
+// "Outlet: 48.7 mg/m³ (limit 50 mg/m³): meets" and a line end, with
+// "± 0.2" after the outlet for a bound; "" without an outlet.
 std::string OutletLine(const Emission& e);
 
 // The target a limit sets, 1 - limit / (1000 x inlet), from the texts as
@@ -61,7 +69,8 @@ struct SolveEmission {
 // total; the neighbour on the weaker side and its total; the target the
 // limit sets and the outlet, when given; `between` as it stands; the note
 // on the share of the dust the table counts. "" for no answer.
+// totalBound: the bound of a converged answer's total.
 std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer,
-                            const SolveEmission& emission = {}, std::string_view between = {});
+                            const SolveEmission& emission = {}, std::string_view between = {}, double totalBound = 0);
 
 }  // namespace design

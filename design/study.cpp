@@ -10,6 +10,8 @@
 #include "design/converge.h"
 #include "design/csvreader.h"
 #include "design/emission.h"
+#include "design/inputcheck.h"
+#include "design/solvetext.h"
 #include "design/studyinput.h"
 #include "design/trial.h"
 #include "design/warnings.h"
@@ -40,18 +42,16 @@ void PushConverged(std::vector<std::string>& out, const ConvergeResult& c) {
     out.push_back(NumberText(c.tail));
     out.push_back(NumberText(c.stepChange));
     out.push_back(std::to_string(c.runs));
+    out.push_back(c.ok ? NumberText(c.bound) : "");
 }
 
-// The outlet and meets columns of a total as Eeta shows it.
-void PushEmission(std::vector<std::string>& out, const Slot& slot, const std::string& total) {
+// The outlet and meets columns of a full-precision total and its bound
+// (meets is empty when the bound leaves the verdict open).
+void PushEmission(std::vector<std::string>& out, const Slot& slot, std::optional<double> total, double bound = 0) {
     if (!slot.emission) return;
-    std::optional<double> outlet;
-    std::optional<bool> meets;
-    if (slot.inlet) {
-        outlet = OutletOf(*slot.inlet, total);
-        if (slot.limit) meets = Meets(total, *slot.inlet, *slot.limit);
-    }
-    out.push_back(outlet ? ShortText(*outlet) : "");
+    const Emission e = EmissionOf(slot.inlet, slot.limit, total, bound);
+    const std::optional<bool> meets = e.Meets();
+    out.push_back(e.outlet ? ShortText(*e.outlet) : "");
     out.push_back(meets ? (*meets ? "true" : "false") : "");
 }
 
@@ -83,7 +83,8 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
             if (auto tail = TailWarning(texts, {*a.coverage, a.lastDiameter}, static_cast<double>(*target), true))
                 warnings.push_back(std::move(*tail));
         out.push_back(JoinWarnings(warnings));
-        PushEmission(out, slot, a.found ? a.total : std::string());
+        PushEmission(out, slot, a.found ? std::optional<double>(a.totalValue) : std::nullopt,
+                     converged ? converged->bound : 0);
         if (converged) PushConverged(out, *converged);
         slot.unfinished = !a.found;
         return;
@@ -96,7 +97,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     }
     if (converged && !converged->ok) {
         out.insert(out.end(), {"", "", "", "not converged", converged->error, JoinWarnings(warnings)});
-        PushEmission(out, slot, {});
+        PushEmission(out, slot, std::nullopt);
         PushConverged(out, *converged);
         slot.unfinished = true;
         return;
@@ -112,7 +113,8 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
             warnings.push_back(std::move(*tail));
     if (auto page = PageWarning(r.end)) warnings.push_back(std::move(*page));
     out.push_back(JoinWarnings(warnings));
-    PushEmission(out, slot, r.status == Status::Completed ? r.total : std::string());
+    PushEmission(out, slot, r.status == Status::Completed ? std::optional<double>(r.etaTotal) : std::nullopt,
+                 converged ? converged->bound : 0);
     if (converged) PushConverged(out, *converged);
     slot.unfinished = r.status != Status::Completed;
 }
@@ -279,7 +281,7 @@ std::vector<std::string> ResultHeader(bool solving, bool converging, bool emissi
     if (emission) names.insert(names.end(), {"outlet", "meets"});
     if (converging)
         names.insert(names.end(), {"converged_max_diameter", "converged_step", "converged_tolerance", "converged_tail",
-                                   "converged_step_change", "converged_runs"});
+                                   "converged_step_change", "converged_runs", "converged_bound"});
     return names;
 }
 
@@ -351,6 +353,8 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
         };
         read(inletColumn, setup.inlet, kInletColumn, "g/m³", extra.inlet);
         read(limitColumn, setup.limit, kLimitColumn, "mg/m³", extra.limit);
+        // A text the window would read otherwise than written, or a value without meaning, does not run.
+        if (error.empty() && !setup.asTyped) error = StudyLineError(layout.boxes, own, extra.inlet, extra.limit);
         if (!error.empty()) {
             message(LinePrefix(record.line) + error);
             ++summary.badLines;

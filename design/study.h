@@ -41,6 +41,10 @@ struct StudySetup {
     std::optional<std::string> inlet, limit;
     // The lines run, counted from 0 after the header: a shard's part.
     std::uint64_t firstLine = 0, endLine = UINT64_MAX;
+    // A line's texts run as the window reads them; else a text it would read
+    // otherwise than written, or a value without meaning, makes the line
+    // invalid (design/inputcheck.h).
+    bool asTyped = false;
 };
 
 // The lines after the header of a study's text, for splitting it into shards.
@@ -69,7 +73,7 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
 // coverage, status, error, warnings (joined by JoinWarnings).
 // An inlet loading adds outlet and meets.
 // Converging adds converged_max_diameter, converged_step, converged_tolerance,
-// converged_tail, converged_step_change and converged_runs.
+// converged_tail, converged_step_change, converged_runs and converged_bound.
 std::vector<std::string> ResultHeader(bool solving, bool converging = false, bool emission = false);
 
 // The number of threads for a request of `jobs` (0: one per core).

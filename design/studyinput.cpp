@@ -17,6 +17,7 @@ constexpr std::string_view kResultColumns[] = {
     "converged_step", "converged_tolerance",
     "converged_tail", "converged_step_change",
     "converged_runs",
+    "converged_bound",
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

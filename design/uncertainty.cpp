@@ -32,8 +32,8 @@ void Put(const std::string& name, const std::string& text, calc::InputTexts& tex
 void Emission(const UncertaintySetup& setup, const std::optional<double>& inlet, const TrialResult& r,
               std::optional<double>& outlet, std::optional<bool>& meets) {
     if (!inlet || r.status != Status::Completed) return;
-    outlet = OutletOf(*inlet, r.total);
-    if (setup.limit) meets = Meets(r.total, *inlet, *setup.limit);
+    outlet = OutletOf(*inlet, r.etaTotal);
+    if (setup.limit) meets = Decide(*outlet, 0, *setup.limit) == Verdict::Meets;
 }
 
 // Whether a drawn input types into a box of the dust.

@@ -1,0 +1,28 @@
+#pragma once
+// What --inlet and --limit make of a run's or a solve's total: the outlet
+// line and the JSON members. No Qt here.
+
+#include <optional>
+#include <string>
+
+#include "batch/options.h"
+#include "design/solvetext.h"
+
+namespace batch {
+
+// What --inlet and --limit make of a full-precision total and its error
+// bound (0 without --converge); no outlet for a run without a total.
+using EmissionReport = design::Emission;
+EmissionReport EmissionOf(const Options& options, std::optional<double> etaTotal, double totalBound = 0);
+
+// "Outlet: 48.7 mg/m³ (limit 50 mg/m³): meets" and a line end; "" without --inlet.
+inline std::string EmissionLine(const EmissionReport& e) { return design::OutletLine(e); }
+// "\"outlet\": ..., \"limit\": ..., \"meets\": ..., \"verdict\": ..." without a
+// comma around it; "outlet_bound" too for a bound.
+std::string EmissionMembers(const EmissionReport& e);
+
+// The target --limit sets for --solve, and the limit it decides on.
+std::string LimitTargetText(const Options& options);
+std::optional<design::LimitGoal> LimitGoalOf(const Options& options);
+
+}  // namespace batch

@@ -1,0 +1,44 @@
+#pragma once
+// What the step costs the total, estimated from the run itself, without a
+// second run. The total weighs each step's share by the fractional
+// efficiency at the step's middle; Simpson's rule on the same step says
+// that this errs by about a third of the difference between the mean of
+// the efficiencies at the step's two ends and the one at its middle. The
+// sum of those differences, weighed by the shares, is the estimate. It is
+// an estimate for a warning, not a bound: --converge measures the bound.
+// No Qt here.
+
+#include <optional>
+#include <string>
+
+#include "calc/calcstate.h"
+#include "calc/run.h"
+
+namespace calc {
+class Workers;
+}
+
+namespace design {
+
+class StepErrorEstimate {
+public:
+    // Called after each committed step with the state of that step (d, delta,
+    // dR, eta and the precipitator's inputs).
+    void Add(const calc::CalcState& s);
+    // |the estimated error of the total|.
+    double Value() const;
+
+private:
+    long double sum_ = 0;
+};
+
+// The estimate for a run on the texts (a sweep of its own, without rows);
+// nullopt when the run does not complete.
+std::optional<double> StepErrorOf(const calc::InputTexts& texts, calc::Workers& pool);
+
+// The warning when the estimate exceeds 1 % of the penetration 1 - total /
+// M (or 1 - target for a solve): the step, the estimate and the remedy.
+std::optional<std::string> StepWarning(const calc::InputTexts& texts, double stepError, double total,
+                                       bool againstTarget = false);
+
+}  // namespace design
