@@ -5,6 +5,8 @@
 #include "batch/optionchecks.h"
 #include "batch/optiontable.h"
 #include "calc/textbits.h"
+#include "design/emission.h"
+#include "design/inputcheck.h"
 
 namespace batch {
 
@@ -105,6 +107,23 @@ private:
     std::size_t next_ = 0;
 };
 
+// The usage error of the first text given that the window would read
+// otherwise than written, or whose value means nothing; then of a limit no
+// cleaning is needed for. "" when none.
+std::string StrictInputError(const Options& o) {
+    for (const calc::InputInfo& b : calc::kInputs)
+        if (const std::optional<std::string>& text = o.Text(b.box))
+            if (const std::optional<design::InputFault> fault = design::CheckInput(b.box, *text))
+                return design::FaultText(*fault);
+    if (o.inlet && o.limit) {
+        const std::optional<double> inlet = design::ReadPositive(*o.inlet), limit = design::ReadPositive(*o.limit);
+        if (inlet && limit)
+            if (const std::optional<design::LimitFault> fault = design::CheckLimit(*inlet, *limit))
+                return design::FaultText(*fault);
+    }
+    return {};
+}
+
 }  // namespace
 
 ParseResult ParseArguments(std::span<const std::string_view> args) {
@@ -112,6 +131,8 @@ ParseResult ParseArguments(std::span<const std::string_view> args) {
     Walk(args, result).Run();
     const Options& o = result.options;
     if (result.ok() && !o.help && !o.version) result.error = CombinationError(o);
+    // Checked once every argument is read: a later --help still answers.
+    if (result.ok() && !o.help && !o.version && !o.asTyped) result.error = StrictInputError(o);
     return result;
 }
 

@@ -48,6 +48,7 @@ struct Options {
     std::uint64_t seed = 1;
     bool seedGiven = false;
     int shard = 1, shards = 1;  // --shard K/N: the K-th of N parts
+    bool asTyped = false;       // the texts run as the window reads them, unchecked
     bool help = false;
     bool version = false;
 

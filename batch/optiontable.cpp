@@ -48,6 +48,21 @@ std::optional<Format> ParseFormat(std::string_view text) {
 // section. An option is added here (and its field in Options); the parser
 // and the help text follow.
 const OptionSpec kOptions[] = {
+    {'\0', "as-typed", "", Section::Dust,
+     "run the input texts as the window reads them, as\n"
+     "far as the number goes ('0,5' as 0, '4OO' as 4),\n"
+     "with warnings: to reproduce what a window showed.\n"
+     "Without it, a text not read whole, a length,\n"
+     "spacing, gas velocity, field, viscosity, median,\n"
+     "max-diameter or step of 0 or less, a sigma of 1\n"
+     "or less, a kw outside (0, 1], a spin box's text\n"
+     "that is no whole number in the box's range, or a\n"
+     "--limit at or above 1000 x --inlet is a usage\n"
+     "error; in a study, the line's status is invalid",
+     [](Options& o, std::string_view) -> std::string {
+         o.asTyped = true;
+         return {};
+     }},
     {'\0', "size-analysis", "FILE.csv", Section::Dust,
      "a lab's size analysis, a point a line: diameter\n"
      "in µm, cumulative share smaller (a fraction, or\n"
