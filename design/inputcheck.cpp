@@ -130,9 +130,11 @@ std::string FaultText(const InputFault& fault, InputLabel label) {
 }
 
 std::string FaultText(const LimitFault& fault, InputLabel label) {
-    return label("limit") + " " + calc::ShortestText(fault.limit) + " is at or above 1000 x " + label("inlet") + " " +
-           calc::ShortestText(fault.inlet) + " = " +
-           calc::SignificantText(static_cast<double>(1000.0L * fault.inlet), 15) +
+    // Fifteen digits: plain as written for the concentrations in use (100000,
+    // not the shortest 1e+05), without the binary noise of 1000 x inlet.
+    const auto number = [](double value) { return calc::SignificantText(value, 15); };
+    return label("limit") + " " + number(fault.limit) + " is at or above 1000 x " + label("inlet") + " " +
+           number(fault.inlet) + " = " + number(static_cast<double>(1000.0L * fault.inlet)) +
            " mg/m³: the outlet, 1000 x inlet x (1 - total), can never exceed it, so no cleaning is needed; check "
            "the units (inlet in g/m³, limit in mg/m³)";
 }

@@ -128,12 +128,12 @@ TEST(BatchProgram, TypedTextsReachTheRunAsTyped) {
         {{"--max-diameter=1", "--step=0.1"}, 11, "   0.10", "   1.10"},
         {{"--max-diameter", "0.3"}, 1, "   2.00", "   2.00"},
         {{"--step", "0.5 "}, 4, "   0.50", "   2.00"},  // a trailing blank reads as its beginning
-        {{"--diameter-decimals", "20"},
+        {{"--diameter-decimals", "20", "--as-typed"},
          1,
          "   2.00000000000000000000",
          "   2.00000000000000000000"},  // beyond MaxValue 15
         {{"--diameter-decimals", "0"}, 1, "    2", "    2"},
-        {{"--diameter-decimals", "x"}, 1, "    2", "    2"},  // not an integer: MinValue 0
+        {{"--diameter-decimals", "x", "--as-typed"}, 1, "    2", "    2"},  // not an integer: MinValue 0
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -156,7 +156,7 @@ TEST(BatchProgram, DecimalsOptionsSetTheCellWidths) {
     const Case cases[] = {
         {{}, 8, 8},
         {{"--density-decimals", "2"}, 5, 8},
-        {{"--density-decimals", "abc"}, 4, 8},  // MinValue 1
+        {{"--density-decimals", "abc", "--as-typed"}, 4, 8},  // MinValue 1
         {{"--decimals", "10"}, 8, 13},
         {{"--decimals=1"}, 8, 4},
     };
@@ -173,14 +173,14 @@ TEST(BatchProgram, DecimalsOptionsSetTheCellWidths) {
 
 TEST(BatchProgram, ASigmaOfOneOrLessEndsOnTheMessagePage) {
     for (const char* sigma : {"1", "0,5", "0.99", "-3"}) {
-        const Result table = RunBatch({"--sigma", sigma});
+        const Result table = RunBatch({"--sigma", sigma, "--as-typed"});
         EXPECT_EQ(table.status, 1) << sigma << ": " << table.err;
         EXPECT_EQ(Unwarned(table.err), "");
         std::vector<std::string> expected = kSigmaPage;
         expected.push_back("Total efficiency:    0.00000");
         EXPECT_EQ(Lines(table.out), expected) << sigma;
 
-        const Result json = RunBatch({"--sigma", sigma, "--format", "json"});
+        const Result json = RunBatch({"--sigma", sigma, "--format", "json", "--as-typed"});
         EXPECT_EQ(json.status, 1) << sigma;
         const QJsonObject o = Json(json);
         const QJsonArray page = o["page"].toArray();
@@ -199,12 +199,12 @@ TEST(BatchProgram, AFaultEndsTheRunAndIsReportedWithTheOutput) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--step", "0"}, "Floating point division by zero."},
-        {{"--max-diameter", "0"}, "Floating point division by zero."},
-        {{"--median", "0"}, "Floating point division by zero."},
-        {{"--median", "-1"}, "Invalid floating point operation."},
+        {{"--step", "0", "--as-typed"}, "Floating point division by zero."},
+        {{"--max-diameter", "0", "--as-typed"}, "Floating point division by zero."},
+        {{"--median", "0", "--as-typed"}, "Floating point division by zero."},
+        {{"--median", "-1", "--as-typed"}, "Invalid floating point operation."},
         {{"--viscosity", "1e400"}, "Floating point overflow."},
-        {{"--spacing", "0"}, "Floating point division by zero."},
+        {{"--spacing", "0", "--as-typed"}, "Floating point division by zero."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -226,7 +226,7 @@ TEST(BatchProgram, AFaultEndsTheRunAndIsReportedWithTheOutput) {
 }
 
 TEST(BatchProgram, AFaultWithinAStepLeavesItsRowUnwritten) {
-    const Result r = RunBatch({"--step", "0", "--format", "json"});
+    const Result r = RunBatch({"--step", "0", "--format", "json", "--as-typed"});
     ASSERT_EQ(r.status, 3);
     const QJsonObject o = Json(r);
     ASSERT_EQ(o["rows"].toArray().size(), 1);
@@ -305,7 +305,7 @@ TEST(BatchProgram, PlotSavesTheGraphBitmap) {
     EXPECT_TRUE(drawn) << "the bitmap is blank";
 
     const std::string pagePath = dir.filePath(QStringLiteral("page.png")).toStdString();
-    const Result page = RunBatch({"--sigma", "1", "--plot", pagePath});
+    const Result page = RunBatch({"--sigma", "1", "--plot", pagePath, "--as-typed"});
     EXPECT_EQ(page.status, 1) << page.err;
     EXPECT_EQ(QImage(QString::fromStdString(pagePath)).size(), QSize(591, 501));
 

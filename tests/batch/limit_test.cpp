@@ -168,7 +168,7 @@ TEST(Vary, PlotDrawsTheDistributionAndTheSensitivityInTheKindItsNameAsks) {
 TEST(Vary, SamplesThatDoNotCompleteAreCountedAsNotMeeting) {
     // A sigma drawn at or below 1 ends on a message page.
     const auto r = RunBatch(Counted({"--vary", "sigma=uniform:0.5:1.5", "--inlet", "10", "--limit", "100000",
-                                     "--samples", "40", "--format", "json"}));
+                                     "--samples", "40", "--format", "json", "--as-typed"}));
     EXPECT_EQ(r.status, 6);
     EXPECT_NE(r.err.find("samples did not complete, counted as not meeting the limit"), std::string::npos) << r.err;
     const QJsonObject u = Json(r)["uncertainty"].toObject();

@@ -32,7 +32,7 @@ TEST(BatchOptions, EveryBoxTakesItsTextInBothForms) {
     for (const calc::InputInfo& b : calc::kInputs) {
         const std::string name = "--" + std::string(b.option);
         const std::string joined = name + "=7.5x";
-        for (const ParseResult& r : {Parse({name, "7.5x"}), Parse({joined})}) {
+        for (const ParseResult& r : {Parse({name, "7.5x", "--as-typed"}), Parse({joined, "--as-typed"})}) {
             ASSERT_TRUE(r.ok()) << name << ": " << r.error;
             for (const calc::InputInfo& other : calc::kInputs) {
                 if (other.box == b.box)
@@ -62,7 +62,9 @@ TEST(BatchOptions, ValuesAreTakenAsTyped) {
         {{"--median", "5", "--"}, "5"},  // "--" ends the options
     };
     for (const Case& c : cases) {
-        const ParseResult r = ParseArguments(c.args);
+        std::vector<std::string_view> args = {"--as-typed"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ParseResult r = ParseArguments(args);
         ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.error;
         EXPECT_EQ(r.options.Text(calc::Input::Edmed), std::optional<std::string>(c.median));
     }
@@ -123,7 +125,7 @@ TEST(BatchOptions, HelpAndVersionWinWhereverTheyStandBeforeAnError) {
         EXPECT_FALSE(r.options.help);
     }
     // A value taken as a value is no request.
-    const ParseResult value = Parse({"--median", "--help", "--plot", "-v.png"});
+    const ParseResult value = Parse({"--median", "--help", "--plot", "-v.png", "--as-typed"});
     ASSERT_TRUE(value.ok()) << value.error;
     EXPECT_FALSE(value.options.help || value.options.version);
     EXPECT_EQ(value.options.Text(calc::Input::Edmed), std::optional<std::string>("--help"));

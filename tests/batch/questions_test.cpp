@@ -59,8 +59,10 @@ TEST(Solve, PrintsTheAnswerAsJsonFieldsAndEachNoAnswerHasItsStatus) {
     const Case cases[] = {
         {{"--solve", "length", "--target", "0.9"}, 5, "the table counts 50.0 % of the particles, up to dmax 2"},
         {{"--solve", "length", "--target", "1.5"}, 5, "the target must be a share between 0 and 1"},
-        {{"--solve", "length", "--target", "0.5", "--sigma", "1"}, 5, "ends on a message page"},
-        {{"--solve", "length", "--target", "0.5", "--length", "-1"}, 5, "the search starts from a positive value"},
+        {{"--solve", "length", "--target", "0.5", "--sigma", "1", "--as-typed"}, 5, "ends on a message page"},
+        {{"--solve", "length", "--target", "0.5", "--length", "-1", "--as-typed"},
+         5,
+         "the search starts from a positive value"},
         {{"--solve", "length"}, 2, "--solve needs --target"},
         {{"--solve", "width", "--target", "0.5"}, 2, "--solve takes length, gas-velocity, field or spacing"},
         {{"--solve", "field", "--target", "0.5", "--plot", "a.png"}, 2, "--solve draws no graph"},
@@ -82,7 +84,7 @@ TEST(Study, LinesEqualEachDesignAloneWithOneThreadOrMany) {
                            "0,2,100,15\n"
                            "2,2\n"
                            "3,1.5,80,\"2,5\"\n";
-    const std::vector<std::string> common = {"--study", path, "--max-diameter", "10", "--step", "0.25"};
+    const std::vector<std::string> common = {"--study", path, "--max-diameter", "10", "--step", "0.25", "--as-typed"};
     auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> args = common;
         args.insert(args.end(), more.begin(), more.end());
@@ -107,7 +109,7 @@ TEST(Study, LinesEqualEachDesignAloneWithOneThreadOrMany) {
     for (std::size_t i = 0; i < designs.size(); ++i) {
         const auto& d = designs[i];
         const auto alone = RunBatch({"--median", d[0], "--sigma", d[1], "--field", d[2], "--length", d[3],
-                                     "--max-diameter", "10", "--step", "0.25", "--format", "json"});
+                                     "--max-diameter", "10", "--step", "0.25", "--format", "json", "--as-typed"});
         const QJsonObject j = Json(alone);
         std::vector<std::string> f = Fields(lines[i < 4 ? i + 1 : i + 2]);
         if (i == 4) f.erase(f.begin() + 3);  // "2,5" was quoted

@@ -49,12 +49,16 @@ TEST(Warnings, EachCaseIsToldAndChangesNothingElse) {
         std::string warning;
     };
     const Case cases[] = {
-        {{"--field", "4OO"}, {"--field", "4"}, "--field '4OO' reads as 4: the window reads the number at the start"},
-        {{"--gas-velocity", "1,2"}, {"--gas-velocity", "1"}, "--gas-velocity '1,2' reads as 1"},
-        {{"--length", "-5"}, {"--length", "-5"}, "--length '-5' is zero or less"},
-        {{"--kw", "1.5"}, {"--kw", "1.5"}, "--kw '1.5' is above 1"},
-        {{"--viscosity", "0"}, {"--viscosity", "0"}, "--viscosity '0' is zero or less"},
-        {{"--decimals", "3.5"}, {"--decimals", "1"}, "--decimals '3.5' reads as 1: the box takes a whole number"},
+        {{"--field", "4OO", "--as-typed"},
+         {"--field", "4"},
+         "--field '4OO' reads as 4: the window reads the number at the start"},
+        {{"--gas-velocity", "1,2", "--as-typed"}, {"--gas-velocity", "1"}, "--gas-velocity '1,2' reads as 1"},
+        {{"--length", "-5", "--as-typed"}, {"--length", "-5", "--as-typed"}, "--length '-5' is zero or less"},
+        {{"--kw", "1.5", "--as-typed"}, {"--kw", "1.5", "--as-typed"}, "--kw '1.5' is above 1"},
+        {{"--viscosity", "0", "--as-typed"}, {"--viscosity", "0", "--as-typed"}, "--viscosity '0' is zero or less"},
+        {{"--decimals", "3.5", "--as-typed"},
+         {"--decimals", "1"},
+         "--decimals '3.5' reads as 1: the box takes a whole number"},
     };
     for (const Case& c : cases) {
         const Result warned = RunBatch(With(kCounted, c.args));
@@ -88,19 +92,19 @@ TEST(Warnings, TheTailIsWeighedAgainstThePenetration) {
 }
 
 TEST(Warnings, APageIsToldAndCsvShowsItsLinesBeside) {
-    const Result csv = RunBatch({"--sigma", "1", "--format", "csv"});
+    const Result csv = RunBatch({"--sigma", "1", "--format", "csv", "--as-typed"});
     EXPECT_EQ(csv.status, 1);
     EXPECT_TRUE(HasWarning(csv, "the run ended on a message page: Среднеквадратическое отклонение (sigma)"));
     EXPECT_NE(csv.err.find("\n     Среднеквадратическое\n     отклонение (sigma)\n     должно быть\n     больше "
                            "единицы!\n"),
               std::string::npos)
         << csv.err;
-    const Result json = RunBatch({"--sigma", "1", "--format", "json"});
+    const Result json = RunBatch({"--sigma", "1", "--format", "json", "--as-typed"});
     EXPECT_EQ(Json(json)["warnings"].toArray().size(), 1);
 }
 
 TEST(Json, TheTotalsValueAndTheInputsReproduceTheResult) {
-    const Result r = RunBatch(With(kCounted, {"--field", "4OO", "--length", "30", "--format", "json"}));
+    const Result r = RunBatch(With(kCounted, {"--field", "4OO", "--length", "30", "--format", "json", "--as-typed"}));
     const QJsonObject o = Json(r);
     ASSERT_TRUE(o["total_value"].isDouble());
     const double total = o["total_value"].toDouble();
@@ -109,7 +113,7 @@ TEST(Json, TheTotalsValueAndTheInputsReproduceTheResult) {
     ASSERT_EQ(inputs.size(), 14);
     EXPECT_EQ(Text(inputs["field"]), "4OO");
     EXPECT_EQ(Text(inputs["median"]), "2");
-    std::vector<std::string> again = {"--format", "json"};
+    std::vector<std::string> again = {"--format", "json", "--as-typed"};
     for (const QString& name : inputs.keys()) {
         again.push_back("--" + name.toStdString());
         again.push_back(Text(inputs[name]));
@@ -118,8 +122,8 @@ TEST(Json, TheTotalsValueAndTheInputsReproduceTheResult) {
     EXPECT_EQ(o2["rows"], o["rows"]);
     EXPECT_EQ(o2["total_value"], o["total_value"]);
     // A fault leaves the total of no run.
-    EXPECT_TRUE(Json(RunBatch({"--median", "0", "--format", "json"}))["total_value"].isNull());
-    EXPECT_EQ(Json(RunBatch({"--median", "0", "--format", "json"}))["warnings"].toArray().size(), 1);
+    EXPECT_TRUE(Json(RunBatch({"--median", "0", "--format", "json", "--as-typed"}))["total_value"].isNull());
+    EXPECT_EQ(Json(RunBatch({"--median", "0", "--format", "json", "--as-typed"}))["warnings"].toArray().size(), 1);
 }
 
 class StudyFormats : public ::testing::Test {
@@ -134,7 +138,8 @@ protected:
 
 TEST_F(StudyFormats, JsonLinesGiveAnObjectADesign) {
     const std::string path = Write("d.csv", "length,field\n15,100\n30,4OO\n2,2,2\n");
-    const Result r = RunBatch({"--study", path, "--max-diameter", "40", "--step", "0.5", "--format", "json"});
+    const Result r =
+        RunBatch({"--study", path, "--max-diameter", "40", "--step", "0.5", "--format", "json", "--as-typed"});
     EXPECT_EQ(r.status, 6);
     const auto lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u);

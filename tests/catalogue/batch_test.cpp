@@ -28,7 +28,7 @@ struct Result {
 };
 
 Result RunBatch(const BadInput& c) {
-    QStringList args = {"--format", "json"};
+    QStringList args = {"--format", "json", "--as-typed"};
     for (const auto& [box, text] : c.typed) args << QString::fromStdString("--" + box) << QString::fromStdString(text);
     QProcess process;
     process.start(QStringLiteral(ESP_BATCH_PROGRAM), args);

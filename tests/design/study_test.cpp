@@ -29,6 +29,7 @@ Printed Study(const std::string& csv, int jobs, std::optional<design::SolveReque
     std::istringstream in(csv);
     design::StudySetup setup{
         testsupport::StoredTexts(), kColumns, solve, jobs, std::nullopt, std::nullopt, std::nullopt};
+    setup.asTyped = true;  // the designs below read as the window reads them, faults and pages included
     Printed p;
     p.summary = design::RunStudy(
         in, setup,

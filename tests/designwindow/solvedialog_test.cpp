@@ -133,7 +133,8 @@ class SolveLikeBatch : public SolveDialogTest, public ::testing::WithParamInterf
 TEST_P(SolveLikeBatch, SaysWhatEspBatchPrintsAndUsesTheValue) {
     const SolveCase& c = GetParam();
     UseDesign(c.design);
-    std::vector<std::string> args = {"--max-diameter", c.design.dmax, "--step", c.design.step, "--solve", c.option};
+    std::vector<std::string> args = {"--max-diameter", c.design.dmax, "--step",    c.design.step,
+                                     "--solve",        c.option,      "--as-typed"};
     if (c.kw) {
         Type(form->EditKW, c.kw);
         args.insert(args.end(), {"--kw", c.kw});

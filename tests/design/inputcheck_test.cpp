@@ -1,0 +1,163 @@
+#include "design/inputcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "design/study.h"
+#include "tests/support/defaultinputs.h"
+
+namespace {
+
+using calc::Input;
+using Kind = design::InputFault::Kind;
+
+TEST(CheckInput, EachTextGivesItsFaultAndWhatTheWindowReads) {
+    struct Case {
+        Input box;
+        std::string text;
+        std::optional<Kind> kind;  // none: the text is fine
+        std::string readsAs;
+    };
+    const Case cases[] = {
+        // Read whole, blanks around aside; an exponent.
+        {Input::EE, "100", std::nullopt, ""},
+        {Input::EE, " 2.5e2 ", std::nullopt, ""},
+        {Input::EE, "2.5e2\t", std::nullopt, ""},
+        {Input::Edelta, ".5", std::nullopt, ""},
+        // Read in part, or not at all.
+        {Input::EditKW, "0,5", Kind::NotANumber, "0"},
+        {Input::EE, "4OO", Kind::NotANumber, "4"},
+        {Input::Edmed, "1e", Kind::NotANumber, "1"},
+        {Input::Edmed, "1e+", Kind::NotANumber, "1"},
+        {Input::EL, "15 m", Kind::NotANumber, "15"},
+        {Input::EL, "", Kind::NotANumber, "0"},
+        {Input::EL, "   ", Kind::NotANumber, "0"},
+        {Input::Edmed, "\t2", Kind::NotANumber, "0"},  // a tab before is not skipped
+        {Input::Edmed, "inf", Kind::NotANumber, "0"},
+        {Input::Edmed, "-", Kind::NotANumber, "0"},
+        {Input::Edmed, "−2", Kind::NotANumber, "0"},  // a typographic minus
+        // Zero or less where only a positive value means something.
+        {Input::Edmed, "0", Kind::NotPositive, "0"},
+        {Input::Edmax, "-5", Kind::NotPositive, "-5"},
+        {Input::Edelta, "-0", Kind::NotPositive, "-0"},
+        {Input::Evjaz, "0.0e5", Kind::NotPositive, "0"},
+        {Input::EH, "1e-400", Kind::NotPositive, "0"},  // below the smallest double
+        {Input::EVG, "-1e400", Kind::NotPositive, "-1e400"},
+        {Input::EL, "1e-300", std::nullopt, ""},
+        // Sigma above 1, Kw in (0, 1].
+        {Input::Esigma, "1", Kind::SigmaNotAboveOne, "1"},
+        {Input::Esigma, "0.5", Kind::SigmaNotAboveOne, "0.5"},
+        {Input::Esigma, "-3", Kind::SigmaNotAboveOne, "-3"},
+        {Input::Esigma, "1.000001", std::nullopt, ""},
+        {Input::Esigma, "1e400", std::nullopt, ""},  // the run's own overflow fault tells of it
+        {Input::EditKW, "1", std::nullopt, ""},
+        {Input::EditKW, "1e-9", std::nullopt, ""},
+        {Input::EditKW, "0", Kind::KwOutside, "0"},
+        {Input::EditKW, "-0.5", Kind::KwOutside, "-0.5"},
+        {Input::EditKW, "1.01", Kind::KwOutside, "1.01"},
+        // The spin boxes: a whole number within the box's limits.
+        {Input::SEtd, "0", std::nullopt, ""},
+        {Input::SEtd, "15", std::nullopt, ""},
+        {Input::SEtd, " 3", std::nullopt, ""},
+        {Input::SEtR, "$10", std::nullopt, ""},  // hexadecimal, 16
+        {Input::SEpint, "1000000", std::nullopt, ""},
+        {Input::SEtd, "16", Kind::OutOfRange, "16"},
+        {Input::SEtd, "-1", Kind::OutOfRange, "-1"},
+        {Input::SEtf, "0", Kind::OutOfRange, "0"},
+        {Input::SEtR, "21", Kind::OutOfRange, "21"},
+        {Input::SEpint, "1000001", Kind::OutOfRange, "1000001"},
+        {Input::SEtR, "2.5", Kind::NotWholeNumber, "1"},
+        {Input::SEtR, "3 ", Kind::NotWholeNumber, "1"},  // a blank after is no integer to the box
+        {Input::SEtd, "", Kind::NotWholeNumber, "0"},
+        {Input::SEpint, "x", Kind::NotWholeNumber, "1"},
+        {Input::SEpint, "99999999999", Kind::NotWholeNumber, "1"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<design::InputFault> fault = design::CheckInput(c.box, c.text);
+        ASSERT_EQ(fault.has_value(), c.kind.has_value()) << c.text;
+        if (!fault) continue;
+        EXPECT_EQ(fault->box, c.box) << c.text;
+        EXPECT_EQ(fault->kind, *c.kind) << c.text;
+        EXPECT_EQ(fault->text, c.text);
+        EXPECT_EQ(fault->readsAs, c.readsAs) << c.text;
+    }
+}
+
+TEST(CheckInput, TheStoredTextsAreFine) {
+    const calc::InputTexts stored = testsupport::StoredTexts();
+    for (std::size_t i = 0; i < calc::kInputCount; ++i)
+        EXPECT_FALSE(design::CheckInput(static_cast<Input>(i), stored[i])) << stored[i];
+}
+
+TEST(CheckLimit, ALimitAtOrAboveTheInletNeedsNoCleaning) {
+    struct Case {
+        double inlet, limit;
+        bool fault;
+    };
+    const Case cases[] = {
+        {22, 50, false},  {22, 21999, false},   {22, 22000, true}, {22, 30000, true},
+        {0.05, 50, true}, {0.05, 49.99, false}, {0.1, 100, true},  {12, 1e6, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(design::CheckLimit(c.inlet, c.limit).has_value(), c.fault) << c.inlet << " " << c.limit;
+}
+
+TEST(FaultText, NamesTheBoxByTheLabelGiven) {
+    const design::InputFault kw{Input::EditKW, Kind::NotANumber, "0,5", "0"};
+    EXPECT_EQ(design::FaultText(kw), "--kw '0,5' is not a number as written: the window would read it as 0; write 0.5");
+    EXPECT_EQ(design::FaultText(kw, design::StudyLabel),
+              "the kw '0,5' is not a number as written: the window would read it as 0; write 0.5");
+    EXPECT_EQ(design::FaultText(design::InputFault{Input::EE, Kind::NotANumber, "1O.5", "1"}),
+              "--field '1O.5' is not a number as written: the window would read it as 1; write 10.5");
+    const std::string limit = design::FaultText(design::LimitFault{22, 30000}, design::StudyLabel);
+    EXPECT_TRUE(limit.starts_with("the limit 30000 is at or above 1000 x the inlet 22 = 22000 mg/m³: ")) << limit;
+}
+
+TEST(StudyLineError, TheFirstFaultOfTheLinesOwnTexts) {
+    const std::vector<std::optional<Input>> boxes = {Input::EL, std::nullopt, Input::EE, Input::SEtR};
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(design::StudyLineError(boxes, Texts{"15", "anything", "100", "5"}, std::nullopt, std::nullopt), "");
+    EXPECT_EQ(design::StudyLineError(boxes, Texts{"15", "", "4OO", "0"}, std::nullopt, std::nullopt),
+              "the field '4OO' is not a number as written: the window would read it as 4; write 400; the line does not "
+              "run");
+    const std::string limit = design::StudyLineError(boxes, Texts{"15", "", "100", "5"}, 22.0, 22000.0);
+    EXPECT_TRUE(limit.starts_with("the limit 22000 is at or above 1000 x the inlet 22")) << limit;
+    EXPECT_TRUE(limit.ends_with("; the line does not run")) << limit;
+    EXPECT_EQ(design::StudyLineError(boxes, Texts{"15", "", "100", "5"}, 22.0, std::nullopt), "");
+}
+
+// A study's lines: strict, a line with a fault is invalid and the rest run;
+// as typed, every line runs as the window reads it.
+TEST(StudyLineError, MakesAStudysLineInvalidUnlessAsTyped) {
+    const std::string csv = "length,field\n15,100\n15,4OO\n";
+    for (const bool asTyped : {false, true}) {
+        std::istringstream in(csv);
+        design::StudySetup setup;
+        setup.base = testsupport::StoredTexts();
+        setup.columns = design::InputColumns();
+        setup.jobs = 1;
+        setup.asTyped = asTyped;
+        std::vector<std::vector<std::string>> lines;
+        std::vector<std::string> messages;
+        const design::StudySummary summary = design::RunStudy(
+            in, setup, [&](const std::vector<std::string>& fields) { lines.push_back(fields); },
+            [&](const std::string& message) { messages.push_back(message); });
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[1][5], "completed");
+        EXPECT_EQ(lines[2][5], asTyped ? "completed" : "invalid");
+        EXPECT_EQ(summary.badLines, asTyped ? 0u : 1u);
+        if (!asTyped) {
+            const std::string error =
+                "line 3: the field '4OO' is not a number as written: the window would read it as 4; write 400; the "
+                "line does not run";
+            EXPECT_EQ(lines[2][6], error);
+            EXPECT_EQ(messages, std::vector<std::string>{error});
+        }
+    }
+}
+
+}  // namespace
