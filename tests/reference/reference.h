@@ -2,7 +2,7 @@
 // The total efficiency of a design computed another way than the sweep does:
 // the integrals over the diameter taken in u = ln d by adaptive Gauss-Kronrod
 // quadrature in extended precision, the penetration integrated directly (not
-// as 1 - efficiency), so that a total near 1 is known to a small part of what
+// as 1 - efficiency), so that a total near 1 is known to a small share of what
 // escapes. The tests measure the program against it; it reads nothing of the
 // program.
 //
@@ -31,7 +31,7 @@ struct ReferenceDesign {
 };
 
 // The integral of f over [a, b] by adaptive Gauss-Kronrod (7 and 15 points):
-// the interval is first cut into `pieces` equal parts, then the part with the
+// the interval is first cut into `pieces` equal pieces, then the piece with the
 // largest error estimate |K15 - G7| is halved until the estimates add up to
 // at most rel times the integral. Throws std::runtime_error when it cannot.
 long double Integrate(const std::function<long double(long double)>& f, long double a, long double b, long double rel,
