@@ -15,7 +15,6 @@ std::string UncertaintyError(const Options& o) {
         return "--vary draws no graph of the table: leave out --graph, --xmax and --ymax";
     if (varying && o.plot && o.format == Format::Csv)
         return "--vary --format csv prints the samples alone: the picture comes with the summary (table or json)";
-    if (varying && o.converge) return "--vary runs at the --max-diameter and --step given: leave out --converge";
     if (varying && o.format == Format::CsvDecimalComma) return "--vary prints its CSV with points: use --format csv";
     if (o.varyFit && !o.sizeAnalysis)
         return "--vary fit draws the median and sigma from the fit of --size-analysis: give one";

@@ -51,6 +51,8 @@ struct Options {
     bool asTyped = false;       // the texts run as the window reads them, unchecked
     bool help = false;
     bool version = false;
+    // --summarize: the sample CSVs of --vary, in order; "-" for standard input.
+    std::vector<std::string> summarize;
 
     const std::optional<std::string>& Text(calc::Input box) const { return texts[static_cast<std::size_t>(box)]; }
 };

@@ -306,6 +306,23 @@ const OptionSpec kOptions[] = {
          o.shards = *n;
          return {};
      }},
+    {'\0', "summarize", "FILE", Section::Limit,
+     "the summary of --vary (table or json) from the\n"
+     "samples of --format csv in FILE (- reads standard\n"
+     "input): the shards joined, or repeat --summarize\n"
+     "for each shard's file in order. Give the run's\n"
+     "options beside it: the nominal design and the\n"
+     "sensitivity run again, the samples are read, and\n"
+     "the summary is the same as the run's in one\n"
+     "process. A header other than the run's, a sample\n"
+     "missing or twice, drawn values other than the\n"
+     "seed's, or a count other than --samples is a\n"
+     "usage error",
+     [](Options& o, std::string_view value) -> std::string {
+         if (value.empty()) return "--summarize takes a file name, or - for standard input";
+         o.summarize.emplace_back(value);
+         return {};
+     }},
     {'h', "help", "", Section::Output, "this text",
      [](Options& o, std::string_view) -> std::string {
          o.help = true;

@@ -18,6 +18,7 @@
 #include "batch/sessionrun.h"
 #include "batch/trialtexts.h"
 #include "batch/uncertaintycommand.h"
+#include "batch/summarize.h"
 #include "design/converge.h"
 #include "design/emission.h"
 #include "design/steperror.h"
@@ -127,6 +128,7 @@ int RunProgram(int argc, char** argv) {
     // Studies and solving run their trials without a window.
     // --limit sets the target that --solve is not given.
     if (options.solve && !options.target && options.inlet && options.limit) options.target = LimitTargetText(options);
+    if (!options.summarize.empty()) return SummarizeCommand(options, dust ? &*dust : nullptr);
     if (!options.vary.empty() || options.varyFit) return UncertaintyCommand(options, dust ? &*dust : nullptr);
     if (options.study) return StudyCommand(options, dust ? &*dust : nullptr);
     if (options.solve) return SolveCommand(options, dust ? &*dust : nullptr);

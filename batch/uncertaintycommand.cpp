@@ -2,14 +2,20 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <span>
 
+#include "batch/convergereport.h"
 #include "batch/fitteddust.h"
 #include "batch/output.h"
 #include "batch/program.h"
 #include "batch/trialtexts.h"
 #include "calc/lognormalfit.h"
+#include "calc/numtext.h"
 #include "calc/workers.h"
+#include "design/converge.h"
 #include "design/emission.h"
 #include "design/progress.h"
 #include "design/uncertainty.h"
@@ -22,14 +28,11 @@ namespace batch {
 
 namespace {
 
-std::string Six(double v) { return calc::SixDigits(v); }
+// Every number the Monte Carlo prints is the shortest text that reads back
+// as its value, or a statistic of the samples to 6 significant digits.
+std::string Statistic(double v) { return design::StatisticText(v); }
 
 std::string Number(const std::optional<double>& v) { return v ? design::ShortText(*v) : "null"; }
-
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
 
 std::string DistributionText(const design::Distribution& d) {
     using design::DistributionKind;
@@ -53,15 +56,14 @@ void PutCsvLine(Out& out, const std::vector<std::string>& fields) {
 
 std::string SpreadLine(const char* what, const std::optional<design::Spread>& s) {
     if (!s) return std::string(what) + ": no sample completed\n";
-    return std::string(what) + ": mean " + Six(s->mean) + ", sd " + Six(s->sd) + ", 5 % " + Six(s->p5) + ", 50 % " +
-           Six(s->p50) + ", 95 % " + Six(s->p95) + "\n";
+    return std::string(what) + ": mean " + Statistic(s->mean) + ", sd " + Statistic(s->sd) + ", 5 % " +
+           Statistic(s->p5) + ", 50 % " + Statistic(s->p50) + ", 95 % " + Statistic(s->p95) + "\n";
 }
 
 std::string SpreadMember(const std::optional<design::Spread>& s) {
     if (!s) return "null";
-    return "{\"mean\": " + design::ShortText(s->mean) + ", \"sd\": " + design::ShortText(s->sd) +
-           ", \"p5\": " + design::ShortText(s->p5) + ", \"p50\": " + design::ShortText(s->p50) +
-           ", \"p95\": " + design::ShortText(s->p95) + "}";
+    return "{\"mean\": " + Statistic(s->mean) + ", \"sd\": " + Statistic(s->sd) + ", \"p5\": " + Statistic(s->p5) +
+           ", \"p50\": " + Statistic(s->p50) + ", \"p95\": " + Statistic(s->p95) + "}";
 }
 
 // The picture needs Qt's fonts: an application without a display, made
@@ -77,7 +79,7 @@ std::string SavePicture(const exports::UncertaintyPicture& picture, const std::s
     return exports::SaveUncertaintyPlot(picture, exports::PlotFormatOf(path), path).toStdString();
 }
 
-// The sample's drawn inputs, for a message: "kw 0.43, field 97.2".
+// The sample's drawn inputs, for a message: "--kw 0.43, --field 97.2".
 std::string Drawn(const design::UncertaintySetup& setup, const design::Sample& s) {
     std::string text;
     const std::vector<std::string> names = design::DrawnNames(setup);
@@ -85,9 +87,142 @@ std::string Drawn(const design::UncertaintySetup& setup, const design::Sample& s
     return text;
 }
 
+std::optional<double> FullTotal(const design::TrialResult& r) {
+    if (r.status != design::Status::Completed) return std::nullopt;
+    return r.etaTotal;
+}
+
+std::string SettingsText(const design::ConvergeSettings& s) {
+    return "--max-diameter " + s.maxDiameter + " --step " + s.step + " --tolerance " + s.tolerance;
+}
+
+// Converges on texts with a progress line; tells why on standard error
+// when it cannot.
+std::optional<design::ConvergeResult> ConvergeAt(const calc::InputTexts& texts, const Options& options,
+                                                 const std::string& where) {
+    design::ConvergeResult c;
+    {
+        design::Progress progress(stderr);
+        c = design::Converge(texts, options.convergeTolerance, calc::SweepWorkers(),
+                             [&](int run, std::string_view what) {
+                                 progress.Show("esp-batch: converging at " + where + ", run " + std::to_string(run) +
+                                               ": " + std::string(what));
+                             });
+    }
+    if (!c.ok) {
+        std::fprintf(stderr, "esp-batch: at %s: %s\n", where.c_str(), NotConvergedText(c).c_str());
+        return std::nullopt;
+    }
+    return c;
+}
+
+// In each of dmax, the step and the integral tolerance, the finer of the two.
+design::ConvergeSettings Finest(const design::ConvergeSettings& a, const design::ConvergeSettings& b) {
+    const auto value = [](const std::string& text) { return calc::ParseReal(text); };
+    return {value(b.maxDiameter) > value(a.maxDiameter) ? b.maxDiameter : a.maxDiameter,
+            value(b.step) < value(a.step) ? b.step : a.step,
+            value(b.tolerance) < value(a.tolerance) ? b.tolerance : a.tolerance};
+}
+
+// The settings of the samples and what they were checked at.
+struct ConvergedSamples {
+    design::ConvergeSettings settings;
+    double nominalBound = 0;
+    std::optional<double> extremesBound;           // none when no sample completed
+    std::optional<std::uint64_t> lowest, highest;  // the samples checked
+    int reruns = 0;                                // times the samples ran again at finer settings
+    double Bound() const { return std::max(nominalBound, extremesBound.value_or(0)); }
+};
+
+// "Converged: --max-diameter 512 --step 0.125 --tolerance 10, bound 1.1e-06
+// at the nominal design, 2.3e-06 at the extremes (samples 17 and 803, the
+// lowest and highest totals)" and a line end.
+std::string ConvergedLine(const ConvergedSamples& c) {
+    std::string line = "Converged: " + SettingsText(c.settings) + ", bound " + design::BoundText(c.nominalBound) +
+                       " at the nominal design, ";
+    if (c.extremesBound)
+        line += design::BoundText(*c.extremesBound) + " at the extremes (samples " + std::to_string(*c.lowest + 1) +
+                " and " + std::to_string(*c.highest + 1) + ", the lowest and highest totals";
+    else
+        line += "none at the extremes (no sample completed";
+    if (c.reruns) line += "; the samples ran again at these settings, finer than the nominal design's";
+    return line + ")\n";
+}
+
+std::string ConvergedSamplesMember(const ConvergedSamples& c) {
+    const auto sample = [](const std::optional<std::uint64_t>& i) {
+        return i ? std::to_string(*i + 1) : std::string("null");
+    };
+    return "{\"max_diameter\": " + JsonString(c.settings.maxDiameter) + ", \"step\": " + JsonString(c.settings.step) +
+           ", \"tolerance\": " + JsonString(c.settings.tolerance) + ", \"bound\": " + design::ShortText(c.Bound()) +
+           ", \"nominal_bound\": " + design::ShortText(c.nominalBound) +
+           ", \"extremes_bound\": " + Number(c.extremesBound) + ", \"lowest_sample\": " + sample(c.lowest) +
+           ", \"highest_sample\": " + sample(c.highest) + ", \"reruns\": " + std::to_string(c.reruns) + "}";
+}
+
+// Runs the samples of setup into the tally with a progress line.
+void RunInto(const design::UncertaintySetup& setup, design::SampleTally& tally) {
+    tally = {};
+    const std::uint64_t count = setup.last - setup.first;
+    design::Progress progress(stderr);
+    design::RunSamples(
+        setup, [&](design::Sample&& s) { tally.Add(s); },
+        [&](std::uint64_t done) {
+            progress.Show("esp-batch: " + std::to_string(done) + " of " + std::to_string(count) + " samples done");
+        });
+}
+
+// The settings converged at the nominal design are checked at the samples
+// with the lowest and the highest full totals: each converges on its own
+// texts, and the samples run at the finest of the settings in each of dmax,
+// the step and the tolerance (so at least as fine as every check asks).
+// When that is finer than what they ran at, they run again, and the
+// extremes, which may now be other samples, are checked again. A bound
+// measured at coarser settings holds at finer ones: the tail falls as dmax
+// grows, and the step's and the integration's errors fall as they shrink.
+// Each bound told is the one its design converged to.
+int CheckAtTheExtremes(const Options& options, const calc::InputTexts& base, design::UncertaintySetup& setup,
+                       design::SampleTally& tally, ConvergedSamples& converged) {
+    std::map<std::uint64_t, design::ConvergeResult> checked;
+    for (int round = 0;; ++round) {
+        converged.lowest = tally.lowest;
+        converged.highest = tally.highest;
+        converged.extremesBound.reset();
+        if (!tally.lowest) return kCompleted;
+        design::ConvergeSettings finest = converged.settings;
+        for (const std::uint64_t i : {*tally.lowest, *tally.highest}) {
+            if (!checked.count(i)) {
+                design::UncertaintySetup user = setup;
+                user.base = base;
+                std::optional<double> inlet;
+                const calc::InputTexts texts = design::SampleTexts(user, design::DrawSample(user, i), inlet);
+                const std::optional<design::ConvergeResult> c =
+                    ConvergeAt(texts, options, "sample " + std::to_string(i + 1));
+                if (!c) return kNotConverged;
+                checked.emplace(i, *c);
+            }
+            const design::ConvergeResult& c = checked.at(i);
+            converged.extremesBound = std::max(converged.extremesBound.value_or(0), c.bound);
+            finest = Finest(finest, c.settings);
+        }
+        if (finest == converged.settings) return kCompleted;
+        if (calc::ParseReal(finest.maxDiameter) / calc::ParseReal(finest.step) > (1 << 19) || round == 4) {
+            std::fprintf(stderr,
+                         "esp-batch: the samples with the lowest and highest totals need finer settings than "
+                         "the samples ran at, and together with them more than 2^19 rows a run (%s)\n",
+                         SettingsText(finest).c_str());
+            return kNotConverged;
+        }
+        converged.settings = finest;
+        ++converged.reruns;
+        setup.base = design::WithSettings(base, finest);
+        RunInto(setup, tally);
+    }
+}
+
 }  // namespace
 
-int UncertaintyCommand(const Options& options, const FittedDust* dust) {
+std::optional<design::UncertaintySetup> UncertaintySetupOf(const Options& options, const FittedDust* dust) {
     design::UncertaintySetup setup;
     setup.base = BaseTexts(options);
     setup.vary = options.vary;
@@ -98,7 +233,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
                          "esp-batch: --vary fit: %s fits a line through %zu points, which leaves no "
                          "uncertainty to draw from: it needs three or more\n",
                          dust->file.c_str(), dust->analysis.used.size());
-            return kUsageError;
+            return std::nullopt;
         }
         setup.fit =
             design::FitDrawOf(line->intercept, line->slope, line->varIntercept, line->varSlope, line->covariance);
@@ -110,81 +245,137 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.first = options.samples / n * (k - 1) + options.samples % n * (k - 1) / n;
     setup.last = options.samples / n * k + options.samples % n * k / n;
-    const std::uint64_t count = setup.last - setup.first;
+    return setup;
+}
 
-    const std::vector<std::string> warnings = design::InputWarnings(setup.base, StudyColumns());
-    PrintWarnings(warnings);
+std::vector<std::string> SampleHeader(const design::UncertaintySetup& setup) {
+    std::vector<std::string> header{"sample"};
+    for (const std::string& name : design::DrawnNames(setup)) header.push_back(name);
+    header.insert(header.end(), {"total", "outlet", "status"});
+    return header;
+}
+
+int UncertaintyCommand(const Options& options, const FittedDust* dust) {
+    if (options.format != Format::Csv)
+        return UncertaintySummary(options, dust, [](const design::UncertaintySetup& setup, design::SampleTally& tally) {
+            RunInto(setup, tally);
+            return int(kCompleted);
+        });
+
+    // The samples as CSV, a line each as it completes: with --converge at
+    // the settings converged at the nominal design, the same in every shard.
+    std::optional<design::UncertaintySetup> setup = UncertaintySetupOf(options, dust);
+    if (!setup) return kUsageError;
+    const calc::InputTexts base = setup->base;
+    PrintWarnings(design::InputWarnings(base, StudyColumns()));
     Out out(stdout);
-    TellFit(dust, options.format, out);  // JSON takes the member itself, below
-
-    std::uint64_t unfinished = 0, meeting = 0, redraws = 0;
-    std::optional<design::Sample> firstUnfinished;
-    std::vector<double> totals, outlets;
-    const bool csv = options.format == Format::Csv;
-    if (csv && options.shard == 1) {
-        std::vector<std::string> header{"sample"};
-        for (const std::string& name : design::DrawnNames(setup)) header.push_back(name);
-        header.insert(header.end(), {"total", "outlet", "status"});
-        PutCsvLine(out, header);
+    TellFit(dust, options.format, out);
+    if (options.converge) {
+        const std::optional<design::ConvergeResult> c = ConvergeAt(base, options, "the nominal design");
+        if (!c) return kNotConverged;
+        setup->base = design::WithSettings(base, c->settings);
+        std::fprintf(stderr,
+                     "esp-batch: the samples run at the settings converged at the nominal design: %s, bound %s "
+                     "(--summarize checks them at the samples with the lowest and highest totals)\n",
+                     SettingsText(c->settings).c_str(), design::BoundText(c->bound).c_str());
     }
+    if (options.shard == 1) PutCsvLine(out, SampleHeader(*setup));
+    const std::uint64_t count = setup->last - setup->first;
+    std::uint64_t unfinished = 0;
+    std::optional<design::Sample> firstUnfinished;
     {
         design::Progress progress(stderr);
         design::RunSamples(
-            setup,
+            *setup,
             [&](design::Sample&& s) {
-                redraws += s.redraws;
                 if (!s.Completed()) {
                     ++unfinished;
                     if (!firstUnfinished) firstUnfinished = s;
                 }
-                if (s.meets && *s.meets) ++meeting;
-                if (csv) {
-                    std::vector<std::string> line{std::to_string(s.index + 1)};
-                    line.insert(line.end(), s.texts.begin(), s.texts.end());
-                    line.push_back(Trimmed(s.trial.total));
-                    line.push_back(s.outlet ? design::ShortText(*s.outlet) : "");
-                    line.push_back(design::StatusName(s.trial.status));
-                    PutCsvLine(out, line);
-                    return;
-                }
-                if (!s.Completed()) return;
-                if (const auto total = design::ShownTotal(s.trial)) totals.push_back(*total);
-                if (s.outlet) outlets.push_back(*s.outlet);
+                // A fault leaves no total; the total of a message page is
+                // written as that of a completed run.
+                std::vector<std::string> line{std::to_string(s.index + 1)};
+                line.insert(line.end(), s.texts.begin(), s.texts.end());
+                line.push_back(s.trial.total.empty() ? "" : design::ShortText(s.trial.etaTotal));
+                line.push_back(s.outlet ? design::ShortText(*s.outlet) : "");
+                line.push_back(design::StatusName(s.trial.status));
+                PutCsvLine(out, line);
             },
             [&](std::uint64_t done) {
                 progress.Show("esp-batch: " + std::to_string(done) + " of " + std::to_string(count) + " samples done");
             });
     }
-    if (unfinished) {
+    if (unfinished)
         std::fprintf(
             stderr, "esp-batch: %llu of %llu samples did not complete%s; the first, sample %llu (%s): %s %s\n",
             static_cast<unsigned long long>(unfinished), static_cast<unsigned long long>(count),
-            setup.limit ? ", counted as not meeting the limit" : "",
-            static_cast<unsigned long long>(firstUnfinished->index + 1), Drawn(setup, *firstUnfinished).c_str(),
+            setup->limit ? ", counted as not meeting the limit" : "",
+            static_cast<unsigned long long>(firstUnfinished->index + 1), Drawn(*setup, *firstUnfinished).c_str(),
             firstUnfinished->trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
             design::TrialError(firstUnfinished->trial).c_str());
+    return Finish(out, unfinished ? kStudyIncomplete : kCompleted);
+}
+
+int UncertaintySummary(const Options& options, const FittedDust* dust, const SampleSource& source) {
+    std::optional<design::UncertaintySetup> found = UncertaintySetupOf(options, dust);
+    if (!found) return kUsageError;
+    design::UncertaintySetup& setup = *found;
+    const calc::InputTexts base = setup.base;
+    const std::uint64_t count = setup.last - setup.first;
+
+    std::vector<std::string> warnings = design::InputWarnings(base, StudyColumns());
+    PrintWarnings(warnings);
+    std::optional<ConvergedSamples> converged;
+    if (options.converge) {
+        const std::optional<design::ConvergeResult> c = ConvergeAt(base, options, "the nominal design");
+        if (!c) return kNotConverged;
+        converged = ConvergedSamples{};
+        converged->settings = c->settings;
+        converged->nominalBound = c->bound;
+        setup.base = design::WithSettings(base, c->settings);
     }
-    int status = unfinished ? kStudyIncomplete : kCompleted;
-    if (csv) return Finish(out, status);
+    design::SampleTally tally;
+    if (const int status = source(setup, tally); status != kCompleted) return status;
+    if (converged)
+        if (const int status = CheckAtTheExtremes(options, base, setup, tally, *converged); status != kCompleted)
+            return status;
 
     calc::Workers& pool = calc::SweepWorkers();
+    if (tally.unfinished) {
+        const design::Sample first = design::RunOneSample(setup, *tally.firstUnfinished, pool);
+        std::fprintf(stderr, "esp-batch: %llu of %llu samples did not complete%s; the first, sample %llu (%s): %s %s\n",
+                     static_cast<unsigned long long>(tally.unfinished), static_cast<unsigned long long>(count),
+                     setup.limit ? ", counted as not meeting the limit" : "",
+                     static_cast<unsigned long long>(first.index + 1), Drawn(setup, first).c_str(),
+                     first.trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
+                     design::TrialError(first.trial).c_str());
+    }
+    int status = tally.unfinished ? kStudyIncomplete : kCompleted;
+
     const design::TrialResult nominal = design::RunTrial(setup.base, pool);
-    const EmissionReport nominalEmission =
-        EmissionOf(options, nominal.status == design::Status::Completed ? std::optional<double>(nominal.etaTotal) : std::nullopt);
+    const std::optional<double> nominalTotal = FullTotal(nominal);
+    const EmissionReport nominalEmission = EmissionOf(options, nominalTotal);
     const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
-    const std::optional<design::Spread> total = design::SpreadOf(totals);
-    const std::optional<design::Spread> outlet = design::SpreadOf(outlets);
-    const design::Interval interval = design::Wilson(meeting, count);
-    const double probability = count ? static_cast<double>(meeting) / static_cast<double>(count) : 0;
+    if (setup.fit &&
+        std::none_of(swings.begin(), swings.end(), [](const design::Swing& s) { return s.name == "fit"; })) {
+        warnings.push_back(
+            "the fit is left out of the sensitivity: at its 5th or 95th percentile along the direction its line "
+            "varies most, the slope is 0 or less, which gives no median and sigma");
+        PrintWarnings(std::span(&warnings.back(), 1));
+    }
+    const std::optional<design::Spread> total = design::SpreadOf(tally.totals);
+    const std::optional<design::Spread> outlet = design::SpreadOf(tally.outlets);
+    const design::Interval interval = design::Wilson(tally.meeting, count);
+    const double probability = count ? static_cast<double>(tally.meeting) / static_cast<double>(count) : 0;
     if (options.plot) {
         exports::UncertaintyPicture picture;
         picture.quantity = setup.inlet ? QStringLiteral("Outlet, mg/m³") : QStringLiteral("Total efficiency");
-        picture.values = setup.inlet ? outlets : totals;
-        picture.nominal = setup.inlet ? nominalEmission.outlet : design::ShownTotal(nominal);
+        picture.values = setup.inlet ? tally.outlets : tally.totals;
+        picture.nominal = setup.inlet ? nominalEmission.outlet : nominalTotal;
         if (setup.inlet) picture.limit = setup.limit;
-        picture.nominalTotal = design::ShownTotal(nominal);
+        picture.nominalTotal = nominalTotal;
         for (const design::Swing& s : swings) {
-            const auto low = design::ShownTotal(s.low), high = design::ShownTotal(s.high);
+            const auto low = FullTotal(s.low.trial), high = FullTotal(s.high.trial);
             if (low && high) picture.bars.push_back({QString::fromStdString(s.name), *low, *high});
         }
         if (const std::string reason = SavePicture(picture, *options.plot); !reason.empty()) {
@@ -194,63 +385,91 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
         }
     }
 
+    std::string text;
+    Out lead(&text);
+    const std::string fitJson = TellFit(dust, options.format, lead);
+    lead.Flush();
+    Out out(stdout);
+    out.Put(text);
     if (options.format == Format::Table) {
-        std::string text = "Monte Carlo of " + std::to_string(count) + " samples, seed " + std::to_string(setup.seed) +
-                           ": " + std::to_string(count - unfinished) + " completed";
-        if (unfinished) text += ", " + std::to_string(unfinished) + " not (a fault or a message page)";
-        text += "; " + std::to_string(redraws) + " normal draws at or below 0 drawn again\n";
-        text += "Varied:";
+        std::string t = "Monte Carlo of " + std::to_string(count) + " samples, seed " + std::to_string(setup.seed) +
+                        ": " + std::to_string(count - tally.unfinished) + " completed";
+        if (tally.unfinished) t += ", " + std::to_string(tally.unfinished) + " not (a fault or a message page)";
+        t += "; " + std::to_string(tally.redraws) + " normal draws at or below 0 drawn again\n";
+        t += "Varied:";
         for (std::size_t i = 0; i < setup.vary.size(); ++i)
-            text += (i ? ", " : " ") + setup.vary[i].name + " " + DistributionText(setup.vary[i].distribution);
-        if (setup.fit) text += std::string(setup.vary.empty() ? " " : ", ") + "median and sigma from the fit";
-        text += "\nNominal total efficiency: " + Trimmed(nominal.total) + "\n";
-        text += SpreadLine("Total efficiency", total);
+            t += (i ? ", " : " ") + setup.vary[i].name + " " + DistributionText(setup.vary[i].distribution);
+        if (setup.fit) t += std::string(setup.vary.empty() ? " " : ", ") + "median and sigma from the fit";
+        t += "\nNominal total efficiency: " +
+             (nominalTotal ? Statistic(*nominalTotal) : std::string(design::StatusName(nominal.status))) + "\n";
+        t += SpreadLine("Total efficiency", total);
+        if (converged) t += ConvergedLine(*converged);
         if (setup.inlet) {
-            if (nominalEmission.outlet) text += "Nominal outlet: " + Six(*nominalEmission.outlet) + " mg/m³\n";
-            text += SpreadLine("Outlet, mg/m³", outlet);
+            if (nominalEmission.outlet)
+                t += "Nominal outlet: " +
+                     (setup.limit ? design::OutletText(*nominalEmission.outlet, *setup.limit)
+                                  : Statistic(*nominalEmission.outlet)) +
+                     " mg/m³\n";
+            t += SpreadLine("Outlet, mg/m³", outlet);
         }
         if (setup.limit)
-            text += "Meets the limit " + Six(*setup.limit) + " mg/m³: probability " + Six(probability) +
-                    ", 95 % interval " + Six(interval.low) + " to " + Six(interval.high) + " (Wilson)\n";
-        text += "Sensitivity of the total, each input alone at its 5th and 95th percentile, largest swing first:\n";
+            t += "Meets the limit " + design::ShortText(*setup.limit) + " mg/m³: probability " +
+                 Statistic(probability) + ", 95 % interval " + Statistic(interval.low) + " to " +
+                 Statistic(interval.high) + " (Wilson)\n";
+        t += "Sensitivity of the total, each input alone at its 5th and 95th percentile, largest swing first:\n";
         for (const design::Swing& s : swings) {
             const auto shown = [](const design::TrialResult& r) {
-                return r.status == design::Status::Completed ? Trimmed(r.total)
+                return r.status == design::Status::Completed ? Statistic(r.etaTotal)
                                                              : std::string(design::StatusName(r.status));
             };
-            text += "  " + s.name + " " + s.lowText + " to " + s.highText + ": total " + shown(s.low) + " to " +
-                    shown(s.high) + ", swing " + Six(s.swing) + "\n";
+            const auto values = [&](const design::SwingEnd& e) {
+                if (s.names.size() == 1) return e.texts[0];
+                std::string v;
+                for (std::size_t k = 0; k < s.names.size(); ++k) v += (k ? ", " : "") + s.names[k] + " " + e.texts[k];
+                return v;
+            };
+            t += "  " + s.name + " " + values(s.low) + " to " + values(s.high) + ": total " + shown(s.low.trial) +
+                 " to " + shown(s.high.trial) + ", swing " + Statistic(s.swing) + "\n";
         }
-        out.Put(text);
+        out.Put(t);
         return Finish(out, status);
     }
 
     std::string json = "{\n";
-    if (dust) json += "  " + FitJsonMember(*dust) + ",\n";
+    if (!fitJson.empty()) json += "  " + fitJson + ",\n";
     json += "  \"uncertainty\": {\"samples\": " + std::to_string(count) + ", \"seed\": " + std::to_string(setup.seed) +
-            ", \"redraws\": " + std::to_string(redraws) + ", \"completed\": " + std::to_string(count - unfinished) +
-            ", \"not_completed\": " + std::to_string(unfinished) + ", \"varied\": [";
+            ", \"redraws\": " + std::to_string(tally.redraws) +
+            ", \"completed\": " + std::to_string(count - tally.unfinished) +
+            ", \"not_completed\": " + std::to_string(tally.unfinished) + ", \"varied\": [";
     for (std::size_t i = 0; i < setup.vary.size(); ++i)
         json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(setup.vary[i].name) +
                 ", \"distribution\": " + JsonString(DistributionText(setup.vary[i].distribution)) + "}";
     if (setup.fit)
         json += std::string(setup.vary.empty() ? "" : ", ") +
                 "{\"name\": \"fit\", \"distribution\": \"joint normal of the fitted line\"}";
-    json += "], \"nominal_total\": " + Number(design::ShownTotal(nominal)) + ", \"total\": " + SpreadMember(total) +
+    json += "], \"nominal_total\": " + Number(nominalTotal) + ", \"total\": " + SpreadMember(total) +
+            ", \"converged\": " + (converged ? ConvergedSamplesMember(*converged) : "null") +
             ", \"nominal_outlet\": " + Number(nominalEmission.outlet) +
             ", \"outlet\": " + (setup.inlet ? SpreadMember(outlet) : "null") + ", \"limit\": " + Number(setup.limit);
     if (setup.limit)
-        json += ", \"meets_probability\": " + design::ShortText(probability) + ", \"meets_interval\": [" +
-                design::ShortText(interval.low) + ", " + design::ShortText(interval.high) + "]";
+        json += ", \"meets_count\": " + std::to_string(tally.meeting) +
+                ", \"meets_probability\": " + Statistic(probability) + ", \"meets_interval\": [" +
+                Statistic(interval.low) + ", " + Statistic(interval.high) + "]";
     else
-        json += ", \"meets_probability\": null, \"meets_interval\": null";
+        json += ", \"meets_count\": null, \"meets_probability\": null, \"meets_interval\": null";
     json += ", \"sensitivity\": [";
     for (std::size_t i = 0; i < swings.size(); ++i) {
         const design::Swing& s = swings[i];
-        json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(s.name) + ", \"low_value\": " + s.lowText +
-                ", \"high_value\": " + s.highText + ", \"total_low\": " + Number(design::ShownTotal(s.low)) +
-                ", \"total_high\": " + Number(design::ShownTotal(s.high)) +
-                ", \"swing\": " + design::ShortText(s.swing) + "}";
+        const auto value = [&](const design::SwingEnd& e) {
+            if (s.names.size() == 1) return e.texts[0];
+            std::string v = "{";
+            for (std::size_t k = 0; k < s.names.size(); ++k)
+                v += (k ? ", " : "") + JsonString(s.names[k]) + ": " + e.texts[k];
+            return v + "}";
+        };
+        json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(s.name) + ", \"low_value\": " + value(s.low) +
+                ", \"high_value\": " + value(s.high) + ", \"total_low\": " + Number(FullTotal(s.low.trial)) +
+                ", \"total_high\": " + Number(FullTotal(s.high.trial)) + ", \"swing\": " + Statistic(s.swing) + "}";
     }
     json += "]},\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(setup.base) + "\n}\n";
     out.Put(json);

@@ -1,13 +1,16 @@
 #pragma once
-// Will it meet the limit: the outlet line and members of a run, and the
-// Monte Carlo of --vary with its summary, sensitivity, CSV lines and
-// shards. No Qt here.
+// Will it meet the limit: the Monte Carlo of --vary with its summary,
+// sensitivity, CSV lines and shards, and the summary of samples read back
+// (--summarize). No Qt here.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "batch/options.h"
 #include "batch/emissionreport.h"
+#include "batch/options.h"
+#include "design/uncertainty.h"
 
 namespace batch {
 
@@ -15,5 +18,23 @@ struct FittedDust;
 
 // --vary: prints the summary (or the samples as CSV) and returns the exit status.
 int UncertaintyCommand(const Options& options, const FittedDust* dust);
+
+// The Monte Carlo the options ask for, the samples' range aside; nullopt
+// after telling why on standard error (a usage error).
+std::optional<design::UncertaintySetup> UncertaintySetupOf(const Options& options, const FittedDust* dust);
+
+// The header of the samples' CSV: sample, the drawn names, total, outlet, status.
+std::vector<std::string> SampleHeader(const design::UncertaintySetup& setup);
+
+// Gives the summary the samples first..last of setup (at the settings its
+// texts hold): runs them, or reads them back. Returns kCompleted, or the
+// exit status to end with after telling why on standard error.
+using SampleSource = std::function<int(const design::UncertaintySetup& setup, design::SampleTally& tally)>;
+
+// The summary (table or JSON) of the samples the source gives: with
+// --converge at the settings converged at the nominal design and checked at
+// the samples with the lowest and highest totals, which run again here
+// when those need finer settings. Returns the exit status.
+int UncertaintySummary(const Options& options, const FittedDust* dust, const SampleSource& source);
 
 }  // namespace batch

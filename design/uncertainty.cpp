@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "calc/normal.h"
@@ -51,16 +52,41 @@ bool SamplesShareTheDust(const UncertaintySetup& setup) {
 
 Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool, KeptDusts* kept) {
     Sample s = DrawSample(setup, index);
-    calc::InputTexts texts = setup.base;
-    std::optional<double> inlet = setup.inlet;
-    const std::vector<std::string> names = DrawnNames(setup);
-    for (std::size_t k = 0; k < names.size(); ++k) Put(names[k], s.texts[k], texts, inlet);
+    std::optional<double> inlet;
+    const calc::InputTexts texts = SampleTexts(setup, s, inlet);
     s.trial = kept ? kept->Run(texts, pool) : RunTrial(texts, pool);
     Emission(setup, inlet, s.trial, s.outlet, s.meets);
     return s;
 }
 
+// The text of value to the given significant digits.
+std::string Significant(double value, int digits) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+// The median and sigma of a line z = intercept + slope * ln d; nullopt
+// when the slope is 0 or less or either is not finite.
+std::optional<FitPoint> PointOf(double intercept, double slope) {
+    const double median = std::exp(-intercept / slope), sigma = std::exp(1 / slope);
+    if (!(slope > 0) || !std::isfinite(median) || !(median > 0) || !std::isfinite(sigma)) return std::nullopt;
+    return FitPoint{median, sigma};
+}
+
 }  // namespace
+
+calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet) {
+    calc::InputTexts texts = setup.base;
+    inlet = setup.inlet;
+    const std::vector<std::string> names = DrawnNames(setup);
+    for (std::size_t k = 0; k < names.size() && k < s.texts.size(); ++k) Put(names[k], s.texts[k], texts, inlet);
+    return texts;
+}
+
+Sample RunOneSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool) {
+    return RunSample(setup, index, pool, nullptr);
+}
 
 bool IsVaryName(std::string_view name) {
     return std::find(std::begin(kVaryNames), std::end(kVaryNames), name) != std::end(kVaryNames);
@@ -81,18 +107,31 @@ std::optional<calc::Input> VaryBox(std::string_view name) {
 
 std::string DrawnText(double value) { return ShortText(value); }
 
-std::string PercentileText(double value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 12);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
+std::string TextWithin(double value, double low, double high, bool lowOpen, bool highOpen) {
+    const std::string shortest = ShortText(value);
+    for (int digits = 6; digits < 17; ++digits) {
+        const std::string text = Significant(value, digits);
+        if (text.size() >= shortest.size()) break;
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        const bool above = lowOpen ? back > low : back >= low, below = highOpen ? back < high : back <= high;
+        if (above && below) return text;
+    }
+    return shortest;
 }
 
-std::optional<double> ShownTotal(const TrialResult& r) {
-    std::size_t end = 0;
-    const long double total = calc::ParseReal(r.total, end);
-    if (end == 0) return std::nullopt;
-    return static_cast<double>(total);
+std::string PercentileText(double value, const Distribution& d) {
+    switch (d.kind) {
+    case DistributionKind::Uniform: return TextWithin(value, d.a, d.b);
+    case DistributionKind::Triangular: return TextWithin(value, d.a, d.c);
+    case DistributionKind::Normal:
+        if (d.b == 0) return TextWithin(value, d.a, d.a);
+        return TextWithin(value, 0, std::numeric_limits<double>::infinity(), true, true);
+    }
+    return ShortText(value);
 }
+
+std::string StatisticText(double value) { return Significant(value, 6); }
 
 Sample DrawSample(const UncertaintySetup& setup, std::uint64_t index) {
     Sample s;
@@ -105,10 +144,9 @@ Sample DrawSample(const UncertaintySetup& setup, std::uint64_t index) {
             const double u2 = calc::NormalQuantile(UniformShare(generator));
             const double intercept = f->intercept + f->l11 * u1;
             const double slope = f->slope + f->l21 * u1 + f->l22 * u2;
-            const double median = std::exp(-intercept / slope), sigma = std::exp(1 / slope);
-            if (slope > 0 && std::isfinite(median) && median > 0 && std::isfinite(sigma)) {
-                s.texts.push_back(DrawnText(median));
-                s.texts.push_back(DrawnText(sigma));
+            if (const std::optional<FitPoint> p = PointOf(intercept, slope)) {
+                s.texts.push_back(DrawnText(p->median));
+                s.texts.push_back(DrawnText(p->sigma));
                 break;
             }
             ++s.redraws;
@@ -197,30 +235,88 @@ Interval Wilson(std::uint64_t successes, std::uint64_t n, double z) {
     const double z2 = z * z;
     const double centre = (p + z2 / (2 * N)) / (1 + z2 / N);
     const double half = z / (1 + z2 / N) * std::sqrt(p * (1 - p) / N + z2 / (4 * N * N));
-    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+    // With none (all) of n the low (high) end is 0 (1) exactly: the centre
+    // and the half width are then equal, which rounding can leave apart.
+    return {successes == 0 ? 0.0 : std::max(0.0, centre - half), successes == n ? 1.0 : std::min(1.0, centre + half)};
+}
+
+void SampleTally::Add(std::uint64_t index, bool completed, double total, std::optional<double> outlet,
+                      std::optional<bool> meets, std::uint64_t sampleRedraws) {
+    ++count;
+    redraws += sampleRedraws;
+    if (meets && *meets) ++meeting;
+    if (!completed) {
+        ++unfinished;
+        if (!firstUnfinished) firstUnfinished = index;
+        return;
+    }
+    totals.push_back(total);
+    if (outlet) outlets.push_back(*outlet);
+    if (!lowest || total < lowestTotal) lowest = index, lowestTotal = total;
+    if (!highest || total > highestTotal) highest = index, highestTotal = total;
+}
+
+std::optional<FitEndPoints> FitEnds(const FitDraw& f) {
+    // The covariance of (intercept, slope) from its Cholesky factor, and the
+    // eigenvector of its larger eigenvalue.
+    const double s11 = f.l11 * f.l11, s12 = f.l11 * f.l21, s22 = f.l21 * f.l21 + f.l22 * f.l22;
+    const double half = (s11 - s22) / 2;
+    const double largest = (s11 + s22) / 2 + std::hypot(half, s12);
+    double u = 1, v = 0;
+    if (s12 != 0)
+        u = largest - s22, v = s12;
+    else if (s22 > s11)
+        u = 0, v = 1;
+    const double length = std::hypot(u, v);
+    const double reach = calc::NormalQuantile(0.95) * std::sqrt(largest) / length;
+    const std::optional<FitPoint> a = PointOf(f.intercept - reach * u, f.slope - reach * v);
+    const std::optional<FitPoint> b = PointOf(f.intercept + reach * u, f.slope + reach * v);
+    if (!a || !b) return std::nullopt;
+    return a->median <= b->median ? FitEndPoints{*a, *b} : FitEndPoints{*b, *a};
 }
 
 std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& pool) {
     std::vector<Swing> swings;
     KeptDusts kept(1);  // the nominal dust, for the inputs that leave it
+    const auto run = [&](const Swing& s, SwingEnd& end) {
+        calc::InputTexts texts = setup.base;
+        std::optional<double> inlet = setup.inlet;
+        bool dust = false;
+        for (std::size_t k = 0; k < s.names.size(); ++k) {
+            Put(s.names[k], end.texts[k], texts, inlet);
+            dust = dust || IsDustName(s.names[k]);
+        }
+        end.trial = dust ? RunTrial(texts, pool) : kept.Run(texts, pool);
+    };
+    const auto add = [&](Swing s) {
+        run(s, s.low);
+        run(s, s.high);
+        const bool both = s.low.trial.status == Status::Completed && s.high.trial.status == Status::Completed;
+        s.swing = both ? std::fabs(s.high.trial.etaTotal - s.low.trial.etaTotal) : 0;
+        swings.push_back(std::move(s));
+    };
     for (const VaryInput& v : setup.vary) {
         Swing s;
         s.name = v.name;
-        s.lowText = PercentileText(Percentile(v.distribution, 0.05));
-        s.highText = PercentileText(Percentile(v.distribution, 0.95));
-        const auto run = [&](const std::string& text) {
-            calc::InputTexts texts = setup.base;
-            std::optional<double> inlet = setup.inlet;
-            Put(v.name, text, texts, inlet);
-            return IsDustName(v.name) ? RunTrial(texts, pool) : kept.Run(texts, pool);
-        };
-        s.low = run(s.lowText);
-        s.high = run(s.highText);
-        const std::optional<double> low = ShownTotal(s.low), high = ShownTotal(s.high);
-        // The totals have five decimals, and so has their difference.
-        s.swing = low && high ? std::round(std::fabs(*high - *low) * 1e5) / 1e5 : 0;
-        swings.push_back(std::move(s));
+        s.names = {v.name};
+        s.low.texts = {PercentileText(Percentile(v.distribution, 0.05), v.distribution)};
+        s.high.texts = {PercentileText(Percentile(v.distribution, 0.95), v.distribution)};
+        add(std::move(s));
     }
+    if (setup.fit)
+        if (const std::optional<FitEndPoints> ends = FitEnds(*setup.fit)) {
+            const double inf = std::numeric_limits<double>::infinity();
+            const auto texts = [&](const FitPoint& p) {
+                return std::vector<std::string>{TextWithin(p.median, 0, inf, true, true),
+                                                TextWithin(p.sigma, 1, inf, true, true)};
+            };
+            Swing s;
+            s.name = "fit";
+            s.names = {"median", "sigma"};
+            s.low.texts = texts(ends->low);
+            s.high.texts = texts(ends->high);
+            add(std::move(s));
+        }
     std::stable_sort(swings.begin(), swings.end(), [](const Swing& a, const Swing& b) { return a.swing > b.swing; });
     return swings;
 }

@@ -89,30 +89,86 @@ struct Spread {
 std::optional<Spread> SpreadOf(std::vector<double> values);
 
 // The Wilson score interval of a share of successes out of n, at the normal
-// quantile z (1.959963984540054 for 95 %).
+// quantile z (1.959963984540054 for 95 %). None of n has a low end of
+// exactly 0, all of n a high end of exactly 1.
 struct Interval {
     double low = 0, high = 0;
 };
 Interval Wilson(std::uint64_t successes, std::uint64_t n, double z = 1.959963984540054);
 
-// An input alone at its 5th and 95th percentile, the others at their nominal texts.
-struct Swing {
-    std::string name;
-    std::string lowText, highText;
-    TrialResult low, high;
-    double swing = 0;  // |total at the high end - total at the low end|, the totals as Eeta shows them
+// What the samples give, gathered in the order of their numbers, whether
+// they were run here or read back from the lines of --format csv.
+struct SampleTally {
+    std::uint64_t count = 0, unfinished = 0, meeting = 0, redraws = 0;
+    std::optional<std::uint64_t> firstUnfinished;  // its number
+    std::vector<double> totals;                    // the full totals of the completed samples
+    std::vector<double> outlets;                   // and their outlets, with an inlet
+    // The completed samples with the lowest and the highest total: the
+    // first of equal ones.
+    std::optional<std::uint64_t> lowest, highest;
+    double lowestTotal = 0, highestTotal = 0;
+
+    // A sample: completed or not; its full total and, with an inlet, its
+    // outlet and whether that meets the limit.
+    void Add(std::uint64_t index, bool completed, double total, std::optional<double> outlet, std::optional<bool> meets,
+             std::uint64_t sampleRedraws);
+    void Add(const Sample& s) { Add(s.index, s.Completed(), s.trial.etaTotal, s.outlet, s.meets, s.redraws); }
 };
-// Largest swing first; among equal swings, in the order of vary.
+
+// The texts a sample types: the nominal texts with its drawn values in
+// their boxes; inlet is set to its inlet.
+calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet);
+
+// One sample drawn and run, as RunSamples runs it.
+Sample RunOneSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool);
+
+// The ends of an input's swing: its values typed, the trial there.
+struct SwingEnd {
+    std::vector<std::string> texts;  // in the order of the swing's names
+    TrialResult trial;
+};
+
+// An input alone at its 5th and 95th percentile, the others at their
+// nominal texts. With a fit, the median and sigma move together as the input
+// "fit" (FitEnds).
+struct Swing {
+    std::string name;                // the --vary name, or "fit"
+    std::vector<std::string> names;  // the boxes typed: the name, or median and sigma
+    SwingEnd low, high;
+    double swing = 0;  // |total at the high end - total at the low end|, of the full totals
+};
+// Largest swing first; among equal swings, in the order of vary, the fit
+// last. A fit whose ends leave no median or sigma (FitEnds) is left out.
 std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& pool);
+
+// The fit's draw at the 5th and the 95th percentile along the direction in
+// which the fitted line's intercept and slope vary most (the principal axis
+// of their covariance): the estimates moved by -/+ 1.645 of the standard
+// deviation along that axis, low being the end with the smaller median.
+// nullopt when a slope there is 0 or less, or a median or sigma not finite.
+struct FitPoint {
+    double median = 0, sigma = 0;
+};
+struct FitEndPoints {
+    FitPoint low, high;
+};
+std::optional<FitEndPoints> FitEnds(const FitDraw& fit);
 
 // The text a drawn value is typed as: the shortest that reads back as the same double.
 std::string DrawnText(double value);
 
-// A percentile's text: 12 significant digits, which keeps 0.41 from
-// becoming 0.41000000000000003.
-std::string PercentileText(double value);
+// A value's text to 6 significant digits, or as many more (up to the
+// shortest that reads back as the value) as it takes to read back within
+// [low, high] (an end not included when open): the percentile of a range
+// typed into its box stays a value the range can take.
+std::string TextWithin(double value, double low, double high, bool lowOpen = false, bool highOpen = false);
 
-// The shown total of a trial as a number; nullopt when it has none.
-std::optional<double> ShownTotal(const TrialResult& r);
+// A percentile of a distribution, typed into its box: TextWithin the values
+// it draws ([LOW, HIGH]; a normal's above 0, or its mean with an sd of 0).
+std::string PercentileText(double value, const Distribution& d);
+
+// A statistic of the samples (a mean, an sd, a percentile, a swing, a
+// probability) to 6 significant digits: more would be the samples' noise.
+std::string StatisticText(double value);
 
 }  // namespace design

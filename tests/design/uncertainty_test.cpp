@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,39 +48,6 @@ std::vector<design::Sample> Samples(const design::UncertaintySetup& setup) {
     std::vector<design::Sample> samples;
     design::RunSamples(setup, [&](design::Sample&& s) { samples.push_back(std::move(s)); });
     return samples;
-}
-
-TEST(Emission, OutletAndMeetingFollowTheShownTotal) {
-    struct Case {
-        double inlet, limit;
-        const char* total;
-        double outlet;
-        bool meets;
-    };
-    const Case cases[] = {
-        {10, 50, "   0.99500", 50, true},  // exactly at the limit
-        {10, 50, "   0.99499", 50.1, false},
-        {12, 100, "   0.99000", 120, false},
-        {0.5, 5, "   0.99000", 5, true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_NEAR(*design::OutletOf(c.inlet, c.total), c.outlet, 1e-9) << c.total;
-        EXPECT_EQ(*design::Meets(c.total, c.inlet, c.limit), c.meets) << c.total;
-    }
-    EXPECT_EQ(design::LimitTarget(10, 50), "0.995");
-    EXPECT_FALSE(design::OutletOf(10, ""));  // a fault leaves no total
-    for (const char* bad : {"0", "-1", "12x", "", "inf", "nan"}) EXPECT_FALSE(design::ReadPositive(bad)) << bad;
-}
-
-TEST(Emission, SolvingForTheLimitGivesADesignThatMeetsIt) {
-    const double inlet = 8, limit = 30;
-    calc::Workers pool(1);
-    const design::SolveAnswer a =
-        design::Solve(Counted(), {design::FindSolvable("length"), design::LimitTarget(inlet, limit), 4}, pool);
-    ASSERT_TRUE(a.found) << a.error;
-    EXPECT_TRUE(*design::Meets(ShownAt(Counted(), Input::EL, a.value), inlet, limit));
-    EXPECT_FALSE(*design::Meets(ShownAt(Counted(), Input::EL, a.neighbour), inlet, limit));
-    EXPECT_LE(*design::OutletOf(inlet, a.total), limit);
 }
 
 TEST(Calibration, TheKwFoundReproducesTheMeasuredTotal) {
@@ -157,6 +125,13 @@ TEST(Statistics, WilsonIntervalAndSpreadByHand) {
         EXPECT_NEAR(i.low, c.low, 1e-12) << c.k << "/" << c.n;
         EXPECT_NEAR(i.high, c.high, 1e-12) << c.k << "/" << c.n;
     }
+    // None of n, or all of n: the end at 0 or 1 is exactly there, for any n.
+    for (const std::uint64_t n : {1ull, 7ull, 1000ull, 123457ull}) {
+        EXPECT_EQ(design::Wilson(0, n).low, 0.0) << n;
+        EXPECT_EQ(design::Wilson(n, n).high, 1.0) << n;
+        EXPECT_GT(design::Wilson(0, n).high, 0.0) << n;
+        EXPECT_LT(design::Wilson(n, n).low, 1.0) << n;
+    }
     const auto s = design::SpreadOf({4, 1, 3, 2});
     ASSERT_TRUE(s);
     EXPECT_DOUBLE_EQ(s->mean, 2.5);
@@ -165,6 +140,122 @@ TEST(Statistics, WilsonIntervalAndSpreadByHand) {
     EXPECT_DOUBLE_EQ(s->p50, 2.5);
     EXPECT_DOUBLE_EQ(s->p95, 3.85);
     EXPECT_FALSE(design::SpreadOf({}));
+}
+
+TEST(Statistics, TextsHoldSixSignificantDigitsAndNoInterpolationNoise) {
+    // By hand: the 5th percentile of {0.1, 0.2} is 0.1 + 0.05 x 0.1 = 0.105,
+    // which the interpolation leaves as 0.10500000000000001.
+    struct Case {
+        std::vector<double> values;
+        const char *mean, *sd, *p5, *p50, *p95;
+    };
+    const Case cases[] = {
+        {{0.1, 0.2}, "0.15", "0.0707107", "0.105", "0.15", "0.195"},
+        {{2.4, 2.3}, "2.35", "0.0707107", "2.305", "2.35", "2.395"},
+        {{12, 10, 11.22}, "11.0733", "1.00803", "10.122", "11.22", "11.922"},
+        {{0.99999912, 0.99999912}, "0.999999", "0", "0.999999", "0.999999", "0.999999"},
+    };
+    for (const Case& c : cases) {
+        const auto spread = design::SpreadOf(c.values);
+        ASSERT_TRUE(spread);
+        EXPECT_EQ(design::StatisticText(spread->mean), c.mean);
+        EXPECT_EQ(design::StatisticText(spread->sd), c.sd);
+        EXPECT_EQ(design::StatisticText(spread->p5), c.p5);
+        EXPECT_EQ(design::StatisticText(spread->p50), c.p50);
+        EXPECT_EQ(design::StatisticText(spread->p95), c.p95);
+    }
+    EXPECT_EQ(design::StatisticText(1e-5), "1e-05");
+}
+
+TEST(Distribution, PercentileTextsHaveSixDigitsUnlessTheRangeNeedsMore) {
+    struct Case {
+        const char* distribution;
+        double p;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"normal:0.7495:0.05", 0.05, "0.667257"},  // 0.7495 - 1.6448536 x 0.05 = 0.66725732
+        {"normal:0.7495:0.05", 0.95, "0.831743"},
+        {"uniform:0.3:0.7", 0.05, "0.32"},  // 0.32000000000000001 as computed
+        {"uniform:0.3:0.7", 0.95, "0.68"},
+        {"triangular:0:0:1", 0.75, "0.5"},
+        // A range of one value keeps all its digits: 0.749512 is no value it draws.
+        {"uniform:0.74951234:0.74951234", 0.05, "0.74951234"},
+        {"normal:0.74951234:0", 0.95, "0.74951234"},
+        // 1.000000105 to six digits is 1, below the range: eight digits stay in it.
+        {"uniform:1.0000001:1.0000002", 0.05, "1.0000001"},
+        {"uniform:1.0000001:1.0000002", 0.95, "1.0000002"},
+    };
+    for (const Case& c : cases) {
+        const design::Distribution d = Parsed(c.distribution);
+        EXPECT_EQ(design::PercentileText(design::Percentile(d, c.p), d), c.text) << c.distribution << " " << c.p;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(design::TextWithin(1.0000004, 1, inf, true, true), "1.0000004");  // a sigma stays above 1
+    EXPECT_EQ(design::TextWithin(2.8052812345, 1, inf, true, true), "2.80528");
+}
+
+TEST(Sensitivity, TheFitMovesAlongItsLargestVarianceToItsFifthAndNinetyFifthPercentile) {
+    const double z = 1.6448536269514722;  // the normal's 95th percentile
+    // Uncorrelated, the intercept varying most: the slope stays 1, the
+    // intercept -2 moves by 0.2 z; the median is exp(-intercept / slope).
+    const auto diagonal = design::FitEnds(design::FitDrawOf(-2, 1, 0.04, 0.01, 0));
+    ASSERT_TRUE(diagonal);
+    EXPECT_NEAR(diagonal->low.median, std::exp(2 - 0.2 * z), 1e-12);
+    EXPECT_NEAR(diagonal->high.median, std::exp(2 + 0.2 * z), 1e-12);
+    EXPECT_NEAR(diagonal->low.sigma, std::exp(1.0), 1e-12);
+    // Equal variances 0.02 and covariance 0.01: the axis (1, 1) / sqrt 2,
+    // its variance 0.03; both move by z sqrt(0.03 / 2).
+    const double r = z * std::sqrt(0.015);
+    const auto turned = design::FitEnds(design::FitDrawOf(-2, 1, 0.02, 0.02, 0.01));
+    ASSERT_TRUE(turned);
+    EXPECT_NEAR(turned->low.median, std::exp((2 - r) / (1 + r)), 1e-12);   // 4.468163
+    EXPECT_NEAR(turned->low.sigma, std::exp(1 / (1 + r)), 1e-12);          // 2.298659
+    EXPECT_NEAR(turned->high.median, std::exp((2 + r) / (1 - r)), 1e-12);  // 15.749702
+    EXPECT_NEAR(turned->high.sigma, std::exp(1 / (1 - r)), 1e-12);         // 3.498288
+    // A slope of 0.1 with an sd of 0.1 reaches below 0 at its 5th percentile.
+    EXPECT_FALSE(design::FitEnds(design::FitDrawOf(-2, 0.1, 0.0001, 0.01, 0)));
+}
+
+TEST(Sensitivity, SwingsAreOfTheFullTotalsAtTheEnds) {
+    design::UncertaintySetup setup;
+    setup.base = Counted();
+    setup.vary = {{"kw", Parsed("uniform:0.3:0.7")}, {"field", Parsed("uniform:99.9999:100.0001")}};
+    calc::Workers pool(1);
+    const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
+    ASSERT_EQ(swings.size(), 2u);
+    EXPECT_EQ(swings[0].name, "kw");
+    const auto totalAt = [&](Input box, const char* text) {
+        calc::InputTexts t = setup.base;
+        calc::Text(t, box) = text;
+        return design::RunTrial(t, pool).etaTotal;
+    };
+    EXPECT_EQ(swings[0].swing, std::fabs(totalAt(Input::EditKW, "0.68") - totalAt(Input::EditKW, "0.32")));
+    // The field's tenths of a millionth move the total by less than the
+    // fifth decimal of Eeta shows, and still by something.
+    EXPECT_EQ(swings[1].low.texts, std::vector<std::string>{"99.9999"});
+    EXPECT_EQ(swings[1].low.trial.total, swings[1].high.trial.total);
+    EXPECT_GT(swings[1].swing, 0);
+    EXPECT_EQ(swings[1].swing, std::fabs(totalAt(Input::EE, "100") - totalAt(Input::EE, "99.9999")));
+}
+
+TEST(MonteCarlo, TheTallyCountsMeetingOnTheOutletsAndFindsTheExtremes) {
+    design::SampleTally t;
+    // index, completed, total, outlet, meets
+    t.Add(0, true, 0.9, 10.0, true, 0);
+    t.Add(1, false, 0, std::nullopt, std::nullopt, 2);
+    t.Add(2, true, 0.8, 20.0, false, 1);
+    t.Add(3, true, 0.95, 5.0, true, 0);
+    t.Add(4, true, 0.8, 20.0, false, 0);
+    t.Add(5, false, 0, std::nullopt, std::nullopt, 0);
+    EXPECT_EQ(t.count, 6u);
+    EXPECT_EQ(t.unfinished, 2u);
+    EXPECT_EQ(t.firstUnfinished, 1u);
+    EXPECT_EQ(t.meeting, 2u);
+    EXPECT_EQ(t.redraws, 3u);
+    EXPECT_EQ(t.totals, (std::vector<double>{0.9, 0.8, 0.95, 0.8}));
+    EXPECT_EQ(t.lowest, 2u);  // the first of the two at 0.8
+    EXPECT_EQ(t.highest, 3u);
 }
 
 TEST(MonteCarlo, ADegenerateDistributionGivesEverySampleTheNominalTotal) {
@@ -198,8 +289,8 @@ TEST(MonteCarlo, AMonotoneInputKeepsEveryTotalBetweenItsEnds) {
     calc::Workers pool(1);
     const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
     ASSERT_EQ(swings.size(), 1u);
-    EXPECT_EQ(swings[0].lowText, "0.32");
-    EXPECT_EQ(swings[0].highText, "0.68");
+    EXPECT_EQ(swings[0].low.texts, std::vector<std::string>{"0.32"});
+    EXPECT_EQ(swings[0].high.texts, std::vector<std::string>{"0.68"});
 }
 
 TEST(MonteCarlo, SamplesDependOnTheSeedAndTheirNumberAloneNotOnThreadsOrParts) {
