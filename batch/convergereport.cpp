@@ -23,8 +23,8 @@ std::string ConvergeLine(const design::ConvergeResult& c, double tol) {
                       " of the dust, the floor of the arithmetic (the penetration is below what it resolves): "
                 : "Converged within " + ShortText(tol) + " of the penetration: ";
     return within + Settings(c.settings) + ", bound " + design::BoundText(c.bound) + " (the dust beyond dmax " +
-           ShortText(c.tail) + ", twice the change from halving the step " + ShortText(2 * c.stepChange) +
-           ", the integration " + ShortText(c.integration) + "; " + std::to_string(c.runs) + " runs)\n";
+           ShortText(c.tail) + ", the step " + ShortText(c.stepError) + ", the integration " +
+           ShortText(c.integration) + "; " + std::to_string(c.runs) + " runs)\n";
 }
 
 std::string NotConvergedText(const design::ConvergeResult& c) {
@@ -37,6 +37,8 @@ std::string ConvergedMember(const design::ConvergeResult& c) {
         ", \"step\": " + JsonString(c.settings.step) + ", \"tolerance\": " + JsonString(c.settings.tolerance) +
         ", \"tail\": " + design::NumberText(c.tail) + ", \"uncounted\": " + design::NumberText(c.uncounted) +
         ", \"step_change\": " + design::NumberText(c.stepChange) +
+        ", \"coarser_change\": " + design::NumberText(c.coarserChange) +
+        ", \"step_error\": " + design::NumberText(c.stepError) +
         ", \"integration\": " + design::NumberText(c.integration) + ", \"bound\": " + design::NumberText(c.bound) +
         ", \"floor\": " + (c.floor ? "true" : "false") + ", \"runs\": " + std::to_string(c.runs);
     m += ", \"error\": " + (c.ok ? std::string("null") : JsonString(c.error));

@@ -24,7 +24,8 @@ std::string LimitTargetText(const Options& options) { return *design::LimitTarge
 
 std::optional<design::LimitGoal> LimitGoalOf(const Options& options) {
     if (!options.inlet || !options.limit) return std::nullopt;
-    const std::optional<double> inlet = design::ReadPositive(*options.inlet), limit = design::ReadPositive(*options.limit);
+    const std::optional<double> inlet = design::ReadPositive(*options.inlet),
+                                limit = design::ReadPositive(*options.limit);
     if (!inlet || !limit) return std::nullopt;
     return design::LimitGoal{*inlet, *limit};
 }

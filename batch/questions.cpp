@@ -20,7 +20,6 @@
 #include "design/progress.h"
 #include "design/solve.h"
 #include "design/solvetext.h"
-#include "design/steperror.h"
 #include "design/study.h"
 #include "design/trial.h"
 #include "design/warnings.h"
@@ -148,12 +147,8 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             // The answer holds at the settings chosen: they are the texts it was found with.
             base = design::WithSettings(base, converged->settings);
         } else {
+            request.stepEstimate = true;
             answer = design::Solve(base, request, calc::SweepWorkers(), show);
-            if (answer.found) {
-                calc::InputTexts there = base;
-                calc::Text(there, request.input->box) = answer.value;
-                answer.stepError = design::StepErrorOf(there, calc::SweepWorkers());
-            }
         }
     }
     if (!answer.found) std::fprintf(stderr, "esp-batch: %s\n", design::NoAnswerText(answer).c_str());
@@ -197,8 +192,9 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         json += ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(base);
         if (converged) json += ",\n  " + ConvergedMember(*converged);
         if (options.inlet)
-            json += ",\n  " + EmissionMembers(EmissionOf(options, f ? std::optional<double>(answer.totalValue) : std::nullopt,
-                                                          converged && converged->ok ? converged->bound : 0));
+            json += ",\n  " +
+                    EmissionMembers(EmissionOf(options, f ? std::optional<double>(answer.totalValue) : std::nullopt,
+                                               converged && converged->ok ? converged->bound : 0));
         json += "\n}\n";
         out.Put(json);
         break;

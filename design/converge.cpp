@@ -66,8 +66,8 @@ public:
     Point Start() const {
         Point p;
         p.sk = 0;
-        if (med_ > 0 && std::isfinite(med_)) p.sk = std::clamp(std::ilogb(med_ / 4), kLeastStepExp, kMostStepExp);
-        p.dk = p.sk + 1;
+        if (med_ > 0 && std::isfinite(med_)) p.sk = std::clamp(std::ilogb(med_ / 8), kLeastStepExp, kMostStepExp);
+        p.dk = p.sk + 2;
         p.tolerance = baseTolerance_;
         return p;
     }
@@ -81,19 +81,22 @@ public:
         return static_cast<double>(whole * 0.5L * std::erfc(z / std::sqrt(2.0L)));
     }
 
-    // The error bound of the trial t at p, given the trial at half its step;
-    // fills the result's terms.
-    void Measure(const Point& p, const TrialResult& t, const TrialResult& half, ConvergeResult& out) const {
+    // The error bound of the trial t at p, given the trials at twice and at
+    // four times its step; fills the result's terms.
+    void Measure(const Point& p, const TrialResult& t, const TrialResult& twice, const TrialResult& four,
+                 ConvergeResult& out) const {
         const long double share = DescribedShare();
         out.tail = Tail(p.dk);
         const double coverage = t.coverage ? *t.coverage : 0;
         out.uncounted = 1 - coverage;
-        out.stepChange = std::fabs(half.etaTotal - t.etaTotal);
+        out.stepChange = std::fabs(twice.etaTotal - t.etaTotal);
+        out.coarserChange = std::fabs(four.etaTotal - twice.etaTotal);
+        out.stepError = std::fabs(four.etaTotal - t.etaTotal) + out.stepChange;
         const long double eps = p.tolerance / 1000000.0L;
         const long double sumError = std::fabs(coverage - (share - out.tail));
         const long double weighed = sumError + eps * std::max(0.0L, static_cast<long double>(coverage) - t.etaTotal);
         out.integration = static_cast<double>(std::min(eps * t.etaTotal, weighed));
-        out.bound = static_cast<double>(static_cast<long double>(out.tail) + 2.0L * out.stepChange + out.integration);
+        out.bound = static_cast<double>(static_cast<long double>(out.tail) + out.stepError + out.integration);
     }
 
     // What the bound may be at a total: TOL of the penetration, or the floor.
@@ -114,6 +117,13 @@ public:
         if (Readable())
             while (Tail(p.dk) > tol_ && RowsFit(p.dk + 1, p.sk)) ++p.dk;
         for (;;) {
+            // The coarsest step compared must still lie within dmax.
+            while (p.dk < p.sk + 2 && RowsFit(p.dk + 1, p.sk)) ++p.dk;
+            if (!RowsFit(p.dk, p.sk) || p.dk < p.sk + 2) {
+                out.error = "could not converge within 2^19 rows a run: at " + Describe(p) +
+                            " the step is too fine for the dmax the dust needs";
+                return finish(p);
+            }
             const TrialResult* t = At(p, out.error);
             if (!t) return finish(p);
             if (!Readable()) {
@@ -132,25 +142,30 @@ public:
                     continue;
                 }
             }
-            if (!RowsFit(p.dk, p.sk - 1)) {
-                out.tail = Tail(p.dk);
-                out.error = Bound(p, *t, "the step cannot halve to measure its error");
-                return finish(p);
-            }
-            const TrialResult* half = At({p.dk, p.sk - 1, p.tolerance}, out.error);
-            if (!half) return finish(p);
-            Measure(p, *t, *half, out);
-            if (out.bound <= allowed) {
+            const TrialResult* twice = At({p.dk, p.sk + 1, p.tolerance}, out.error);
+            if (!twice) return finish(p);
+            const TrialResult* four = At({p.dk, p.sk + 2, p.tolerance}, out.error);
+            if (!four) return finish(p);
+            Measure(p, *t, *twice, *four, out);
+            // The change into the step bounds the step's error only where
+            // halving the step at least halves the change: then what every
+            // further halving adds is at most the change itself. A coarse step
+            // on a wide dust can give two totals close by chance, with the
+            // error still large; the change from the step before tells.
+            const bool settled =
+                out.stepChange <= out.coarserChange / 2 || std::max(out.stepChange, out.coarserChange) <= allowed / 16;
+            if (settled && out.bound <= allowed) {
                 out.ok = true;
                 out.floor = tol_ * std::max(0.0L, 1.0L - t->etaTotal / DescribedShare()) < out.bound;
                 return finish(p);
             }
             // Refine what weighs most of what can still be refined.
-            const bool stepCan = RowsFit(p.dk, p.sk - 2);
+            const bool stepCan = RowsFit(p.dk, p.sk - 1);
             const bool toleranceCan = p.tolerance > 1;
             const bool tailCan = RowsFit(p.dk + 1, p.sk) && out.tail > allowed / 8;
-            const double step = 2 * out.stepChange;
-            if (stepCan && (step >= out.integration || !toleranceCan) && (step >= out.tail || !tailCan)) {
+            const double step = out.stepError;
+            if (stepCan &&
+                (!settled || ((step >= out.integration || !toleranceCan) && (step >= out.tail || !tailCan)))) {
                 --p.sk;
             } else if (toleranceCan && (out.integration >= out.tail || !tailCan)) {
                 p.tolerance = std::max(1, p.tolerance / 5);
@@ -160,8 +175,8 @@ public:
                 out.error = Bound(p, *t,
                                   "the bound " + ShortText(out.bound) + " is above the " + ShortText(allowed) +
                                       " allowed and cannot shrink (the dust beyond dmax " + ShortText(out.tail) +
-                                      ", the step " + ShortText(step) + ", the integration " +
-                                      ShortText(out.integration) + ")");
+                                      ", the step " + ShortText(step) + (settled ? "" : ", not yet settled") +
+                                      ", the integration " + ShortText(out.integration) + ")");
                 return finish(p);
             }
         }
@@ -260,6 +275,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
     // the margin stops growing. A round limit guards against a bound that
     // moves with the answer without end.
     SolveRequest asked = request;
+    asked.stepEstimate = false;  // the bound measures the step
     for (int round = 0; round < 64; ++round) {
         out.answer = Solve(WithSettings(base, SettingsOf(at)), asked, pool, counted);
         if (!out.answer.found) return out;

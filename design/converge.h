@@ -9,10 +9,15 @@
 // - tail: the share of the run's density beyond dmax, Q(ln(dmax/median) /
 //   ln sigma) times the density's own integral over all diameters: what the
 //   sum leaves out (eta is at most 1);
-// - step: twice the change from halving the step. The sum converges at
-//   least linearly with the step (the drift velocity's jump at 2 µm lies on
-//   a step's end), so the error of the coarser run is at most twice what
-//   halving moves it;
+// - step: the total moves by stepChange from the step twice as coarse and
+//   by coarserChange between the steps four and two times as coarse. The
+//   step is settled where halving it at least halves the change; then every
+//   further halving adds at most half the one before, and what they all add
+//   is at most stepChange. The step's error is taken as the whole move from
+//   the step four times as coarse plus stepChange: a wide dust can give two
+//   totals a step apart that are close by chance while the error is still
+//   large (an error that changes sign), and the move over two halvings
+//   covers that. A step not settled is refined;
 // - integration: the error of the shares of the steps. Each is refined until
 //   two passes differ relatively by less than eps, so each share is within
 //   eps of itself. Their sum is measured exactly: the passage of the last row
@@ -63,16 +68,18 @@ struct ConvergeSettings {
 
 struct ConvergeResult {
     bool ok = false;
-    std::string error;           // why it could not converge
-    ConvergeSettings settings;   // chosen, or the last reached when !ok
-    double tail = 0;         // computed share beyond dmax
-    double uncounted = 0;    // 1 - coverage of the run at the settings
-    double stepChange = 0;   // |total(step / 2) - total(step)|
-    double integration = 0;  // the shares' error as it reaches the total
-    double bound = 0;        // tail + 2 stepChange + integration: |total - exact| is at most this
-    bool floor = false;      // held to kConvergeFloor: the penetration is below what the arithmetic resolves
-    int runs = 0;            // trials it took
-    TrialResult result;      // the trial at the settings
+    std::string error;          // why it could not converge
+    ConvergeSettings settings;  // chosen, or the last reached when !ok
+    double tail = 0;            // computed share beyond dmax
+    double uncounted = 0;       // 1 - coverage of the run at the settings
+    double stepChange = 0;      // |total(2 step) - total(step)|
+    double coarserChange = 0;   // |total(4 step) - total(2 step)|
+    double stepError = 0;       // |total(4 step) - total(step)| + stepChange
+    double integration = 0;     // the shares' error as it reaches the total
+    double bound = 0;           // tail + stepError + integration: |total - exact| is at most this
+    bool floor = false;         // held to kConvergeFloor: the penetration is below what the arithmetic resolves
+    int runs = 0;               // trials it took
+    TrialResult result;         // the trial at the settings
 };
 
 // Called before each trial with its count and the settings tried.

@@ -56,25 +56,25 @@ std::string OutletText(double outlet, double limit) {
         const std::string text(buffer, ec == std::errc() ? end : buffer);
         double back = 0;
         std::from_chars(text.data(), text.data() + text.size(), back);
-        if (digits >= 17 || ((back <= limit) == (outlet <= limit) && (back == limit) == (outlet == limit))) return text;
+        if (digits >= 17 || (back <= limit) == (outlet <= limit)) return text;
     }
 }
 
 std::string BoundText(double bound) {
     if (!(bound > 0) || !std::isfinite(bound)) return ShortText(bound);
-    // Two digits of the bound, the second rounded up.
+    // Two significant digits, the second rounded up until the text reads
+    // back at least as the bound.
     const int exponent = static_cast<int>(std::floor(std::log10(bound))) - 1;
     const long double unit = std::pow(10.0L, exponent);
-    long double digits = std::ceil(static_cast<long double>(bound) / unit - 1e-9L);
-    if (digits * unit < bound) digits += 1;
-    char buffer[64];
-    const double shown = static_cast<double>(digits * unit);
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, shown, std::chars_format::general, 2);
-    std::string text(buffer, ec == std::errc() ? end : buffer);
-    double back = 0;
-    std::from_chars(text.data(), text.data() + text.size(), back);
-    if (back < bound) text = ShortText(shown);  // two digits that read back below it: all of them
-    return text;
+    for (long double digits = std::floor(bound / unit);; digits += 1) {
+        char buffer[64];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(digits * unit),
+                                             std::chars_format::general, 2);
+        const std::string text(buffer, ec == std::errc() ? end : buffer);
+        double back = 0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        if (back >= bound || digits > 1000) return text;
+    }
 }
 
 std::string ShortText(double value) {

@@ -7,6 +7,7 @@
 #include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "design/emission.h"
+#include "design/steperror.h"
 #include "design/trial.h"
 #include "design/warnings.h"
 
@@ -134,8 +135,10 @@ std::string GridText(std::int64_t mantissa, int exponent, int digits) {
 }
 
 std::optional<long double> RequiredTotal(const SolveRequest& request) {
-    if (request.limit) return LimitTotal(request.limit->inlet, request.limit->limit);
-    return ReadTarget(request.targetText);
+    if (request.limit) return LimitTotal(request.limit->inlet, request.limit->limit) + request.margin;
+    const std::optional<long double> target = ReadTarget(request.targetText);
+    if (!target) return std::nullopt;
+    return *target + request.margin;
 }
 
 bool Reaches(const SolveRequest& request, double etaTotal) {
@@ -153,8 +156,7 @@ std::string TotalTold(double etaTotal, long double required) {
     for (int decimals = 5;; ++decimals) {
         const std::string text(calc::TrimBlanks(calc::FormatReal(v, 0, decimals)));
         const long double back = calc::ParseReal(text);
-        if (decimals >= 20 || ((back >= required) == (v >= required) && (back == required) == (v == required)))
-            return text;
+        if (decimals >= 20 || (back >= required) == (v >= required)) return text;
     }
 }
 
@@ -261,6 +263,11 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     answer.neighbour = grid.Text(missing);
     answer.neighbourTotalValue = search.At(missing, answer)->etaTotal;
     answer.neighbourTotal = TotalTold(answer.neighbourTotalValue, required);
+    if (request.stepEstimate) {
+        calc::InputTexts there = base;
+        calc::Text(there, request.input->box) = answer.value;
+        answer.stepError = StepErrorOf(there, pool);
+    }
     return answer;
 }
 

@@ -61,33 +61,35 @@ struct SolveRequest {
     int digits = kDefaultDigits;
     std::optional<LimitGoal> limit;  // decides on the outlet instead of the target
     double margin = 0;               // the total's error bound held on top
+    bool stepEstimate = false;       // estimate the step's error at the answer (one more sweep)
 };
 
 // Whether a full-precision total reaches the request (for the whole margin).
 bool Reaches(const SolveRequest& request, double etaTotal);
 
 // The total the request asks for, as a full-precision value: the target, or
-// the total that leaves exactly the limit at the outlet (the margin aside).
+// the total that leaves exactly the limit at the outlet, and the margin on top.
 std::optional<long double> RequiredTotal(const SolveRequest& request);
 
 // The text of a total beside the target it is told from: Eeta's five
 // decimals, or as many more as it takes for the text to fall on the same
-// side of the required total as the value.
+// side of the required total as the value (a total that reaches it reads as
+// reaching it, one that misses it as missing it).
 std::string TotalTold(double etaTotal, long double required);
 
 struct SolveAnswer {
     bool found = false;
-    std::string value;           // the text to type
-    std::string total;           // the total at value, told from the target (TotalTold)
-    std::string neighbour;       // the next value on the weaker side
-    std::string neighbourTotal;  // the total at the neighbour, told from the target
+    std::string value;                               // the text to type
+    std::string total;                               // the total at value, told from the target (TotalTold)
+    std::string neighbour;                           // the next value on the weaker side
+    std::string neighbourTotal;                      // the total at the neighbour, told from the target
     double totalValue = 0, neighbourTotalValue = 0;  // the full-precision totals
     std::optional<double> coverage;
     double lastDiameter = 0;  // the diameter of the last row at value
     std::string error;        // why there is no answer
     int trials = 0;
     // What the step costs the total at value, estimated from that run
-    // (StepErrorOf); set by the caller that asks for it.
+    // (StepErrorOf); when the request asks for it.
     std::optional<double> stepError;
 };
 

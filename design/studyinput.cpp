@@ -16,8 +16,7 @@ constexpr std::string_view kResultColumns[] = {
     "meets",          "converged_max_diameter",
     "converged_step", "converged_tolerance",
     "converged_tail", "converged_step_change",
-    "converged_runs",
-    "converged_bound",
+    "converged_runs", "converged_bound",
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -241,6 +241,7 @@ std::optional<SolveDialog::Question> SolveDialog::Ask() const {
     Question q;
     q.request.input = &Chosen();
     q.request.digits = Digits->value();
+    q.request.stepEstimate = true;
     if (ByTarget->isChecked()) {
         q.request.targetText = Target->text().toStdString();
         if (!TargetProblem(q.request.targetText).isEmpty()) return std::nullopt;
@@ -249,6 +250,8 @@ std::optional<SolveDialog::Question> SolveDialog::Ask() const {
         const std::optional<std::string> target = design::LimitTargetText(inlet, limit);
         if (!target || !TargetProblem(*target).isEmpty()) return std::nullopt;
         q.request.targetText = *target;
+        // The limit decides on the outlet, as esp-batch --limit does.
+        q.request.limit = design::LimitGoal{*design::ReadPositive(inlet), *design::ReadPositive(limit)};
         q.emission = {inlet, limit};
     }
     return q;

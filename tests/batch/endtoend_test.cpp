@@ -41,8 +41,8 @@ TEST(BatchProgram, DefaultRunGivesOneRowAndTheTotal) {
     EXPECT_EQ(Unwarned(r.err), "");
     EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
     const QJsonObject o = Json(r);
-    const QStringList keys = {"header", "rows", "total", "coverage", "gauge",       "page",     "error",
-                              "xmax",   "ymax", "lx",    "ly",       "total_value", "warnings", "inputs"};
+    const QStringList keys = {"header", "rows", "total", "coverage",    "gauge",      "page",     "error", "xmax",
+                              "ymax",   "lx",   "ly",    "total_value", "step_error", "warnings", "inputs"};
     EXPECT_EQ(o.keys().size(), keys.size());
     for (const QString& k : keys) EXPECT_TRUE(o.contains(k)) << k.toStdString();
 

@@ -31,7 +31,10 @@ std::vector<std::string> Counted(std::vector<std::string> more) {
     return more;
 }
 
-TEST(Limit, TheOutletFollowsTheShownTotalAndExceedingStillExitsZero) {
+// The share of the dust the density describes, sqrt(2 pi / 6.2832), to 40 digits by hand.
+constexpr double kShare = 0.99999883078455221349;
+
+TEST(Limit, TheOutletFollowsTheFullTotalAndExceedingStillExitsZero) {
     struct Case {
         const char* limit;
         bool meets;
@@ -40,10 +43,11 @@ TEST(Limit, TheOutletFollowsTheShownTotalAndExceedingStillExitsZero) {
         const auto r = RunBatch(Counted({"--inlet", "10", "--limit", c.limit, "--format", "json"}));
         ASSERT_EQ(r.status, 0) << r.err;
         const QJsonObject j = Json(r);
-        const double total = std::stod(Text(j["total"]));
-        EXPECT_NEAR(j["outlet"].toDouble(), 10000 * (1 - total), 1e-9);
+        const double total = j["total_value"].toDouble();
+        EXPECT_NEAR(j["outlet"].toDouble(), 10000 * (1 - total / kShare), 1e-9);
         EXPECT_EQ(j["limit"].toDouble(), std::stod(c.limit));
         EXPECT_EQ(j["meets"].toBool(), c.meets);
+        EXPECT_EQ(Text(j["verdict"]), c.meets ? "meets" : "exceeds");
         const auto table = RunBatch(Counted({"--inlet", "10", "--limit", c.limit}));
         const std::vector<std::string> lines = Lines(table.out);
         ASSERT_FALSE(lines.empty());

@@ -46,10 +46,14 @@ TEST(Solve, PrintsTheAnswerAsJsonFieldsAndEachNoAnswerHasItsStatus) {
     EXPECT_EQ(j["target"].toDouble(), 0.95);
     EXPECT_EQ(Text(j["value"]), "0.02698");
     EXPECT_EQ(Text(j["neighbour"]), "0.02699");
-    // The answer checked in the window's own run.
-    const auto at =
-        RunBatch({"--gas-velocity", Text(j["value"]), "--max-diameter", "20", "--step", "0.1", "--format", "json"});
-    EXPECT_EQ(Trimmed(Text(Json(at)["total"])), Text(j["total"]));
+    // The answer checked in the window's own run: its full total reaches the
+    // target, the neighbour's does not.
+    const auto at = [](const std::string& value) {
+        return Json(RunBatch({"--gas-velocity", value, "--max-diameter", "20", "--step", "0.1", "--format", "json"}));
+    };
+    EXPECT_EQ(Trimmed(Text(at(Text(j["value"]))["total"])), Text(j["total"]));
+    EXPECT_GE(at(Text(j["value"]))["total_value"].toDouble(), 0.95);
+    EXPECT_LT(at(Text(j["neighbour"]))["total_value"].toDouble(), 0.95);
 
     struct Case {
         std::vector<std::string> args;

@@ -218,9 +218,17 @@ TEST(Converge, ASolveAgreesWithAFineOneWhereTheGuessedDmaxDoesNot) {
     const QJsonObject fine =
         Json(RunBatch({"--median", "8", "--sigma", "2.5", "--field", "300", "--solve", "length", "--target", "0.999",
                        "--max-diameter", "1024", "--step", "0.015625", "--tolerance", "1", "--format", "json"}));
-    EXPECT_EQ(Text(converged["value"]), Text(fine["value"]));
+    // The converged answer reaches the target for the whole of its bound: it
+    // lies at the fine answer or a little beyond it, where the guess does not.
+    const double answer = std::stod(Text(converged["value"])), limit = std::stod(Text(fine["value"]));
+    EXPECT_GE(answer, limit);
+    EXPECT_LE(answer, limit * 1.005);
     EXPECT_NE(Text(guessed["value"]), Text(fine["value"]));
     EXPECT_TRUE(converged["converged"].toObject()["error"].isNull());
+    const QJsonObject there =
+        Json(RunBatch({"--median", "8", "--sigma", "2.5", "--field", "300", "--length", Text(converged["value"]),
+                       "--max-diameter", "1024", "--step", "0.015625", "--tolerance", "1", "--format", "json"}));
+    EXPECT_GE(there["total_value"].toDouble(), 0.999);
 }
 
 TEST(Converge, TheRowBoundIsAnErrorWithTheBestSettings) {
@@ -241,7 +249,7 @@ TEST(Converge, AStudyGainsTheSettingsOfEachDesign) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0],
               "length,total,coverage,rows,status,error,warnings,converged_max_diameter,converged_step,"
-              "converged_tolerance,converged_tail,converged_step_change,converged_runs");
+              "converged_tolerance,converged_tail,converged_step_change,converged_runs,converged_bound");
     EXPECT_NE(lines[2].find(",completed,,,"), std::string::npos) << lines[2];
 }
 

@@ -58,13 +58,13 @@ TEST(Converge, TotalLiesWithinTheToleranceOfTheLimitAndTheTextsReproduceIt) {
         const ConvergeResult c = design::Converge(base, tol, pool);
         ASSERT_TRUE(c.ok) << c.error;
         const double pen = 1 - c.result.etaTotal;
-        EXPECT_LE(c.tail, tol * pen);
-        EXPECT_LE(c.stepChange, tol * pen);
-        EXPECT_LE(c.toleranceChange, tol * pen);
-        EXPECT_GE(c.runs, 3);  // the settings, half the step, a finer tolerance
+        EXPECT_LE(c.bound, std::max(tol * pen, design::kConvergeFloor));
+        EXPECT_DOUBLE_EQ(c.bound, c.tail + c.stepError + c.integration);
+        EXPECT_LE(c.stepChange, c.coarserChange / 2 + tol * pen / 16);
+        EXPECT_GE(c.runs, 3);  // the settings, twice and four times the step
 
         const design::TrialResult limit = design::RunTrial(Fine(base), pool);
-        EXPECT_NEAR(c.result.etaTotal, limit.etaTotal, tol * (1 - limit.etaTotal));
+        EXPECT_NEAR(c.result.etaTotal, limit.etaTotal, c.bound);
 
         const design::TrialResult again = design::RunTrial(design::WithSettings(base, c.settings), pool);
         EXPECT_EQ(again.etaTotal, c.result.etaTotal);
@@ -107,7 +107,6 @@ TEST(Converge, SolveHoldsItsSettingsAtTheAnswerAndMatchesTheLimit) {
         With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::Edmax, "200"}});
     const design::SolveRequest request{design::FindSolvable("length"), "0.999", 4};
     calc::Workers pool(1);
-    // A share of 0.01 of the penetration moves the answer by a unit or two of its fourth digit.
     const design::ConvergedSolve s = design::ConvergeSolve(base, request, 0.003, pool);
     ASSERT_TRUE(s.answer.found) << s.answer.error;
     ASSERT_TRUE(s.converged.ok) << s.converged.error;
@@ -115,10 +114,17 @@ TEST(Converge, SolveHoldsItsSettingsAtTheAnswerAndMatchesTheLimit) {
     calc::InputTexts at = design::WithSettings(base, s.converged.settings);
     calc::Text(at, Input::EL) = s.answer.value;
     EXPECT_EQ(design::RunTrial(at, pool).total, s.converged.result.total);
+    // The answer reaches the target for the whole of its bound.
+    EXPECT_GE(s.converged.result.etaTotal - s.converged.bound, 0.999);
 
+    // Finer settings agree that the answer reaches the target; the margin
+    // costs it a few units of its last digit at most.
+    calc::Text(at, Input::EL) = s.answer.value;
+    EXPECT_GE(design::RunTrial(design::WithSettings(at, {"1024", "0.03125", "1"}), pool).etaTotal, 0.999);
     const design::SolveAnswer limit = design::Solve(Fine(base, "0.03125"), request, pool);
     ASSERT_TRUE(limit.found) << limit.error;
-    EXPECT_EQ(s.answer.value, limit.value);
+    EXPECT_GE(calc::TextToDouble(s.answer.value), calc::TextToDouble(limit.value));
+    EXPECT_LE(calc::TextToDouble(s.answer.value), calc::TextToDouble(limit.value) * 1.003);
 
     // The guess it started from answers otherwise.
     const design::SolveAnswer guessed = design::Solve(design::WithSettings(base, {"200", "1", "50"}), request, pool);

@@ -59,7 +59,15 @@ TEST(Calibration, TheKwFoundReproducesTheMeasuredTotal) {
         ASSERT_TRUE(a.found) << kw << ": " << a.error;
         EXPECT_EQ(calc::ParseReal(ShownAt(Counted(), Input::EditKW, a.value)), calc::ParseReal(measured))
             << kw << " gave " << a.value;
-        EXPECT_LT(calc::ParseReal(ShownAt(Counted(), Input::EditKW, a.neighbour)), calc::ParseReal(measured));
+        // The full totals decide: the answer's reaches the measured one, the
+        // neighbour's does not (its five decimals may still show the same).
+        const auto fullAt = [&](const std::string& text) {
+            calc::InputTexts t = Counted();
+            calc::Text(t, Input::EditKW) = text;
+            return static_cast<long double>(design::RunTrial(t, pool).etaTotal);
+        };
+        EXPECT_GE(fullAt(a.value), calc::ParseReal(measured));
+        EXPECT_LT(fullAt(a.neighbour), calc::ParseReal(measured));
     }
 }
 

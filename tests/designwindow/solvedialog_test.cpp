@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/run.h"
 #include "calc/textbits.h"
 #include "designwindow/solvedialog.h"
 #include "tests/batch/runbatch.h"
@@ -179,7 +180,10 @@ TEST_P(SolveLikeBatch, SaysWhatEspBatchPrintsAndUsesTheValue) {
                      : solved.box == calc::Input::EH  ? form->EH
                                                       : form->EditKW;
     EXPECT_EQ(box->text().toStdString(), value);
-    EXPECT_EQ(calc::TrimBlanks(Total()), runbatch::Text(json["total"])) << "the window did not run the answer";
+    // The answer's total is told with as many decimals as the target needs;
+    // the window shows it with Eeta's five.
+    EXPECT_EQ(calc::TrimBlanks(Total()), calc::TrimBlanks(calc::TotalText(std::stod(runbatch::Text(json["total"])))))
+        << "the window did not run the answer";
     EXPECT_NE(Shown(), before);
 }
 
