@@ -80,17 +80,18 @@ const OptionSpec kOptions[] = {
     {'\0', "solve", "NAME", Section::Design,
      "find the value of length, gas-velocity, field,\n"
      "spacing or kw that gives a total efficiency of at\n"
-     "least --target, as Eeta shows it, while the next\n"
-     "value of --digits digits on the weaker side does\n"
-     "not. It assumes the total rises with length, field\n"
+     "least --target, the full-precision total (not the\n"
+     "five decimals of Eeta), while the next value of\n"
+     "--digits digits on the weaker side does not. It\n"
+     "assumes the total rises with length, field\n"
      "and kw and falls with gas velocity and spacing,\n"
      "brackets the answer by doubling or halving the given\n"
      "value (within a million times and a millionth of\n"
      "it) and bisects. To calibrate, solve for kw with\n"
      "--target the efficiency the plant measured: the\n"
      "answer is the Kw that reproduces it. With --inlet\n"
-     "and --limit instead of --target, the target is\n"
-     "1 - limit / (1000 x inlet)",
+     "and --limit instead of --target, the outlet must\n"
+     "meet the limit",
      [](Options& o, std::string_view value) -> std::string {
          if (!design::FindSolvable(value))
              return "--solve takes length, gas-velocity, field or spacing, or kw to calibrate, not " + Quoted(value);
@@ -129,17 +130,21 @@ const OptionSpec kOptions[] = {
          return {};
      }},
     {'\0', "converge", "", Section::Design,
-     "choose dmax and the step (binary fractions of a\n"
-     "micrometre) until the answer no longer depends on\n"
-     "them: the dust beyond the table and the change\n"
-     "from halving the step are each at most TOL x\n"
-     "(1 - total), and so is a finer integral tolerance.\n"
-     "Tells the texts chosen (they replace --max-diameter\n"
-     "and --step; --tolerance is where it starts), which\n"
-     "reproduce the total in the window. For runs,\n"
-     "--solve (the settings hold at the answer) and\n"
-     "--study (columns converged_*). Exit status 7 when\n"
-     "a run would need more than 2^19 rows",
+     "choose dmax, the step (binary fractions of a\n"
+     "micrometre) and the integral tolerance until the\n"
+     "total's one error bound (the dust beyond the\n"
+     "table, the step's error over two halvings, the\n"
+     "integration's) is at most TOL x (1 - total / M),\n"
+     "or a floor of 5e-8 of the dust where the\n"
+     "arithmetic resolves no more. Tells the total\n"
+     "± its bound and the texts chosen (they replace\n"
+     "--max-diameter and --step; --tolerance is where it\n"
+     "starts), which reproduce the total in the window.\n"
+     "A verdict holds for the whole bound (else\n"
+     "undecided). For runs, --solve (the answer reaches\n"
+     "the target for the whole bound), --study (columns\n"
+     "converged_*) and --vary. Exit status 7 when a run\n"
+     "would need more than 2^19 rows",
      [](Options& o, std::string_view) -> std::string {
          o.converge = true;
          return {};
@@ -208,8 +213,10 @@ const OptionSpec kOptions[] = {
     {'\0', "inlet", "C", Section::Limit,
      "dust loading at the inlet, g/m³, at the same gas\n"
      "conditions as --limit: the outlet concentration,\n"
-     "1000 x C x (1 - total) mg/m³, follows the total as\n"
-     "Eeta shows it (outlet in JSON and a study)",
+     "1000 x C x (1 - total / M) mg/m³, from the\n"
+     "full-precision total, M = 1 - 1.17e-6 the share of\n"
+     "the dust the density describes (outlet in JSON and\n"
+     "a study)",
      [](Options& o, std::string_view value) -> std::string {
          if (!design::ReadPositive(value))
              return "--inlet takes the loading in g/m³, a number above 0 such as 12, not " + Quoted(value);

@@ -188,6 +188,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         AppendJsonText(json, "neighbour", f ? &answer.neighbour : nullptr);
         AppendJsonText(json, "neighbour_total", f ? &answer.neighbourTotal : nullptr);
         json += ",\n  \"coverage\": " + (answer.coverage ? design::NumberText(*answer.coverage) : "null");
+        json += ",\n  \"step_error\": " + (answer.stepError ? design::ShortText(*answer.stepError) : "null");
         AppendJsonText(json, "error", f ? nullptr : &answer.error);
         json += ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(base);
         if (converged) json += ",\n  " + ConvergedMember(*converged);

@@ -30,6 +30,11 @@ struct Point {
 constexpr int kMostRowsExp = 19;
 static_assert((1 << kMostRowsExp) <= calc::kMaxSteps && (2 << kMostRowsExp) > calc::kMaxSteps);
 constexpr int kLeastStepExp = -60;
+// The step of an answer is at most 0.5 µm, so that the steps it is compared
+// with (twice and four times as coarse) still end a step at 2 µm, where the
+// drift velocity jumps: a coarser step holds the jump inside a step, and
+// its error behaves otherwise than the answer's.
+constexpr int kMostAnswerStepExp = -1;
 constexpr int kMostStepExp = 60;
 
 bool RowsFit(int dk, int sk) { return dk - sk <= kMostRowsExp; }
@@ -67,6 +72,7 @@ public:
         Point p;
         p.sk = 0;
         if (med_ > 0 && std::isfinite(med_)) p.sk = std::clamp(std::ilogb(med_ / 8), kLeastStepExp, kMostStepExp);
+        p.sk = std::min(p.sk, kMostAnswerStepExp);
         p.dk = p.sk + 2;
         p.tolerance = baseTolerance_;
         return p;
@@ -153,7 +159,7 @@ public:
             // on a wide dust can give two totals close by chance, with the
             // error still large; the change from the step before tells.
             const bool settled =
-                out.stepChange <= out.coarserChange / 2 || std::max(out.stepChange, out.coarserChange) <= allowed / 16;
+                out.stepChange <= out.coarserChange / 2 || std::max(out.stepChange, out.coarserChange) <= allowed / 64;
             if (settled && out.bound <= allowed) {
                 out.ok = true;
                 out.floor = tol_ * std::max(0.0L, 1.0L - t->etaTotal / DescribedShare()) < out.bound;

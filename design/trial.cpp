@@ -112,6 +112,6 @@ std::string TrialError(const TrialResult& r) {
     return text;
 }
 
-std::string NumberText(double value) { return calc::SignificantText(value, 17); }
+std::string NumberText(double value) { return calc::ShortestText(value); }
 
 }  // namespace design

@@ -66,7 +66,7 @@ const char* StatusName(Status status);
 // lines joined; "" for a completed one.
 std::string TrialError(const TrialResult& r);
 
-// 17 significant digits, the shortest form that reads back to the same double.
+// The shortest text that reads back to the same double.
 std::string NumberText(double value);
 
 }  // namespace design

@@ -1,6 +1,7 @@
 // --solve and --study through the built esp-batch: the answers, the exit
 // statuses, and a study's lines against each design run alone by the window.
 
+#include <QLocale>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -118,7 +119,10 @@ TEST(Study, LinesEqualEachDesignAloneWithOneThreadOrMany) {
         std::vector<std::string> f = Fields(lines[i < 4 ? i + 1 : i + 2]);
         if (i == 4) f.erase(f.begin() + 3);  // "2,5" was quoted
         EXPECT_EQ(f[4], Trimmed(Text(j["total"]))) << i;
-        EXPECT_EQ(f[5], j["coverage"].isNull() ? "" : QString::number(j["coverage"].toDouble(), 'g', 17).toStdString())
+        EXPECT_EQ(f[5],
+                  j["coverage"].isNull()
+                      ? ""
+                      : QString::number(j["coverage"].toDouble(), 'g', QLocale::FloatingPointShortest).toStdString())
             << i;
         EXPECT_EQ(f[6], std::to_string(j["rows"].toArray().size())) << i;
         const std::string status = alone.status == 0 ? "completed" : alone.status == 1 ? "page" : "fault";

@@ -47,12 +47,12 @@ TEST(Emission, AVerdictHoldsForTheWholeBound) {
         Verdict verdict;
     };
     const Case cases[] = {
-        {20, 0, 20, Verdict::Meets},                // at the limit
-        {20.000000001, 0, 20, Verdict::Exceeds},    // a hair over, where five decimals of the total cannot tell
-        {19.7, 0.2, 20, Verdict::Meets},            // the whole bound below
-        {19.9, 0.2, 20, Verdict::Undecided},        // the bound straddles the limit
+        {20, 0, 20, Verdict::Meets},              // at the limit
+        {20.000000001, 0, 20, Verdict::Exceeds},  // a hair over, where five decimals of the total cannot tell
+        {19.7, 0.2, 20, Verdict::Meets},          // the whole bound below
+        {19.9, 0.2, 20, Verdict::Undecided},      // the bound straddles the limit
         {20.1, 0.2, 20, Verdict::Undecided},
-        {20.3, 0.2, 20, Verdict::Exceeds},          // the whole bound above
+        {20.3, 0.2, 20, Verdict::Exceeds},  // the whole bound above
     };
     for (const Case& c : cases)
         EXPECT_EQ(design::Decide(c.outlet, c.bound, c.limit), c.verdict) << c.outlet << " ± " << c.bound;

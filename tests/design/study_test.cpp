@@ -70,7 +70,7 @@ TEST(Study, OneThreadAndManyGiveTheSameLinesAsEachDesignAlone) {
     ASSERT_EQ(one.lines.size(), 16u);
     EXPECT_EQ(one.lines[0], "median|sigma|max-diameter|step|length|decimals|total|coverage|rows|status|error|warnings");
     EXPECT_EQ(one.lines[1],
-              "2|2|2|2|15|5|0.02944|0.50000527021318264|1|completed||the table counts 50.0 % of the particles, up to "
+              "2|2|2|2|15|5|0.02944|0.5000052702131826|1|completed||the table counts 50.0 % of the particles, up to "
               "dmax 2: the share beyond it, 0.5, is more than 1 % of the penetration 1 - total = 0.971; raise "
               "--max-diameter, or use --converge");
     EXPECT_EQ(one.lines[2].substr(one.lines[2].rfind('|')), "|");  // dmax 20 counts enough
@@ -311,7 +311,7 @@ TEST(Study, SolvesEachDesignWhenAsked) {
     // The same answer from either start.
     EXPECT_EQ(p.lines[1].substr(p.lines[1].find("|15|") + 4), p.lines[2].substr(p.lines[2].find("|1|") + 3));
     EXPECT_NE(p.lines[1].find("|solved|"), std::string::npos);
-    EXPECT_NE(p.lines[3].find("||||0.50000527021318264|no answer|the table counts 50.0 %"), std::string::npos);
+    EXPECT_NE(p.lines[3].find("||||0.5000052702131826|no answer|the table counts 50.0 %"), std::string::npos);
     EXPECT_EQ(p.summary.unfinished, 1u);
 }
 
