@@ -1,5 +1,7 @@
 #include "batch/convergereport.h"
 
+#include <cmath>
+
 #include "batch/output.h"
 #include "design/emission.h"
 #include "design/trial.h"
@@ -10,6 +12,9 @@ namespace batch {
 namespace {
 
 std::string ShortText(double v) { return calc::SignificantText(v, 3); }
+
+// A number of the JSON member: null where the arithmetic gave none.
+std::string Member(double v) { return std::isfinite(v) ? design::NumberText(v) : "null"; }
 
 std::string Settings(const design::ConvergeSettings& s) {
     return "--max-diameter " + s.maxDiameter + " --step " + s.step + " --tolerance " + s.tolerance;
@@ -32,16 +37,20 @@ std::string NotConvergedText(const design::ConvergeResult& c) {
 }
 
 std::string ConvergedMember(const design::ConvergeResult& c) {
-    std::string m =
-        "\"converged\": {\"max_diameter\": " + JsonString(c.settings.maxDiameter) +
-        ", \"step\": " + JsonString(c.settings.step) + ", \"tolerance\": " + JsonString(c.settings.tolerance) +
-        ", \"tail\": " + design::NumberText(c.tail) + ", \"uncounted\": " + design::NumberText(c.uncounted) +
-        ", \"step_change\": " + design::NumberText(c.stepChange) +
-        ", \"coarser_change\": " + design::NumberText(c.coarserChange) +
-        ", \"step_error\": " + design::NumberText(c.stepError) +
-        ", \"integration\": " + design::NumberText(c.integration) + ", \"bound\": " + design::NumberText(c.bound) +
-        ", \"floor\": " + (c.floor ? "true" : "false") + ", \"runs\": " + std::to_string(c.runs);
-    m += ", \"error\": " + (c.ok ? std::string("null") : JsonString(c.error));
+    std::string m = "\"converged\": {\"max_diameter\": " + JsonString(c.settings.maxDiameter) +
+                    ", \"step\": " + JsonString(c.settings.step) +
+                    ", \"tolerance\": " + JsonString(c.settings.tolerance) + ", \"tail\": " + Member(c.tail) +
+                    ", \"uncounted\": " + Member(c.uncounted) + ", \"step_change\": " + Member(c.stepChange) +
+                    ", \"coarser_change\": " + Member(c.coarserChange) + ", \"step_error\": " + Member(c.stepError) +
+                    ", \"integration\": " + Member(c.integration) + ", \"bound\": " + Member(c.bound) +
+                    ", \"floor\": " + (c.floor ? "true" : "false") + ", \"runs\": " + std::to_string(c.runs);
+    const bool finite = std::isfinite(c.tail) && std::isfinite(c.uncounted) && std::isfinite(c.stepChange) &&
+                        std::isfinite(c.coarserChange) && std::isfinite(c.stepError) && std::isfinite(c.integration) &&
+                        std::isfinite(c.bound);
+    const std::string error = !c.ok    ? c.error
+                              : finite ? std::string()
+                                       : "the arithmetic gave no finite number for the members that are null";
+    m += ", \"error\": " + (error.empty() ? std::string("null") : JsonString(error));
     return m + "}";
 }
 

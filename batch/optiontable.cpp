@@ -8,6 +8,7 @@
 
 #include "calc/numtext.h"
 #include "calc/textbits.h"
+#include "design/distribution.h"
 #include "design/emission.h"
 #include "design/solve.h"
 #include "export/graphfile.h"
@@ -149,12 +150,15 @@ const OptionSpec kOptions[] = {
          o.converge = true;
          return {};
      }},
-    {'\0', "converge-tolerance", "TOL", Section::Design, "TOL of --converge, above 0 and below 1 (0.01)",
+    {'\0', "converge-tolerance", "TOL", Section::Design,
+     "TOL of --converge, from 1e-9 and below 1 (0.01): the\n"
+     "sums resolve about 1e-8 of the dust, so a smaller\n"
+     "TOL could never be reached and is a usage error",
      [](Options& o, std::string_view value) -> std::string {
          std::size_t end = 0;
          const long double tol = calc::ParseReal(value, end);
-         if (end == 0 || end != value.size() || !(tol > 0) || !(tol < 1))
-             return "--converge-tolerance takes a number above 0 and below 1, such as 0.01, not " + Quoted(value);
+         if (end == 0 || end != value.size() || !(tol >= 1e-9L) || !(tol < 1))
+             return "--converge-tolerance takes a number from 1e-9 and below 1, such as 0.01, not " + Quoted(value);
          o.convergeTolerance = static_cast<double>(tol);
          o.convergeToleranceGiven = true;
          return {};
@@ -216,10 +220,11 @@ const OptionSpec kOptions[] = {
      "1000 x C x (1 - total / M) mg/m³, from the\n"
      "full-precision total, M = 1 - 1.17e-6 the share of\n"
      "the dust the density describes (outlet in JSON and\n"
-     "a study)",
+     "a study). At most 1e6 (a tonne in a cubic metre)",
      [](Options& o, std::string_view value) -> std::string {
-         if (!design::ReadPositive(value))
-             return "--inlet takes the loading in g/m³, a number above 0 such as 12, not " + Quoted(value);
+         if (!design::ReadInlet(value))
+             return "--inlet takes the loading in g/m³, a number above 0 and at most 1e6 such as 12, not " +
+                    Quoted(value);
          o.inlet = std::string(value);
          return {};
      }},
@@ -239,6 +244,8 @@ const OptionSpec kOptions[] = {
      "length, spacing, field, gas-velocity, kw, inlet)\n"
      "from DIST: uniform:LOW:HIGH, normal:MEAN:SD or\n"
      "triangular:LOW:MODE:HIGH; repeat for more inputs.\n"
+     "Each number is at most 1e300 in size, and inlet's\n"
+     "draws at most 1e6.\n"
      "A normal draw at or below 0 is drawn again (the\n"
      "redraws are counted). fit (with --size-analysis)\n"
      "draws the median and sigma together from the\n"
@@ -272,6 +279,9 @@ const OptionSpec kOptions[] = {
          std::string expected;
          const auto d = design::ParseDistribution(value.substr(eq + 1), expected);
          if (!d) return "--vary " + name + " takes " + expected + ", not " + Quoted(value.substr(eq + 1));
+         if (name == "inlet" && !(design::HighestDraw(*d) <= design::kMostInlet))
+             return "--vary inlet draws loadings up to " + design::ShortText(design::HighestDraw(*d)) +
+                    " g/m³, above the 1e6 an inlet may be, from " + Quoted(value.substr(eq + 1));
          o.vary.push_back({name, *d});
          return {};
      }},

@@ -186,7 +186,7 @@ int RunProgram(int argc, char** argv) {
     }
     Snapshot snapshot = SnapshotOf(session);
 
-    for (const std::string& text : shown) std::fprintf(stderr, "%s\n", text.c_str());
+    for (const std::string& text : shown) std::fprintf(stderr, "esp-batch: %s\n", text.c_str());
     if (!shown.empty()) snapshot.error = shown.back();
 
     const calc::InputTexts texts = BaseTexts(options);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -208,6 +209,12 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     const std::string& path = *options.study;
     std::ifstream file;
     if (path != "-") {
+        // A folder opens, but reading it fails inside the stream: say so before.
+        std::error_code folderError;
+        if (std::filesystem::is_directory(path, folderError)) {
+            std::fprintf(stderr, "esp-batch: %s: %s\n", path.c_str(), std::strerror(EISDIR));
+            return kUsageError;
+        }
         file.open(path, std::ios::binary);
         if (!file) {
             std::fprintf(stderr, "esp-batch: %s: %s\n", path.c_str(), std::strerror(errno));
@@ -241,6 +248,8 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
                              std::nullopt,       options.inlet,  options.limit};
     if (options.converge) setup.converge = options.convergeTolerance;
     setup.asTyped = options.asTyped;
+    setup.fittedDust = dust != nullptr;
+    setup.decimalCommaOutput = options.format == Format::CsvDecimalComma;
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;
     setup.endLine = options.shards > 1 ? lines / n * k + lines % n * k / n : UINT64_MAX;
@@ -264,6 +273,8 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
         std::fprintf(stderr, "esp-batch: %s: the input could not be read to its end\n", name.c_str());
         return Finish(out, kStudyIncomplete);
     }
+    // Without a header nothing ran: the study given is no study.
+    if (summary.noHeader) return Finish(out, kUsageError);
     if (!summary.Ok())
         std::fprintf(
             stderr, "esp-batch: %s: %llu of %llu designs did not complete, %llu lines could not run (status invalid)\n",

@@ -160,6 +160,37 @@ std::string ConvergedSamplesMember(const ConvergedSamples& c) {
            ", \"highest_sample\": " + sample(c.highest) + ", \"reruns\": " + std::to_string(c.reruns) + "}";
 }
 
+// The warnings of the drawn values, one a drawn input: how many samples drew
+// a value of it that the window reads otherwise than written or that lies
+// outside its physical range, with the first such sample's warning.
+std::vector<std::string> DrawnWarnings(const design::UncertaintySetup& setup) {
+    const std::vector<std::string> names = design::DrawnNames(setup);
+    std::vector<std::uint64_t> counts(names.size());
+    std::vector<std::string> first(names.size());
+    std::vector<std::optional<design::Column>> columns(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (const std::optional<calc::Input> box = design::VaryBox(names[k]))
+            for (const design::Column& c : StudyColumns())
+                if (c.box == *box) columns[k] = c;
+    for (std::uint64_t i = setup.first; i < setup.last; ++i) {
+        const design::Sample s = design::DrawSample(setup, i);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (!columns[k]) continue;
+            calc::InputTexts texts = setup.base;
+            calc::Text(texts, columns[k]->box) = s.texts[k];
+            const std::vector<std::string> w = design::InputWarnings(texts, std::span(&*columns[k], 1));
+            if (w.empty()) continue;
+            if (!counts[k]++) first[k] = w.front();
+        }
+    }
+    std::vector<std::string> warnings;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (counts[k])
+            warnings.push_back(names[k] + " drawn with a warning in " + std::to_string(counts[k]) + " of " +
+                               std::to_string(setup.last - setup.first) + " samples, the first: " + first[k]);
+    return warnings;
+}
+
 // Runs the samples of setup into the tally with a progress line.
 void RunInto(const design::UncertaintySetup& setup, design::SampleTally& tally) {
     tally = {};
@@ -268,6 +299,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     if (!setup) return kUsageError;
     const calc::InputTexts base = setup->base;
     PrintWarnings(design::InputWarnings(base, StudyColumns()));
+    PrintWarnings(DrawnWarnings(*setup));
     Out out(stdout);
     TellFit(dust, options.format, out);
     if (options.converge) {
@@ -324,6 +356,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     const std::uint64_t count = setup.last - setup.first;
 
     std::vector<std::string> warnings = design::InputWarnings(base, StudyColumns());
+    for (std::string& w : DrawnWarnings(setup)) warnings.push_back(std::move(w));
     PrintWarnings(warnings);
     std::optional<ConvergedSamples> converged;
     if (options.converge) {
@@ -354,6 +387,12 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
 
     const design::TrialResult nominal = design::RunTrial(setup.base, pool);
     const std::optional<double> nominalTotal = FullTotal(nominal);
+    // The nominal design warns as a plain run of it would.
+    if (nominalTotal && nominal.coverage)
+        if (auto tail = design::TailWarning(setup.base, {*nominal.coverage, nominal.lastDiameter}, *nominalTotal)) {
+            warnings.push_back("at the nominal design: " + std::move(*tail));
+            PrintWarnings(std::span(&warnings.back(), 1));
+        }
     const EmissionReport nominalEmission = EmissionOf(options, nominalTotal);
     const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
     if (setup.fit &&

@@ -72,6 +72,12 @@ std::optional<Distribution> ParseDistribution(std::string_view text, std::string
             error = std::string(form) + " with numbers such as 0.5 or 1e-3, not '" + std::string(parts[i + 1]) + "'";
             return std::nullopt;
         }
+        // Draws, their differences and statistics, and 1000 x a loading stay finite.
+        if (std::fabs(*v) > kLargestParameter) {
+            error = std::string(form) + " with numbers of at most 1e300 in size ('" + std::string(parts[i + 1]) +
+                    "' is larger)";
+            return std::nullopt;
+        }
         *values[i] = *v;
     }
     switch (d.kind) {
@@ -113,6 +119,8 @@ double Draw(const Distribution& d, std::mt19937_64& generator, std::uint64_t& re
         ++redraws;
     }
 }
+
+double HighestDraw(const Distribution& d) { return Quantile(d, 1 - 0x1p-53); }
 
 double Percentile(const Distribution& d, double p) {
     if (d.kind == DistributionKind::Normal && d.b > 0) {

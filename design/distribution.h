@@ -21,8 +21,13 @@ struct Distribution {
     double a = 0, b = 0, c = 0;
 };
 
+// The largest size of a distribution's numbers: draws of at most 1e300 in
+// size and their differences stay finite (the largest double is 1.8e308).
+inline constexpr double kLargestParameter = 1e300;
+
 // "uniform:LOW:HIGH", "normal:MEAN:SD" or "triangular:LOW:MODE:HIGH", each
-// number a whole finite text. On failure, nullopt and what was expected.
+// number a whole finite text of at most kLargestParameter in size. On
+// failure, nullopt and what was expected.
 std::optional<Distribution> ParseDistribution(std::string_view text, std::string& error);
 
 // The generator of one sample: seeded by (seed, sample) alone.
@@ -34,6 +39,10 @@ double UniformShare(std::mt19937_64& generator);
 // A draw. A normal draw at or below zero is drawn again, each time counted
 // in redraws.
 double Draw(const Distribution& d, std::mt19937_64& generator, std::uint64_t& redraws);
+
+// The largest value a draw can take (the share closest to 1 that
+// UniformShare gives).
+double HighestDraw(const Distribution& d);
 
 // The value below which the share p of the draws falls; for a normal, of the
 // draws as made, above zero.

@@ -13,6 +13,12 @@ std::optional<double> ReadPositive(std::string_view text) {
     return value;
 }
 
+std::optional<double> ReadInlet(std::string_view text) {
+    const std::optional<double> value = ReadPositive(text);
+    if (!value || *value > kMostInlet) return std::nullopt;
+    return value;
+}
+
 long double DescribedShare() { return std::sqrt(2.0L * 3.14159265358979323846264338327950288L / 6.2832L); }
 
 double OutletOf(double inlet, double etaTotal) {

@@ -17,6 +17,12 @@ namespace design {
 // whole text a finite number above zero; nullopt otherwise.
 std::optional<double> ReadPositive(std::string_view text);
 
+// The largest inlet loading read, g/m³: a tonne of dust in a cubic metre of
+// gas is no gas, and far below it the outlet, 1000 x the loading, stays finite.
+inline constexpr double kMostInlet = 1e6;
+// An inlet loading: as ReadPositive, and at most kMostInlet.
+std::optional<double> ReadInlet(std::string_view text);
+
 // The share of all the dust that the density describes: its integral over
 // every diameter, sqrt(2 pi / 6.2832) = 1 - 1.17e-6 (the density divides by
 // sqrt(6.2832), not sqrt(2 pi)).

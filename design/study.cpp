@@ -1,6 +1,7 @@
 #include "design/study.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -35,14 +36,16 @@ struct Slot {
 
 // Runs or solves one design, adding its results to its fields.
 // The converged_ columns: the settings chosen and the estimates there.
+// A number the arithmetic did not give is an empty field (null in JSON).
 void PushConverged(std::vector<std::string>& out, const ConvergeResult& c) {
+    const auto number = [](double v) { return std::isfinite(v) ? NumberText(v) : std::string(); };
     out.push_back(c.settings.maxDiameter);
     out.push_back(c.settings.step);
     out.push_back(c.settings.tolerance);
-    out.push_back(NumberText(c.tail));
-    out.push_back(NumberText(c.stepChange));
+    out.push_back(number(c.tail));
+    out.push_back(number(c.stepChange));
     out.push_back(std::to_string(c.runs));
-    out.push_back(c.ok ? NumberText(c.bound) : "");
+    out.push_back(c.ok ? number(c.bound) : "");
 }
 
 // The outlet and meets columns of a full-precision total and its bound
@@ -291,15 +294,25 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
     CsvReader reader(in);
     CsvRecord record;
     if (!reader.Next(record)) {
-        message(LinePrefix(reader.Line()) + "the study is empty: a header line of input option names is expected");
+        // No line of it is at fault: it has none but empty ones.
+        message("the study is empty: a header line of input option names is expected");
         summary.badLines = 1;
+        summary.noHeader = true;
         return summary;
     }
 
     StudyLayout layout;
-    if (const std::optional<std::string> error = ReadStudyHeader(record.fields, setup.columns, layout)) {
-        message(LinePrefix(record.line) + *error);
+    std::optional<std::string> headerError = ReadStudyHeader(record.fields, setup.columns, layout);
+    if (!headerError && setup.fittedDust)
+        for (const std::string& name : layout.names)
+            if (name == "median" || name == "sigma")
+                headerError = "the column " + calc::Quoted(name) +
+                              " is given by --size-analysis, which gives the median and sigma: leave out the "
+                              "columns median and sigma";
+    if (headerError) {
+        message(LinePrefix(record.line) + *headerError);
         summary.badLines = 1;
+        summary.noHeader = true;
         return summary;
     }
     const auto column = [&](std::string_view name) -> std::optional<std::size_t> {
@@ -339,6 +352,32 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
         std::vector<std::string> own(layout.names.size());
         for (std::size_t i = 0; i < fields && i < f.size(); ++i)
             if (layout.input[i]) own[*layout.input[i]] = decimalComma ? PointDecimal(f[i]) : std::move(f[i]);
+        // A line a study wrote invalid stays so, with its message (its line's
+        // number told anew).
+        if (error.empty() && layout.statusField && *layout.statusField < f.size() &&
+            f[*layout.statusField] == "invalid") {
+            std::string was = layout.errorField && *layout.errorField < f.size() ? f[*layout.errorField] : "";
+            if (was.starts_with("line ")) {
+                const std::size_t colon = was.find(": ");
+                if (colon != std::string::npos &&
+                    std::all_of(was.begin() + 5, was.begin() + static_cast<std::ptrdiff_t>(colon),
+                                [](char c) { return c >= '0' && c <= '9'; }))
+                    was.erase(0, colon + 2);
+            }
+            error = was.empty() ? "the line was written with the status invalid; the line does not run" : was;
+        }
+        // Written with a decimal comma in the spreadsheet kind, a comma-separated
+        // line's "2,47" would read back as 2.47, not as the text that ran.
+        if (error.empty() && setup.decimalCommaOutput && reader.Separator() == ',')
+            for (const std::string& text : own)
+                if (PointDecimal(text) != text) {
+                    error = calc::Quoted(text) +
+                            " has a decimal comma, but in a comma-separated file the point is the only decimal "
+                            "separator, and the csv-decimal-comma output would read back as " +
+                            calc::Quoted(PointDecimal(text)) +
+                            ": write it with a point, or separate the fields with semicolons; the line does not run";
+                    break;
+                }
         // A line's own inlet or limit, else the command line's.
         Slot extra;
         extra.emission = emission;
@@ -346,10 +385,11 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
                               std::string_view name, const char* unit, std::optional<double>& value) {
             const std::string text = at && !own[*at].empty() ? own[*at] : given.value_or("");
             if (text.empty() || !error.empty()) return;
-            value = ReadPositive(text);
+            const bool inlet = name == kInletColumn;
+            value = inlet ? ReadInlet(text) : ReadPositive(text);
             if (!value)
-                error = "the " + std::string(name) + " " + calc::Quoted(text) + " is not a number above 0 (" + unit +
-                        "); the line does not run";
+                error = "the " + std::string(name) + " " + calc::Quoted(text) + " is not a number above 0" +
+                        (inlet ? " and at most 1e6" : "") + " (" + unit + "); the line does not run";
         };
         read(inletColumn, setup.inlet, kInletColumn, "g/m³", extra.inlet);
         read(limitColumn, setup.limit, kLimitColumn, "mg/m³", extra.limit);

@@ -45,6 +45,12 @@ struct StudySetup {
     // otherwise than written, or a value without meaning, makes the line
     // invalid (design/inputcheck.h).
     bool asTyped = false;
+    // The median and sigma come from a fitted size analysis: the columns
+    // median and sigma are refused, as the options are.
+    bool fittedDust = false;
+    // The output is csv-decimal-comma: a comma-separated line's text with a
+    // decimal comma, which would read back with a point, makes it invalid.
+    bool decimalCommaOutput = false;
 };
 
 // The lines after the header of a study's text, for splitting it into shards.
@@ -54,6 +60,7 @@ struct StudySummary {
     std::uint64_t designs = 0;     // lines run
     std::uint64_t badLines = 0;    // lines not run (and a bad header or an empty file)
     std::uint64_t unfinished = 0;  // designs that ended on a page or a fault, or found no answer
+    bool noHeader = false;         // the study is empty or its header cannot be read: nothing ran
     bool Ok() const { return badLines == 0 && unfinished == 0; }
 };
 

@@ -47,6 +47,8 @@ std::optional<std::string> ReadStudyHeader(std::vector<std::string> names, std::
         }
         if (!column) {
             if (IsResultColumn(name)) {
+                if (name == "status") layout.statusField = layout.input.size();
+                if (name == "error") layout.errorField = layout.input.size();
                 layout.input.emplace_back();
                 continue;
             }

@@ -29,6 +29,9 @@ struct StudyLayout {
     std::vector<std::string> names;                 // the input columns, in order
     std::vector<std::optional<calc::Input>> boxes;  // and their boxes; none for inlet and limit
     std::vector<std::optional<std::size_t>> input;  // for each field, its input column; none for a result column
+    // The fields of the result columns status and error, when the header
+    // names them: a line a study wrote invalid reads back invalid.
+    std::optional<std::size_t> statusField, errorField;
 };
 
 // The layout the header's fields give (a trailing empty field ignored), or the

@@ -211,7 +211,7 @@ TEST(BatchProgram, AFaultEndsTheRunAndIsReportedWithTheOutput) {
         args.insert(args.end(), {"--format", "json"});
         const Result r = RunBatch(args);
         EXPECT_EQ(r.status, 3) << c.args[0] << " " << c.args[1];
-        EXPECT_EQ(Unwarned(r.err), c.message + "\n");
+        EXPECT_EQ(Unwarned(r.err), "esp-batch: " + c.message + "\n");
         const QJsonObject o = Json(r);
         EXPECT_EQ(Text(o["error"]), c.message);
         EXPECT_TRUE(o["page"].isNull());
@@ -220,7 +220,7 @@ TEST(BatchProgram, AFaultEndsTheRunAndIsReportedWithTheOutput) {
 
         const Result table = RunBatch(c.args);
         EXPECT_EQ(table.status, 3);
-        EXPECT_EQ(Unwarned(table.err), c.message + "\n");
+        EXPECT_EQ(Unwarned(table.err), "esp-batch: " + c.message + "\n");
         EXPECT_TRUE(table.out.ends_with("\nTotal efficiency: \n")) << table.out;
     }
 }
@@ -285,7 +285,7 @@ TEST(BatchProgram, GraphChoicesReachTheWindow) {
     const QJsonObject z = Json(zero);
     EXPECT_EQ(z["xmax"].toInt(), 0);
     EXPECT_FALSE(z["error"].isNull());
-    EXPECT_EQ(Unwarned(zero.err), Text(z["error"]) + "\n");
+    EXPECT_EQ(Unwarned(zero.err), "esp-batch: " + Text(z["error"]) + "\n");
     EXPECT_EQ(z["rows"].toArray().size(), 1);  // the sweep itself completed
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -248,6 +249,72 @@ TEST(Study, ShardsOfAStudyAddUpToTheWholeAndLinesCarryTheirInletAndLimit) {
     EXPECT_EQ(std::stod(f[9]), alone["outlet"].toDouble());
     EXPECT_EQ(f[10], alone["meets"].toBool() ? "true" : "false");
     EXPECT_NE(r.err.find("line 12: the inlet '0' is not a number above 0"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The percentile p of values by linear interpolation between the ordered
+// values (rank (n - 1) p), the common "type 7" definition.
+double Type7(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const double rank = (static_cast<double>(values.size()) - 1) * p;
+    const std::size_t below = static_cast<std::size_t>(std::floor(rank));
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (rank - static_cast<double>(below)) * (values[above] - values[below]);
+}
+
+// The summary's statistics worked out here from the samples it lists: the
+// share meeting the limit with its Wilson score interval at 95 %, the
+// mean, the standard deviation and the percentiles of the totals.
+TEST(Vary, TheSummaryIsTheStatisticsOfTheSamplesListed) {
+    const std::vector<std::string> vary = Counted({"--vary", "kw=uniform:0.4:0.6", "--vary", "field=normal:100:40",
+                                                   "--inlet", "10", "--limit", "9000", "--samples", "80"});
+    std::vector<std::string> csv = vary, json = vary;
+    csv.insert(csv.end(), {"--format", "csv"});
+    json.insert(json.end(), {"--format", "json"});
+    const std::vector<std::string> lines = Lines(RunBatch(csv).out, "\r\n");
+    ASSERT_EQ(lines.size(), 81u);
+    std::vector<double> totals;
+    int meets = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> f(1);
+        for (char ch : lines[i])
+            if (ch == ',')
+                f.emplace_back();
+            else
+                f.back().push_back(ch);
+        ASSERT_EQ(f.size(), 6u) << lines[i];
+        totals.push_back(std::stod(f[3]));
+        meets += std::stod(f[4]) <= 9000;
+    }
+    ASSERT_GT(meets, 0);
+    ASSERT_LT(meets, 80);
+
+    const QJsonObject u = Json(RunBatch(json))["uncertainty"].toObject();
+    const double n = 80, p = meets / n, z = 1.959963984540054;
+    EXPECT_EQ(u["meets_count"].toInt(), meets);
+    EXPECT_DOUBLE_EQ(u["meets_probability"].toDouble(), p);
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z / (1 + z * z / n) * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n));
+    const QJsonArray interval = u["meets_interval"].toArray();
+    // The statistics are written to six significant digits.
+    const auto six = [](double written, double worked) { EXPECT_NEAR(written, worked, 5e-6 * std::fabs(worked)); };
+    six(interval[0].toDouble(), centre - half);
+    six(interval[1].toDouble(), centre + half);
+
+    double sum = 0;
+    for (double t : totals) sum += t;
+    const double mean = sum / n;
+    double squares = 0;
+    for (double t : totals) squares += (t - mean) * (t - mean);
+    const QJsonObject total = u["total"].toObject();
+    six(total["mean"].toDouble(), mean);
+    six(total["sd"].toDouble(), std::sqrt(squares / (n - 1)));
+    six(total["p5"].toDouble(), Type7(totals, 0.05));
+    six(total["p50"].toDouble(), Type7(totals, 0.5));
+    six(total["p95"].toDouble(), Type7(totals, 0.95));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/textbits.h"
 #include "tests/batch/runbatch.h"
 
 namespace {
@@ -251,6 +252,35 @@ TEST(Converge, AStudyGainsTheSettingsOfEachDesign) {
               "length,total,coverage,rows,status,error,warnings,converged_max_diameter,converged_step,"
               "converged_tolerance,converged_tail,converged_step_change,converged_runs,converged_bound");
     EXPECT_NE(lines[2].find(",completed,,,"), std::string::npos) << lines[2];
+    // Each line as the converged run of its design alone gives it: the same
+    // settings, estimates and bound; and a plain run at those settings the
+    // same total.
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> f(1);
+        for (char ch : lines[i])
+            if (ch == ',')
+                f.emplace_back();
+            else
+                f.back().push_back(ch);
+        ASSERT_EQ(f.size(), 14u) << lines[i];
+        const Result alone =
+            RunBatch({"--median", "8", "--sigma", "2.5", "--length", f[0], "--converge", "--format", "json"});
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const QJsonObject j = Json(alone);
+        const QJsonObject c = j["converged"].toObject();
+        EXPECT_EQ(f[1], std::string(calc::TrimBlanks(Text(j["total"]))));
+        EXPECT_EQ(f[7], Text(c["max_diameter"]));
+        EXPECT_EQ(f[8], Text(c["step"]));
+        EXPECT_EQ(f[9], Text(c["tolerance"]));
+        EXPECT_EQ(std::stod(f[10]), c["tail"].toDouble());
+        EXPECT_EQ(std::stod(f[11]), c["step_change"].toDouble());
+        EXPECT_EQ(f[12], std::to_string(c["runs"].toInt()));
+        EXPECT_EQ(std::stod(f[13]), c["bound"].toDouble());
+        EXPECT_LE(c["bound"].toDouble(), 0.01 * (1 - j["total_value"].toDouble()));
+        const Result plain = RunBatch({"--median", "8", "--sigma", "2.5", "--length", f[0], "--max-diameter", f[7],
+                                       "--step", f[8], "--tolerance", f[9], "--format", "json"});
+        EXPECT_EQ(Json(plain)["total_value"].toDouble(), j["total_value"].toDouble()) << f[0];
+    }
 }
 
 }  // namespace

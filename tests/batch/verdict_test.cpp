@@ -21,9 +21,8 @@ using runbatch::RunBatch;
 using runbatch::Text;
 
 // A coal boiler's fly ash in a precipitator of 350 kV/m.
-const std::vector<std::string> kFlyAsh = {"--median",    "7.49", "--sigma",        "2.31", "--field",
-                                          "350",         "--spacing", "0.2",       "--viscosity", "2.4",
-                                          "--gas-velocity", "1.1"};
+const std::vector<std::string> kFlyAsh = {"--median",  "7.49", "--sigma",     "2.31", "--field",        "350",
+                                          "--spacing", "0.2",  "--viscosity", "2.4",  "--gas-velocity", "1.1"};
 
 std::vector<std::string> FlyAsh(std::vector<std::string> more) {
     more.insert(more.begin(), kFlyAsh.begin(), kFlyAsh.end());
@@ -75,9 +74,8 @@ TEST(Verdict, AConvergedTotalCarriesItsBoundAndAVerdictHoldsForAllOfIt) {
         else
             EXPECT_EQ(j["meets"].toBool(), std::string(k.verdict) == "meets");
     }
-    const runbatch::Result open =
-        RunBatch(FlyAsh({"--length", "43", "--converge", "--inlet", "22", "--limit",
-                         QString::number(outlet, 'g', 17).toStdString()}));
+    const runbatch::Result open = RunBatch(FlyAsh(
+        {"--length", "43", "--converge", "--inlet", "22", "--limit", QString::number(outlet, 'g', 17).toStdString()}));
     EXPECT_NE(open.out.find("undecided: "), std::string::npos) << open.out;
     EXPECT_NE(open.out.find("against the limit; tighten --converge-tolerance"), std::string::npos) << open.out;
 }
@@ -86,8 +84,8 @@ TEST(Verdict, ANearPerfectPrecipitatorConvergesToTheFloorAndEmitsNothing) {
     const runbatch::Result r = RunBatch(FlyAsh({"--length", "600", "--converge", "--inlet", "100", "--limit", "5"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("the floor of the arithmetic"), std::string::npos) << r.out;
-    const QJsonObject j = Json(
-        RunBatch(FlyAsh({"--length", "600", "--converge", "--inlet", "100", "--limit", "5", "--format", "json"})));
+    const QJsonObject j =
+        Json(RunBatch(FlyAsh({"--length", "600", "--converge", "--inlet", "100", "--limit", "5", "--format", "json"})));
     EXPECT_TRUE(j["converged"].toObject()["floor"].toBool());
     EXPECT_LT(j["outlet"].toDouble(), 0.01);  // not the 0.12 mg/m³ the density's missing share would make
     EXPECT_EQ(Text(j["verdict"]), "meets");
@@ -108,20 +106,19 @@ TEST(Verdict, ACoarseStepIsToldWithoutConverging) {
         RunBatch(FlyAsh({"--length", "61.76", "--max-diameter", "2000", "--step", "0.03125"}));
     EXPECT_FALSE(Warns(fine, "moves the total")) << fine.err;
     // A solve warns about the step at its answer.
-    const runbatch::Result solve =
-        RunBatch(FlyAsh({"--solve", "length", "--length", "50", "--max-diameter", "2000", "--step", "1", "--inlet",
-                         "22", "--limit", "20"}));
+    const runbatch::Result solve = RunBatch(FlyAsh({"--solve", "length", "--length", "50", "--max-diameter", "2000",
+                                                    "--step", "1", "--inlet", "22", "--limit", "20"}));
     EXPECT_TRUE(Warns(solve, "moves the total by about")) << solve.err;
 }
 
 TEST(Verdict, ACalibratedKwAboveOneIsToldAsOutsideItsRange) {
     // The plant collected more than the model can at full drift velocity.
-    const runbatch::Result r = RunBatch(FlyAsh({"--length", "20", "--max-diameter", "200", "--step", "0.25",
-                                                "--solve", "kw", "--target", "0.999"}));
+    const runbatch::Result r = RunBatch(
+        FlyAsh({"--length", "20", "--max-diameter", "200", "--step", "0.25", "--solve", "kw", "--target", "0.999"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Warns(r, "is above 1, outside the physical range")) << r.err;
-    const runbatch::Result inside = RunBatch(FlyAsh({"--length", "20", "--max-diameter", "200", "--step", "0.25",
-                                                     "--solve", "kw", "--target", "0.9"}));
+    const runbatch::Result inside = RunBatch(
+        FlyAsh({"--length", "20", "--max-diameter", "200", "--step", "0.25", "--solve", "kw", "--target", "0.9"}));
     EXPECT_FALSE(Warns(inside, "outside the physical range")) << inside.err;
 }
 

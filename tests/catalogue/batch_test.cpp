@@ -74,7 +74,7 @@ TEST_P(BatchCatalogue, GivesItsStatusMessagePageAndRow) {
         EXPECT_EQ(r.err, "");
     } else {
         EXPECT_EQ(r.json["error"].toString().toStdString(), c.message);
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.err, "esp-batch: " + c.message + "\n");
     }
     if (c.page == catalogue::Page::None)
         EXPECT_TRUE(r.json["page"].isNull());

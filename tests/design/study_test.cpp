@@ -25,6 +25,15 @@ struct Printed {
     design::StudySummary summary;
 };
 
+// A solve of the length for a total of 0.9, to three digits.
+design::SolveRequest LengthTo90() {
+    design::SolveRequest r;
+    r.input = design::FindSolvable("length");
+    r.targetText = "0.9";
+    r.digits = 3;
+    return r;
+}
+
 Printed Study(const std::string& csv, int jobs, std::optional<design::SolveRequest> solve = {}) {
     std::istringstream in(csv);
     design::StudySetup setup{
@@ -210,12 +219,14 @@ TEST(Study, DecimalCommasBecomePoints) {
 }
 
 // The study's own output, as a spreadsheet set to a decimal comma saves it,
-// reads back as a study of the same designs; its result fields are ignored.
+// reads back as a study of the same designs; its result fields are ignored,
+// but a line written invalid stays invalid with its message.
 TEST(Study, ItsOwnOutputReadsBack) {
     struct Case {
         const char* saved;
-        const char* designs;
+        const char* designs;  // the lines that run
         bool solving;
+        const char* invalid = nullptr;  // the last line read back, when written invalid
     };
     const Case cases[] = {
         {"\xEF\xBB\xBF"
@@ -223,7 +234,7 @@ TEST(Study, ItsOwnOutputReadsBack) {
          "100;15;0,12097;0,99955026921762979;200;completed;;\r\n"
          "150;30,5;0,41187;0,5;200;completed;;\"the table counts 50,0 %; raise --max-diameter\"\r\n"
          "1,5e2;;;;;invalid;line 4: 1 fields, but the header names 8;\r\n",
-         "field,length\n100,15\n150,30.5\n1.5e2,\n", false},
+         "field,length\n100,15\n150,30.5\n", false, "1.5e2|||||invalid|line 4: 1 fields, but the header names 8|"},
         {"\xEF\xBB\xBF"
          "max-diameter;step;length;value;total;neighbour;neighbour_total;coverage;status;error;"
          "outlet;meets;converged_max_diameter;converged_step;converged_tolerance;converged_tail;"
@@ -233,10 +244,17 @@ TEST(Study, ItsOwnOutputReadsBack) {
     };
     for (const Case& c : cases) {
         std::optional<design::SolveRequest> solve;
-        if (c.solving) solve = design::SolveRequest{design::FindSolvable("length"), "0.9", 3};
+        if (c.solving) solve = LengthTo90();
         const Printed back = Study(c.saved, 2, solve);
-        EXPECT_EQ(back.lines, Study(c.designs, 1, solve).lines) << c.saved;
-        EXPECT_TRUE(back.messages.empty()) << back.messages.front();
+        std::vector<std::string> expected = Study(c.designs, 1, solve).lines;
+        if (c.invalid) {
+            expected.push_back(c.invalid);
+            ASSERT_EQ(back.messages.size(), 1u);
+            EXPECT_EQ(back.messages[0], "line 4: 1 fields, but the header names 8");
+        } else {
+            EXPECT_TRUE(back.messages.empty()) << back.messages.front();
+        }
+        EXPECT_EQ(back.lines, expected) << c.saved;
     }
     for (bool solving : {false, true})
         for (const std::string& name : design::ResultHeader(solving)) EXPECT_TRUE(design::IsResultColumn(name)) << name;
@@ -248,11 +266,11 @@ TEST(Study, BadHeadersAndEmptyInputRunNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"", "line 1: the study is empty: a header line of input option names is expected"},
-        {"\n\n", "line 3: the study is empty: a header line of input option names is expected"},
+        {"", "the study is empty: a header line of input option names is expected"},
+        {"\n\n", "the study is empty: a header line of input option names is expected"},
         {"median,graph\n2,0\n", "line 1: unknown column 'graph'; the columns are input options: median sigma"},
         {"\nmedian,median\n2,3\n", "line 2: the column 'median' is named twice"},
-        {"\xEF\xBB\xBF\r\n", "line 2: the study is empty: a header line of input option names is expected"},
+        {"\xEF\xBB\xBF\r\n", "the study is empty: a header line of input option names is expected"},
         {"median;graph;\n2;0\n", "line 1: unknown column 'graph'; the columns are input options: median sigma"},
         {"median;;sigma\n2;;0\n", "line 1: unknown column ''; the columns are input options: median sigma"},
     };
@@ -262,6 +280,7 @@ TEST(Study, BadHeadersAndEmptyInputRunNothing) {
         ASSERT_EQ(p.messages.size(), 1u) << c.csv;
         EXPECT_EQ(p.messages[0].rfind(c.message, 0), 0u) << p.messages[0];
         EXPECT_FALSE(p.summary.Ok());
+        EXPECT_TRUE(p.summary.noHeader) << c.csv;
     }
 }
 
@@ -304,7 +323,7 @@ TEST(Study, SolvesEachDesignWhenAsked) {
         "20,0.5,15\n"
         "20,0.5,1\n"
         "2,2,15\n",
-        2, design::SolveRequest{design::FindSolvable("length"), "0.9", 3});
+        2, LengthTo90());
     ASSERT_EQ(p.lines.size(), 4u);
     EXPECT_EQ(p.lines[0],
               "max-diameter|step|length|value|total|neighbour|neighbour_total|coverage|status|error|warnings");
@@ -313,6 +332,19 @@ TEST(Study, SolvesEachDesignWhenAsked) {
     EXPECT_NE(p.lines[1].find("|solved|"), std::string::npos);
     EXPECT_NE(p.lines[3].find("||||0.5000052702131826|no answer|the table counts 50.0 %"), std::string::npos);
     EXPECT_EQ(p.summary.unfinished, 1u);
+    // The answer and its neighbour lie on either side of the target, and a
+    // plain run at each length gives the total the line states.
+    std::vector<std::string> f;
+    std::istringstream line(p.lines[1]);
+    for (std::string field; std::getline(line, field, '|');) f.push_back(field);
+    ASSERT_GE(f.size(), 9u) << p.lines[1];
+    const double total = std::stod(f[4]), neighbourTotal = std::stod(f[6]);
+    EXPECT_GE(total, 0.9) << p.lines[1];
+    EXPECT_LT(neighbourTotal, 0.9) << p.lines[1];
+    const Printed runs = Study("max-diameter,step,length\n20,0.5," + f[3] + "\n20,0.5," + f[5] + "\n", 1);
+    ASSERT_EQ(runs.lines.size(), 3u);
+    EXPECT_NE(runs.lines[1].find("|" + f[4] + "|"), std::string::npos) << runs.lines[1] << " against " << p.lines[1];
+    EXPECT_NE(runs.lines[2].find("|" + f[6] + "|"), std::string::npos) << runs.lines[2] << " against " << p.lines[1];
 }
 
 TEST(CsvReader, TheHeaderSettlesTheSeparator) {
