@@ -125,12 +125,21 @@ private:
     std::uint64_t designs_ = 0;
 };
 
+// The solve the options ask for.
+design::SolveRequest RequestOf(const Options& options) {
+    design::SolveRequest request;
+    request.input = design::FindSolvable(*options.solve);
+    request.targetText = *options.target;
+    request.digits = options.digits;
+    request.limit = LimitGoalOf(options);
+    return request;
+}
+
 }  // namespace
 
 int SolveCommand(const Options& options, const FittedDust* dust) {
     calc::InputTexts base = BaseTexts(options);
-    design::SolveRequest request{design::FindSolvable(*options.solve), *options.target, options.digits};
-    request.limit = LimitGoalOf(options);
+    design::SolveRequest request = RequestOf(options);
     design::SolveAnswer answer;
     std::optional<design::ConvergeResult> converged;
     {
@@ -241,8 +250,7 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     TellFit(dust, Format::Csv, out);
     std::optional<design::SolveRequest> solve;
     if (options.solve) {
-        solve = design::SolveRequest{design::FindSolvable(*options.solve), *options.target, options.digits};
-        solve->limit = LimitGoalOf(options);
+        solve = RequestOf(options);
     }
     design::StudySetup setup{BaseTexts(options), StudyColumns(), solve,        options.jobs,
                              std::nullopt,       options.inlet,  options.limit};

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -115,6 +118,7 @@ std::string ReadSamples(const std::vector<std::pair<std::string, std::istream*>>
                        (inlet ? "inlet give '" + expected + "'" : "no --inlet give none") + ": give the run's --inlet";
             tally.Add(*number - 1, completed, total.value_or(0), outlet, meets, s.redraws);
         }
+        if (in->bad()) return file + ": could not be read to its end";
         if (r.unclosedQuote) return file + ": line " + std::to_string(r.line) + ": a quoted field is not closed";
     }
     if (!headed && inputs.size()) return inputs.front().first + ": no samples, not even their header";
@@ -148,6 +152,10 @@ int SummarizeCommand(const Options& options, const FittedDust* dust) {
                 inputs.emplace_back("standard input", &std::cin);
                 continue;
             }
+            // A folder opens, but reading it fails inside the stream: say so before.
+            std::error_code folderError;
+            if (std::filesystem::is_directory(name, folderError))
+                return UsageError(name + ": " + std::strerror(EISDIR));
             files.push_back(std::make_unique<std::ifstream>(name, std::ios::binary));
             if (!*files.back()) return UsageError(name + ": cannot be read");
             inputs.emplace_back(name, files.back().get());

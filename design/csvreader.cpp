@@ -1,5 +1,6 @@
 #include "design/csvreader.h"
 
+#include <ios>
 #include <sstream>
 
 namespace design {
@@ -8,13 +9,21 @@ bool CsvReader::Next(CsvRecord& record) {
     record.fields.clear();
     record.unclosedQuote = false;
     std::streambuf& in = *in_.rdbuf();
-    if (!started_) {
-        started_ = true;
-        return ReadFirst(in, record);
+    // A file buffer throws when the system cannot read (a folder, a failing
+    // disk): the input ends there, and the stream says it is bad.
+    try {
+        if (!started_) {
+            started_ = true;
+            return ReadFirst(in, record);
+        }
+        if (!SkipEmptyLines(in)) return false;
+        ReadFields(in, record);
+        return true;
+    } catch (const std::ios_base::failure&) {
+        in_.setstate(std::ios::badbit);
+        record.fields.clear();
+        return false;
     }
-    if (!SkipEmptyLines(in)) return false;
-    ReadFields(in, record);
-    return true;
 }
 
 bool CsvReader::SkipEmptyLines(std::streambuf& in) {

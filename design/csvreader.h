@@ -22,7 +22,8 @@ struct CsvRecord {
 class CsvReader {
 public:
     explicit CsvReader(std::istream& in) : in_(in) {}
-    // The next record; false at the end of the input. Empty lines are skipped.
+    // The next record; false at the end of the input, or where it could not
+    // be read (the stream then bad). Empty lines are skipped.
     bool Next(CsvRecord& record);
     // The line after the last one read.
     std::uint64_t Line() const { return line_; }

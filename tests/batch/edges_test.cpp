@@ -103,6 +103,10 @@ TEST(Edges, EachCaseExitsWithItsStatusAndMessage) {
         // A folder for a study or a size analysis.
         {{"--study", "folder"}, {}, 2, "esp-batch: folder: Is a directory"},
         {{"--size-analysis", "folder"}, {}, 2, "Is a directory"},
+        {{"--vary", "kw=uniform:0.4:0.6", "--samples", "3", "--summarize", "folder"},
+         {},
+         2,
+         "esp-batch: folder: Is a directory"},
         // Tolerances below what the sums resolve.
         {{"--converge", "--converge-tolerance", "1e-12", "--format", "json"},
          {},
