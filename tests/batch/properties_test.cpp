@@ -76,8 +76,8 @@ TEST(Properties, ShardsJoinedEqualTheWhole) {
         Joined(kCounted, {"--study", study, "--format", "csv"}),
         Joined(kCounted, {"--study", study, "--format", "json"}),
         Joined(kCounted, {"--study", study, "--format", "csv-decimal-comma"}),
-        Joined(kCounted, {"--vary", "kw=uniform:0.3:0.7", "--vary", "field=normal:120:20", "--samples", "17",
-                          "--seed", "5", "--format", "csv"}),
+        Joined(kCounted, {"--vary", "kw=uniform:0.3:0.7", "--vary", "field=normal:120:20", "--samples", "17", "--seed",
+                          "5", "--format", "csv"}),
         Joined(kCounted, {"--vary", "kw=normal:0.5:0.2", "--inlet", "10", "--limit", "2000", "--samples", "20",
                           "--format", "csv"}),
     };

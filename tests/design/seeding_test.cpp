@@ -59,7 +59,8 @@ TEST(Seeding, DifferentSeedsShareNoDraws) {
     };
     // Seeds one, a few and very far apart; a seed added to the sample's
     // number would make the first pairs share all but a few samples.
-    const Case cases[] = {{1, 2}, {1, 3}, {2, 3}, {1, 11}, {7, 1000}, {0, 1}, {1, 1ull << 32}, {1ull << 32, (1ull << 32) + 1}};
+    const Case cases[] = {{1, 2},    {1, 3}, {2, 3},          {1, 11},
+                          {7, 1000}, {0, 1}, {1, 1ull << 32}, {1ull << 32, (1ull << 32) + 1}};
     for (const Case& c : cases) {
         const std::vector<std::string> a = Draws(c.seedA, kSamples);
         const std::vector<std::string> b = Draws(c.seedB, kSamples);

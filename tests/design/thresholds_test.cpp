@@ -44,10 +44,14 @@ TEST(TailWarningThreshold, WarnsAboveOnePercentOfThePenetrationOnly) {
     };
     const Case cases[] = {
         // dmax far enough out that the tail is below 0.9 % of all the dust.
-        {"2", "2", 20, 0.009L, false, false},  {"2", "2", 20, 0.015L, true, false},
-        {"2", "2", 20, 0.009L, false, true},   {"2", "2", 20, 0.015L, true, true},
-        {"1", "1.5", 4, 0.009L, false, false}, {"1", "1.5", 4, 0.015L, true, false},
-        {"5", "3", 200, 0.009L, false, false}, {"5", "3", 200, 0.015L, true, false},
+        {"2", "2", 20, 0.009L, false, false},
+        {"2", "2", 20, 0.015L, true, false},
+        {"2", "2", 20, 0.009L, false, true},
+        {"2", "2", 20, 0.015L, true, true},
+        {"1", "1.5", 4, 0.009L, false, false},
+        {"1", "1.5", 4, 0.015L, true, false},
+        {"5", "3", 200, 0.009L, false, false},
+        {"5", "3", 200, 0.015L, true, false},
         // 5 % of the penetration: below a threshold of 10 %, above one of 1 %.
         {"2", "2", 8, 0.05L, true, false},
     };
@@ -82,10 +86,10 @@ TEST(StepWarningThreshold, WarnsAboveOnePercentOfThePenetrationOnly) {
         bool againstTarget;
     };
     const Case cases[] = {
-        {0.9, 0.009L, false, false},   {0.9, 0.015L, true, false},   {0.99, 0.009L, false, false},
-        {0.99, 0.015L, true, false},   {0.9999, 0.009L, false, false}, {0.9999, 0.015L, true, false},
-        {0.9, 0.009L, false, true},    {0.9, 0.015L, true, true},    {0.999, 0.009L, false, true},
-        {0.999, 0.015L, true, true},   {0.9, 0.05L, true, false},    {0.999, 0.05L, true, true},
+        {0.9, 0.009L, false, false}, {0.9, 0.015L, true, false},     {0.99, 0.009L, false, false},
+        {0.99, 0.015L, true, false}, {0.9999, 0.009L, false, false}, {0.9999, 0.015L, true, false},
+        {0.9, 0.009L, false, true},  {0.9, 0.015L, true, true},      {0.999, 0.009L, false, true},
+        {0.999, 0.015L, true, true}, {0.9, 0.05L, true, false},      {0.999, 0.05L, true, true},
     };
     const calc::InputTexts texts = testsupport::StoredTexts();
     for (const Case& c : cases) {
@@ -94,8 +98,8 @@ TEST(StepWarningThreshold, WarnsAboveOnePercentOfThePenetrationOnly) {
         const auto warning = design::StepWarning(texts, estimate, c.total, c.againstTarget);
         EXPECT_EQ(warning.has_value(), c.warns)
             << "total " << c.total << (c.againstTarget ? " (target)" : "") << ": estimate " << estimate << " is "
-            << static_cast<double>(c.shareOfPenetration) << " of the penetration "
-            << static_cast<double>(penetration) << (warning ? ": " + *warning : std::string());
+            << static_cast<double>(c.shareOfPenetration) << " of the penetration " << static_cast<double>(penetration)
+            << (warning ? ": " + *warning : std::string());
     }
 }
 
