@@ -11,10 +11,10 @@ namespace batch {
 
 namespace {
 
-std::string ShortText(double v) { return calc::SignificantText(v, 3); }
+std::string ThreeDigits(double v) { return calc::SignificantText(v, 3); }
 
 // A number of the JSON member: null where the arithmetic gave none.
-std::string Member(double v) { return std::isfinite(v) ? design::NumberText(v) : "null"; }
+std::string Member(double v) { return std::isfinite(v) ? calc::ShortestText(v) : "null"; }
 
 std::string Settings(const design::ConvergeSettings& s) {
     return "--max-diameter " + s.maxDiameter + " --step " + s.step + " --tolerance " + s.tolerance;
@@ -24,12 +24,12 @@ std::string Settings(const design::ConvergeSettings& s) {
 
 std::string ConvergeLine(const design::ConvergeResult& c, double tol) {
     const std::string within =
-        c.floor ? "Converged to " + ShortText(design::kConvergeFloor) +
+        c.floor ? "Converged to " + ThreeDigits(design::kConvergeFloor) +
                       " of the dust, the floor of the arithmetic (the penetration is below what it resolves): "
-                : "Converged within " + ShortText(tol) + " of the penetration: ";
+                : "Converged within " + ThreeDigits(tol) + " of the penetration: ";
     return within + Settings(c.settings) + ", bound " + design::BoundText(c.bound) + " (the dust beyond dmax " +
-           ShortText(c.tail) + ", the step " + ShortText(c.stepError) + ", the integration " +
-           ShortText(c.integration) + "; " + std::to_string(c.runs) + " runs)\n";
+           ThreeDigits(c.tail) + ", the step " + ThreeDigits(c.stepError) + ", the integration " +
+           ThreeDigits(c.integration) + "; " + std::to_string(c.runs) + " runs)\n";
 }
 
 std::string NotConvergedText(const design::ConvergeResult& c) {

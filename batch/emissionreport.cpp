@@ -1,6 +1,7 @@
 #include "batch/emissionreport.h"
 
 #include "design/emission.h"
+#include "calc/textbits.h"
 
 namespace batch {
 
@@ -11,10 +12,10 @@ EmissionReport EmissionOf(const Options& options, std::optional<double> etaTotal
 }
 
 std::string EmissionMembers(const EmissionReport& e) {
-    const auto number = [](const std::optional<double>& v) { return v ? design::ShortText(*v) : "null"; };
+    const auto number = [](const std::optional<double>& v) { return v ? calc::ShortestText(*v) : "null"; };
     const std::optional<bool> meets = e.Meets();
     std::string m = "\"outlet\": " + number(e.outlet);
-    if (e.outletBound > 0) m += ",\n  \"outlet_bound\": " + design::ShortText(e.outletBound);
+    if (e.outletBound > 0) m += ",\n  \"outlet_bound\": " + calc::ShortestText(e.outletBound);
     m += ",\n  \"limit\": " + number(e.limit) + ",\n  \"meets\": " + (meets ? (*meets ? "true" : "false") : "null");
     m += ",\n  \"verdict\": " + (e.verdict ? "\"" + std::string(design::VerdictName(*e.verdict)) + "\"" : "null");
     return m;

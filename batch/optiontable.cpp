@@ -280,7 +280,7 @@ const OptionSpec kOptions[] = {
          const auto d = design::ParseDistribution(value.substr(eq + 1), expected);
          if (!d) return "--vary " + name + " takes " + expected + ", not " + Quoted(value.substr(eq + 1));
          if (name == "inlet" && !(design::HighestDraw(*d) <= design::kMostInlet))
-             return "--vary inlet draws loadings up to " + design::ShortText(design::HighestDraw(*d)) +
+             return "--vary inlet draws loadings up to " + calc::ShortestText(design::HighestDraw(*d)) +
                     " g/m³, above the 1e6 an inlet may be, from " + Quoted(value.substr(eq + 1));
          o.vary.push_back({name, *d});
          return {};

@@ -136,7 +136,7 @@ void WriteJson(const Snapshot& s, Out& out, std::string_view lead, std::string_v
     line.assign(t.RowCount() > 1 ? "\n  ],\n" : "],\n");
     line.append("  \"total\": ");
     AppendJsonString(line, s.total);
-    line.append(",\n  \"coverage\": " + (s.coverage ? design::NumberText(*s.coverage) : std::string("null")));
+    line.append(",\n  \"coverage\": " + (s.coverage ? calc::ShortestText(*s.coverage) : std::string("null")));
     line.append(",\n  \"gauge\": " + std::to_string(s.gauge));
     line.append(",\n  \"page\": ");
     if (s.page)

@@ -25,7 +25,7 @@
 #include "design/progress.h"
 #include "design/trial.h"
 #include "design/warnings.h"
-#include "controls/image.h"
+#include "controls/bitmapcanvas.h"
 #include "export/graphfile.h"
 #include "session/session.h"
 #include "tabletext/cellstore.h"
@@ -208,8 +208,8 @@ int RunProgram(int argc, char** argv) {
         for (const std::string& line : *snapshot.page) std::fprintf(stderr, "%s\n", line.c_str());
     std::string jsonTrail =
         "\"total_value\": " +
-        (run.end == calc::RunEnd::Fault ? std::string("null") : design::NumberText(state.etaTotal)) + ",\n  " +
-        "\"step_error\": " + (completed ? design::ShortText(stepError) : std::string("null")) + ",\n  " +
+        (run.end == calc::RunEnd::Fault ? std::string("null") : calc::ShortestText(state.etaTotal)) + ",\n  " +
+        "\"step_error\": " + (completed ? calc::ShortestText(stepError) : std::string("null")) + ",\n  " +
         WarningsMember(warnings) + ",\n  " + InputsMember(texts);
     const double bound = converged ? converged->bound : 0;
     if (converged && completed) snapshot.totalBound = design::BoundText(bound);

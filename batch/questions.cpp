@@ -184,7 +184,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         if (answer.found) {
             PutCsvLine(out, {"solve", "target", "value", "total", "neighbour", "neighbour_total", "coverage"});
             PutCsvLine(out, {name, request.targetText, answer.value, answer.total, answer.neighbour,
-                             answer.neighbourTotal, answer.coverage ? design::NumberText(*answer.coverage) : ""});
+                             answer.neighbourTotal, answer.coverage ? calc::ShortestText(*answer.coverage) : ""});
         }
         break;
     case Format::Json: {
@@ -197,8 +197,8 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         AppendJsonText(json, "total", f ? &answer.total : nullptr);
         AppendJsonText(json, "neighbour", f ? &answer.neighbour : nullptr);
         AppendJsonText(json, "neighbour_total", f ? &answer.neighbourTotal : nullptr);
-        json += ",\n  \"coverage\": " + (answer.coverage ? design::NumberText(*answer.coverage) : "null");
-        json += ",\n  \"step_error\": " + (answer.stepError ? design::ShortText(*answer.stepError) : "null");
+        json += ",\n  \"coverage\": " + (answer.coverage ? calc::ShortestText(*answer.coverage) : "null");
+        json += ",\n  \"step_error\": " + (answer.stepError ? calc::ShortestText(*answer.stepError) : "null");
         AppendJsonText(json, "error", f ? nullptr : &answer.error);
         json += ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(base);
         if (converged) json += ",\n  " + ConvergedMember(*converged);

@@ -17,6 +17,7 @@
 #include "design/csvreader.h"
 #include "design/emission.h"
 #include "design/trial.h"
+#include "calc/textbits.h"
 
 namespace batch {
 
@@ -112,7 +113,7 @@ std::string ReadSamples(const std::vector<std::pair<std::string, std::istream*>>
                 outlet = design::OutletOf(*inlet, *total);
                 if (setup.limit) meets = design::Decide(*outlet, 0, *setup.limit) == design::Verdict::Meets;
             }
-            const std::string expected = outlet ? design::ShortText(*outlet) : "";
+            const std::string expected = outlet ? calc::ShortestText(*outlet) : "";
             if (outletText != expected)
                 return at + "sample " + r.fields[0] + " has the outlet '" + outletText + "' where its total and " +
                        (inlet ? "inlet give '" + expected + "'" : "no --inlet give none") + ": give the run's --inlet";
@@ -170,7 +171,7 @@ int SummarizeCommand(const Options& options, const FittedDust* dust) {
         if (!same)
             return UsageError("sample 1 runs here to " +
                               (first.Completed()
-                                   ? "the total " + design::ShortText(first.trial.etaTotal)
+                                   ? "the total " + calc::ShortestText(first.trial.etaTotal)
                                    : std::string("the status ") + design::StatusName(first.trial.status)) +
                               ", not to what the files hold: give the run's inputs and settings "
                               "(--max-diameter, --step, --tolerance or --converge, ...)");

@@ -23,6 +23,7 @@
 #include "export/graphfile.h"
 #include "export/uncertaintyplot.h"
 #include "tabletext/csv.h"
+#include "calc/textbits.h"
 
 namespace batch {
 
@@ -32,15 +33,15 @@ namespace {
 // as its value, or a statistic of the samples to 6 significant digits.
 std::string Statistic(double v) { return design::StatisticText(v); }
 
-std::string Number(const std::optional<double>& v) { return v ? design::ShortText(*v) : "null"; }
+std::string Number(const std::optional<double>& v) { return v ? calc::ShortestText(*v) : "null"; }
 
 std::string DistributionText(const design::Distribution& d) {
     using design::DistributionKind;
-    const std::string a = design::ShortText(d.a), b = design::ShortText(d.b);
+    const std::string a = calc::ShortestText(d.a), b = calc::ShortestText(d.b);
     switch (d.kind) {
     case DistributionKind::Uniform: return "uniform:" + a + ":" + b;
     case DistributionKind::Normal: return "normal:" + a + ":" + b;
-    case DistributionKind::Triangular: return "triangular:" + a + ":" + b + ":" + design::ShortText(d.c);
+    case DistributionKind::Triangular: return "triangular:" + a + ":" + b + ":" + calc::ShortestText(d.c);
     }
     return {};
 }
@@ -154,8 +155,8 @@ std::string ConvergedSamplesMember(const ConvergedSamples& c) {
         return i ? std::to_string(*i + 1) : std::string("null");
     };
     return "{\"max_diameter\": " + JsonString(c.settings.maxDiameter) + ", \"step\": " + JsonString(c.settings.step) +
-           ", \"tolerance\": " + JsonString(c.settings.tolerance) + ", \"bound\": " + design::ShortText(c.Bound()) +
-           ", \"nominal_bound\": " + design::ShortText(c.nominalBound) +
+           ", \"tolerance\": " + JsonString(c.settings.tolerance) + ", \"bound\": " + calc::ShortestText(c.Bound()) +
+           ", \"nominal_bound\": " + calc::ShortestText(c.nominalBound) +
            ", \"extremes_bound\": " + Number(c.extremesBound) + ", \"lowest_sample\": " + sample(c.lowest) +
            ", \"highest_sample\": " + sample(c.highest) + ", \"reruns\": " + std::to_string(c.reruns) + "}";
 }
@@ -328,8 +329,8 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
                 // written as that of a completed run.
                 std::vector<std::string> line{std::to_string(s.index + 1)};
                 line.insert(line.end(), s.texts.begin(), s.texts.end());
-                line.push_back(s.trial.total.empty() ? "" : design::ShortText(s.trial.etaTotal));
-                line.push_back(s.outlet ? design::ShortText(*s.outlet) : "");
+                line.push_back(s.trial.total.empty() ? "" : calc::ShortestText(s.trial.etaTotal));
+                line.push_back(s.outlet ? calc::ShortestText(*s.outlet) : "");
                 line.push_back(design::StatusName(s.trial.status));
                 PutCsvLine(out, line);
             },
@@ -452,7 +453,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
             t += SpreadLine("Outlet, mg/m³", outlet);
         }
         if (setup.limit)
-            t += "Meets the limit " + design::ShortText(*setup.limit) + " mg/m³: probability " +
+            t += "Meets the limit " + calc::ShortestText(*setup.limit) + " mg/m³: probability " +
                  Statistic(probability) + ", 95 % interval " + Statistic(interval.low) + " to " +
                  Statistic(interval.high) + " (Wilson)\n";
         t += "Sensitivity of the total, each input alone at its 5th and 95th percentile, largest swing first:\n";

@@ -1,7 +1,7 @@
 #pragma once
 // Will it meet the limit: the Monte Carlo of --vary with its summary,
 // sensitivity, CSV lines and shards, and the summary of samples read back
-// (--summarize). No Qt here.
+// (--summarize). Qt Gui only for the picture of --plot.
 
 #include <functional>
 #include <optional>

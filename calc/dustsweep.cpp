@@ -239,7 +239,6 @@ KeptDust::KeptDust(const InputTexts& texts, Workers& pool) {
     steps_.reserve(ExpectedSteps(s));
     end_ = SweepDust(
         s, [this](const DustStep& step) { steps_.push_back(step); }, pool);
-    swept_ = true;
 }
 
 bool KeptDust::Holds(const InputTexts& texts) const {

@@ -54,7 +54,6 @@ public:
     // The dust sweep's own ending: its steps and its first fault.
     const DustEnd& End() const { return end_; }
     const std::vector<DustStep>& Steps() const { return steps_; }
-    bool Swept() const { return swept_; }
     // The memory the kept steps and their drift velocities take.
     std::size_t Bytes() const;
 
@@ -68,7 +67,6 @@ private:
     const double* DriftOf(const CalcState& s) const;
 
     std::array<std::string, kDustInputs.size()> texts_;
-    bool swept_ = false;
     DustEnd end_;
     std::vector<DustStep> steps_;
     // The drift velocities of the last run's field, viscosity and Kw (their

@@ -232,12 +232,6 @@ bool StopAsked(SweepSink& sink) {
 
 }  // namespace
 
-std::array<std::string, kColumns> RowTexts(const CalcState& s) {
-    const std::int32_t wd = Width(s.td, 5), wf = Width(s.tf, 3), wR = Width(s.tR, 3);
-    return {FormatReal(s.d, wd, s.td),  FormatReal(s.f, wf, s.tf), FormatReal(s.R, wR, s.tR),
-            FormatReal(s.dR, wR, s.tR), FormatReal(s.W, wR, s.tR), FormatReal(s.eta, wR, s.tR)};
-}
-
 SweepEnd Sweep(CalcState& s, SweepSink& sink) { return Sweep(s, sink, SweepWorkers()); }
 
 namespace {

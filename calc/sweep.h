@@ -96,7 +96,4 @@ struct DustEnd {
 // faults are those of a full sweep.
 DustEnd SweepDust(const CalcState& s, const std::function<void(const DustStep&)>& step, Workers& pool);
 
-// The texts of the row of the current step, in column order.
-std::array<std::string, kColumns> RowTexts(const CalcState& s);
-
 }  // namespace calc

@@ -18,7 +18,7 @@ namespace design {
 
 namespace {
 
-std::string ShortText(double v) { return calc::SignificantText(v, 3); }
+std::string ThreeDigits(double v) { return calc::SignificantText(v, 3); }
 
 // dmax = 2^dk, step = 2^sk, the integral tolerance in millionths.
 struct Point {
@@ -179,10 +179,10 @@ public:
                 ++p.dk;
             } else {
                 out.error = Bound(p, *t,
-                                  "the bound " + ShortText(out.bound) + " is above the " + ShortText(allowed) +
-                                      " allowed and cannot shrink (the dust beyond dmax " + ShortText(out.tail) +
-                                      ", the step " + ShortText(step) + (settled ? "" : ", not yet settled") +
-                                      ", the integration " + ShortText(out.integration) + ")");
+                                  "the bound " + ThreeDigits(out.bound) + " is above the " + ThreeDigits(allowed) +
+                                      " allowed and cannot shrink (the dust beyond dmax " + ThreeDigits(out.tail) +
+                                      ", the step " + ThreeDigits(step) + (settled ? "" : ", not yet settled") +
+                                      ", the integration " + ThreeDigits(out.integration) + ")");
                 return finish(p);
             }
         }
@@ -210,7 +210,7 @@ private:
 
     std::string Bound(const Point& p, const TrialResult& t, const std::string& why) const {
         return "could not converge within 2^19 rows a run: at " + Describe(p) + " the total is " +
-               std::string(calc::TrimBlanks(t.total)) + " (" + NumberText(t.etaTotal) + "); " + why;
+               std::string(calc::TrimBlanks(t.total)) + " (" + calc::ShortestText(t.etaTotal) + "); " + why;
     }
 
     calc::InputTexts base_;

@@ -1,4 +1,5 @@
 #include "design/emission.h"
+#include "calc/textbits.h"
 
 #include <charconv>
 #include <cmath>
@@ -35,7 +36,7 @@ long double LimitTotal(double inlet, double limit) {
 }
 
 std::string LimitTarget(double inlet, double limit) {
-    return ShortText(static_cast<double>(1.0L - static_cast<long double>(limit) / (1000.0L * inlet)));
+    return calc::ShortestText(static_cast<double>(1.0L - static_cast<long double>(limit) / (1000.0L * inlet)));
 }
 
 Verdict Decide(double outlet, double bound, double limit) {
@@ -67,7 +68,7 @@ std::string OutletText(double outlet, double limit) {
 }
 
 std::string BoundText(double bound) {
-    if (!(bound > 0) || !std::isfinite(bound)) return ShortText(bound);
+    if (!(bound > 0) || !std::isfinite(bound)) return calc::ShortestText(bound);
     // Two significant digits, the second rounded up until the text reads
     // back at least as the bound.
     const int exponent = static_cast<int>(std::floor(std::log10(bound))) - 1;
@@ -81,12 +82,6 @@ std::string BoundText(double bound) {
         std::from_chars(text.data(), text.data() + text.size(), back);
         if (back >= bound || digits > 1000) return text;
     }
-}
-
-std::string ShortText(double value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
 }  // namespace design

@@ -64,7 +64,4 @@ std::string OutletText(double outlet, double limit);
 // told is never smaller than the bound.
 std::string BoundText(double bound);
 
-// The shortest text that reads back as the same double.
-std::string ShortText(double value);
-
 }  // namespace design

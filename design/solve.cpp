@@ -188,7 +188,7 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
         return answer;
     }
     if (!(start > 0)) {
-        answer.error = name + " '" + startText + "' reads as " + NumberText(start) +
+        answer.error = name + " '" + startText + "' reads as " + calc::ShortestText(start) +
                        ": the search starts from a positive value; give one with " + name;
         return answer;
     }

@@ -34,11 +34,10 @@ struct Slot {
     bool done = false;
 };
 
-// Runs or solves one design, adding its results to its fields.
 // The converged_ columns: the settings chosen and the estimates there.
 // A number the arithmetic did not give is an empty field (null in JSON).
 void PushConverged(std::vector<std::string>& out, const ConvergeResult& c) {
-    const auto number = [](double v) { return std::isfinite(v) ? NumberText(v) : std::string(); };
+    const auto number = [](double v) { return std::isfinite(v) ? calc::ShortestText(v) : std::string(); };
     out.push_back(c.settings.maxDiameter);
     out.push_back(c.settings.step);
     out.push_back(c.settings.tolerance);
@@ -54,10 +53,11 @@ void PushEmission(std::vector<std::string>& out, const Slot& slot, std::optional
     if (!slot.emission) return;
     const Emission e = EmissionOf(slot.inlet, slot.limit, total, bound);
     const std::optional<bool> meets = e.Meets();
-    out.push_back(e.outlet ? ShortText(*e.outlet) : "");
+    out.push_back(e.outlet ? calc::ShortestText(*e.outlet) : "");
     out.push_back(meets ? (*meets ? "true" : "false") : "");
 }
 
+// Runs or solves one design, adding its results to its fields.
 void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot& slot) {
     std::vector<std::string>& out = slot.fields;
     std::vector<std::string> warnings = InputWarnings(slot.texts, setup.columns);
@@ -78,7 +78,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         out.push_back(a.total);
         out.push_back(a.neighbour);
         out.push_back(a.neighbourTotal);
-        out.push_back(a.coverage ? NumberText(*a.coverage) : "");
+        out.push_back(a.coverage ? calc::ShortestText(*a.coverage) : "");
         out.push_back(a.found ? "solved" : "no answer");
         out.push_back(a.error);
         const std::optional<long double> target = ReadTarget(setup.solve->targetText);
@@ -107,7 +107,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     }
     const TrialResult r = converged ? converged->result : kept.Run(texts, pool);
     out.push_back(std::string(calc::TrimBlanks(r.total)));
-    out.push_back(r.coverage ? NumberText(*r.coverage) : "");
+    out.push_back(r.coverage ? calc::ShortestText(*r.coverage) : "");
     out.push_back(std::to_string(r.rows));
     out.push_back(StatusName(r.status));
     out.push_back(TrialError(r));

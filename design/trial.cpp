@@ -112,6 +112,4 @@ std::string TrialError(const TrialResult& r) {
     return text;
 }
 
-std::string NumberText(double value) { return calc::ShortestText(value); }
-
 }  // namespace design

@@ -66,7 +66,4 @@ const char* StatusName(Status status);
 // lines joined; "" for a completed one.
 std::string TrialError(const TrialResult& r);
 
-// The shortest text that reads back to the same double.
-std::string NumberText(double value);
-
 }  // namespace design

@@ -12,6 +12,7 @@
 #include "calc/workers.h"
 #include "design/emission.h"
 #include "design/study.h"
+#include "calc/textbits.h"
 
 namespace design {
 
@@ -59,13 +60,6 @@ Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Worke
     return s;
 }
 
-// The text of value to the given significant digits.
-std::string Significant(double value, int digits) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
-
 // The median and sigma of a line z = intercept + slope * ln d; nullopt
 // when the slope is 0 or less or either is not finite.
 std::optional<FitPoint> PointOf(double intercept, double slope) {
@@ -105,12 +99,12 @@ std::optional<calc::Input> VaryBox(std::string_view name) {
     return std::nullopt;
 }
 
-std::string DrawnText(double value) { return ShortText(value); }
+std::string DrawnText(double value) { return calc::ShortestText(value); }
 
 std::string TextWithin(double value, double low, double high, bool lowOpen, bool highOpen) {
-    const std::string shortest = ShortText(value);
+    const std::string shortest = calc::ShortestText(value);
     for (int digits = 6; digits < 17; ++digits) {
-        const std::string text = Significant(value, digits);
+        const std::string text = calc::SignificantText(value, digits);
         if (text.size() >= shortest.size()) break;
         double back = 0;
         std::from_chars(text.data(), text.data() + text.size(), back);
@@ -128,10 +122,10 @@ std::string PercentileText(double value, const Distribution& d) {
         if (d.b == 0) return TextWithin(value, d.a, d.a);
         return TextWithin(value, 0, std::numeric_limits<double>::infinity(), true, true);
     }
-    return ShortText(value);
+    return calc::ShortestText(value);
 }
 
-std::string StatisticText(double value) { return Significant(value, 6); }
+std::string StatisticText(double value) { return calc::SignificantText(value, 6); }
 
 Sample DrawSample(const UncertaintySetup& setup, std::uint64_t index) {
     Sample s;

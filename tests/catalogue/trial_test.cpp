@@ -29,6 +29,7 @@
 #include "session/session.h"
 #include "tabletext/cellstore.h"
 #include "tests/catalogue/badinput.h"
+#include "calc/textbits.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Ending {
 
 void PrintTo(const Ending& e, std::ostream* os) {
     *os << "total '" << e.total << "', rows " << e.rows << ", coverage "
-        << (e.coverage ? design::NumberText(*e.coverage) : "none") << ", page of " << e.page.size() << " lines, error '"
+        << (e.coverage ? calc::ShortestText(*e.coverage) : "none") << ", page of " << e.page.size() << " lines, error '"
         << e.error << "'";
 }
 

@@ -301,7 +301,7 @@ TEST(Study, LinesAlternatingBetweenTwoDustsGiveEachDesignsFullRun) {
             csv += own[c] + (c + 1 < own.size() ? "," : "\n");
         }
         const design::TrialResult r = design::RunTrial(texts, pool);
-        expected.push_back({std::string(calc::TrimBlanks(r.total)), r.coverage ? design::NumberText(*r.coverage) : "",
+        expected.push_back({std::string(calc::TrimBlanks(r.total)), r.coverage ? calc::ShortestText(*r.coverage) : "",
                             std::to_string(r.rows), design::StatusName(r.status), design::TrialError(r)});
     }
     const Printed one = Study(csv, 1);

@@ -53,9 +53,33 @@ private:
 
 using Values = std::vector<const char*>;
 
-const Values kNumbers = {"2",    "0.5",    "0",      "-0",    "-1",   "1e308", "-1e308", "1e-320", "nan", "inf",
-                         "",     "abc",    "0,5",    "1e400", "4OO",  "2.5x",  "  3",    "1e6",    "15",  "100",
-                         "0.99", "1.0001", "-1e-9",  "1e-6",  "\xe2\x88\x92" "1", "99999999999999999999999"};
+const Values kNumbers = {"2",
+                         "0.5",
+                         "0",
+                         "-0",
+                         "-1",
+                         "1e308",
+                         "-1e308",
+                         "1e-320",
+                         "nan",
+                         "inf",
+                         "",
+                         "abc",
+                         "0,5",
+                         "1e400",
+                         "4OO",
+                         "2.5x",
+                         "  3",
+                         "1e6",
+                         "15",
+                         "100",
+                         "0.99",
+                         "1.0001",
+                         "-1e-9",
+                         "1e-6",
+                         "\xe2\x88\x92"
+                         "1",
+                         "99999999999999999999999"};
 
 struct Choice {
     const char* name;  // without the dashes
@@ -75,7 +99,9 @@ const std::vector<Choice> kChoices = {
     {"diameter-decimals", kNumbers, true},
     {"density-decimals", kNumbers, true},
     {"decimals", kNumbers, true},
-    {"max-diameter", {"2", "20", "200", "50", "500", "2000", "0", "-1", "1e308", "nan", "", "abc", "1e-320", "0,5", "2.5x", "inf"}, false},
+    {"max-diameter",
+     {"2", "20", "200", "50", "500", "2000", "0", "-1", "1e308", "nan", "", "abc", "1e-320", "0,5", "2.5x", "inf"},
+     false},
     {"step", {"2", "0.5", "1", "0.1", "0.25", "10", "0", "-0", "-1", "1e-300", "1e308", "nan", "", "0,25", "x"}, false},
     {"tolerance", {"50", "0", "-1", "1e-300", "1e308", "nan", "", "5,5", "1000000"}, false},
     {"as-typed", {}, false},
@@ -141,7 +167,6 @@ std::string Contents(Bytes& bytes, const Values& templates) {
     std::string raw = bytes.Text(bytes.Next() % 200);
     return which == templates.size() ? raw : std::string(templates[0]) + raw;
 }
-
 
 std::string ReadAll(FILE* file) {
     std::fflush(file);
@@ -225,7 +250,6 @@ std::filesystem::path Folder() {
     }();
     return folder;
 }
-
 
 // A seed's form, kept for the corpus: "ARGV" on a line and then one
 // argument a line, the files named by their bare names. The values that set
