@@ -13,9 +13,6 @@ namespace {
 
 std::string ThreeDigits(double v) { return calc::SignificantText(v, 3); }
 
-// A number of the JSON member: null where the arithmetic gave none.
-std::string Member(double v) { return std::isfinite(v) ? calc::ShortestText(v) : "null"; }
-
 std::string Settings(const design::ConvergeSettings& s) {
     return "--max-diameter " + s.maxDiameter + " --step " + s.step + " --tolerance " + s.tolerance;
 }
@@ -36,22 +33,27 @@ std::string NotConvergedText(const design::ConvergeResult& c) {
     return "could not converge: " + c.error + "; the best settings reached: " + Settings(c.settings);
 }
 
-std::string ConvergedMember(const design::ConvergeResult& c) {
-    std::string m = "\"converged\": {\"max_diameter\": " + JsonString(c.settings.maxDiameter) +
-                    ", \"step\": " + JsonString(c.settings.step) +
-                    ", \"tolerance\": " + JsonString(c.settings.tolerance) + ", \"tail\": " + Member(c.tail) +
-                    ", \"uncounted\": " + Member(c.uncounted) + ", \"step_change\": " + Member(c.stepChange) +
-                    ", \"coarser_change\": " + Member(c.coarserChange) + ", \"step_error\": " + Member(c.stepError) +
-                    ", \"integration\": " + Member(c.integration) + ", \"bound\": " + Member(c.bound) +
-                    ", \"floor\": " + (c.floor ? "true" : "false") + ", \"runs\": " + std::to_string(c.runs);
+json::Value ConvergedValue(const design::ConvergeResult& c) {
+    using json::Value;
     const bool finite = std::isfinite(c.tail) && std::isfinite(c.uncounted) && std::isfinite(c.stepChange) &&
                         std::isfinite(c.coarserChange) && std::isfinite(c.stepError) && std::isfinite(c.integration) &&
                         std::isfinite(c.bound);
     const std::string error = !c.ok    ? c.error
                               : finite ? std::string()
                                        : "the arithmetic gave no finite number for the members that are null";
-    m += ", \"error\": " + (error.empty() ? std::string("null") : JsonString(error));
-    return m + "}";
+    return Value::Object({{"max_diameter", Value::String(c.settings.maxDiameter)},
+                          {"step", Value::String(c.settings.step)},
+                          {"tolerance", Value::String(c.settings.tolerance)},
+                          {"tail", Value::Number(c.tail)},
+                          {"uncounted", Value::Number(c.uncounted)},
+                          {"step_change", Value::Number(c.stepChange)},
+                          {"coarser_change", Value::Number(c.coarserChange)},
+                          {"step_error", Value::Number(c.stepError)},
+                          {"integration", Value::Number(c.integration)},
+                          {"bound", Value::Number(c.bound)},
+                          {"floor", Value::Bool(c.floor)},
+                          {"runs", Value::Integer(c.runs)},
+                          {"error", error.empty() ? Value() : Value::String(error)}});
 }
 
 }  // namespace batch

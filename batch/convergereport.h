@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "batch/json.h"
 #include "design/converge.h"
 
 namespace batch {
@@ -15,8 +16,9 @@ std::string ConvergeLine(const design::ConvergeResult& c, double tol);
 // "could not converge: ...; the best settings reached: ...", no line end.
 std::string NotConvergedText(const design::ConvergeResult& c);
 
-// "\"converged\": {...}": the texts chosen, the estimates at them, the runs,
-// and "error" when it could not converge.
-std::string ConvergedMember(const design::ConvergeResult& c);
+// The JSON value of "converged": the texts chosen, the estimates at them
+// (null where the arithmetic gave none), the runs, and "error" when it
+// could not converge.
+json::Value ConvergedValue(const design::ConvergeResult& c);
 
 }  // namespace batch

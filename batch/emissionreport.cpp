@@ -11,13 +11,13 @@ EmissionReport EmissionOf(const Options& options, std::optional<double> etaTotal
                               totalBound);
 }
 
-std::string EmissionMembers(const EmissionReport& e) {
-    const auto number = [](const std::optional<double>& v) { return v ? calc::ShortestText(*v) : "null"; };
-    const std::optional<bool> meets = e.Meets();
-    std::string m = "\"outlet\": " + number(e.outlet);
-    if (e.outletBound > 0) m += ",\n  \"outlet_bound\": " + calc::ShortestText(e.outletBound);
-    m += ",\n  \"limit\": " + number(e.limit) + ",\n  \"meets\": " + (meets ? (*meets ? "true" : "false") : "null");
-    m += ",\n  \"verdict\": " + (e.verdict ? "\"" + std::string(design::VerdictName(*e.verdict)) + "\"" : "null");
+json::Members EmissionMembers(const EmissionReport& e) {
+    using json::Value;
+    json::Members m = {{"outlet", Value::Number(e.outlet)}};
+    if (e.outletBound > 0) m.emplace_back("outlet_bound", Value::Number(e.outletBound));
+    m.emplace_back("limit", Value::Number(e.limit));
+    m.emplace_back("meets", Value::Bool(e.Meets()));
+    m.emplace_back("verdict", e.verdict ? Value::String(design::VerdictName(*e.verdict)) : Value());
     return m;
 }
 

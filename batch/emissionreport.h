@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/json.h"
 #include "batch/options.h"
 #include "design/solvetext.h"
 
@@ -17,9 +18,9 @@ EmissionReport EmissionOf(const Options& options, std::optional<double> etaTotal
 
 // "Outlet: 48.7 mg/m³ (limit 50 mg/m³): meets" and a line end; "" without --inlet.
 inline std::string EmissionLine(const EmissionReport& e) { return design::OutletLine(e); }
-// "\"outlet\": ..., \"limit\": ..., \"meets\": ..., \"verdict\": ..." without a
-// comma around it; "outlet_bound" too for a bound.
-std::string EmissionMembers(const EmissionReport& e);
+// The JSON members "outlet", "limit", "meets" and "verdict"; "outlet_bound"
+// too for a bound.
+json::Members EmissionMembers(const EmissionReport& e);
 
 // The target --limit sets for --solve, and the limit it decides on.
 std::string LimitTargetText(const Options& options);

@@ -39,13 +39,6 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& error)
     return text;
 }
 
-// The shortest text that reads back as the same double.
-std::string FullPrecision(double value) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
-}
-
 std::string LineList(const std::vector<calc::SizePoint>& points) {
     std::string list;
     for (const calc::SizePoint& p : points) list += (list.empty() ? "" : ", ") + std::to_string(p.line);
@@ -87,32 +80,37 @@ std::string FitReport(const FittedDust& dust) {
     return report;
 }
 
-std::string FitJsonMember(const FittedDust& dust) {
+json::Value FitValue(const FittedDust& dust) {
+    using json::Value;
     const calc::SizeAnalysis& a = dust.analysis;
     const calc::LogNormalFit& f = dust.fit;
-    std::string json = "\"fit\": {\"median\": " + FullPrecision(f.median) + ", \"sigma\": " + FullPrecision(f.sigma) +
-                       ", \"r2\": " + FullPrecision(f.r2) + ", \"max_deviation\": " + FullPrecision(f.maxDeviation) +
-                       ", \"points_used\": " + std::to_string(a.used.size()) +
-                       ", \"points_left_out\": " + std::to_string(a.leftOut.size()) + ", \"left_out_lines\": [" +
-                       LineList(a.leftOut) + "]" + ", \"share_unit\": " + JsonString(calc::ShareUnitName(a.unit)) +
-                       ", \"median_text\": " + JsonString(f.medianText) +
-                       ", \"sigma_text\": " + JsonString(f.sigmaText);
-    const auto number = [](std::optional<double> v) { return v ? FullPrecision(*v) : std::string("null"); };
+    Value leftOut = Value::Array();
+    for (const calc::SizePoint& p : a.leftOut) leftOut.Push(Value::Integer(p.line));
     const auto& i = f.intervals;
-    json += ", \"median_low\": " + number(i ? std::optional(i->medianLow) : std::nullopt) +
-            ", \"median_high\": " + number(i ? std::optional(i->medianHigh) : std::nullopt) +
-            ", \"sigma_low\": " + number(i ? i->sigmaLow : std::nullopt) +
-            ", \"sigma_high\": " + number(i ? i->sigmaHigh : std::nullopt) + "}";
-    return json;
+    return Value::Object({{"median", Value::Number(f.median)},
+                          {"sigma", Value::Number(f.sigma)},
+                          {"r2", Value::Number(f.r2)},
+                          {"max_deviation", Value::Number(f.maxDeviation)},
+                          {"points_used", Value::Integer(static_cast<std::int64_t>(a.used.size()))},
+                          {"points_left_out", Value::Integer(static_cast<std::int64_t>(a.leftOut.size()))},
+                          {"left_out_lines", leftOut},
+                          {"share_unit", Value::String(calc::ShareUnitName(a.unit))},
+                          {"median_text", Value::String(f.medianText)},
+                          {"sigma_text", Value::String(f.sigmaText)},
+                          {"median_low", Value::Number(i ? std::optional(i->medianLow) : std::nullopt)},
+                          {"median_high", Value::Number(i ? std::optional(i->medianHigh) : std::nullopt)},
+                          {"sigma_low", Value::Number(i ? i->sigmaLow : std::nullopt)},
+                          {"sigma_high", Value::Number(i ? i->sigmaHigh : std::nullopt)}});
 }
 
-std::string TellFit(const FittedDust* dust, Format format, tabletext::Out& out) {
+json::Members TellFit(const FittedDust* dust, Format format, tabletext::Out& out) {
     if (!dust) return {};
     const std::string report = FitReport(*dust);
     if (format == Format::Table) out.Put(report + "\n");
     if (format == Format::Csv || format == Format::CsvDecimalComma)
         std::fwrite(report.data(), 1, report.size(), stderr);
-    return format == Format::Json ? FitJsonMember(*dust) : std::string();
+    if (format != Format::Json) return {};
+    return {{"fit", FitValue(*dust)}};
 }
 
 }  // namespace batch

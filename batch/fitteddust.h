@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/json.h"
 #include "batch/options.h"
 #include "calc/lognormalfit.h"
 #include "calc/sizeanalysis.h"
@@ -28,12 +29,12 @@ FitOutcome FitSizeAnalysisFile(const std::string& path);
 // The report as lines of text, each ending in a line end.
 std::string FitReport(const FittedDust& dust);
 
-// The JSON member "fit": {...}, without a comma after it.
-std::string FitJsonMember(const FittedDust& dust);
+// The JSON value of "fit".
+json::Value FitValue(const FittedDust& dust);
 
 // Tells the fit, if a dust was fitted, where the format has room for it:
 // before a table, on standard error beside CSV (which stays one table); for
-// JSON it returns the member "fit", to go first, and "" for the others.
-std::string TellFit(const FittedDust* dust, Format format, tabletext::Out& out);
+// JSON it returns the member "fit", to go first, and none for the others.
+json::Members TellFit(const FittedDust* dust, Format format, tabletext::Out& out);
 
 }  // namespace batch

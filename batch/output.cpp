@@ -13,55 +13,9 @@
 
 namespace batch {
 
-namespace {
+namespace {}  // namespace
 
-bool NeedsJsonEscape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
-
-void AppendJsonString(std::string& line, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    line.push_back('"');
-    std::size_t plain = 0;  // start of the run of characters that pass as they are
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!NeedsJsonEscape(c)) continue;
-        line.append(text.substr(plain, i - plain));
-        plain = i + 1;
-        switch (c) {
-        case '"': line.append("\\\""); break;
-        case '\\': line.append("\\\\"); break;
-        case '\b': line.append("\\b"); break;
-        case '\f': line.append("\\f"); break;
-        case '\n': line.append("\\n"); break;
-        case '\r': line.append("\\r"); break;
-        case '\t': line.append("\\t"); break;
-        default: {
-            const auto u = static_cast<unsigned char>(c);
-            line.append("\\u00");
-            line.push_back(kHex[u >> 4]);
-            line.push_back(kHex[u & 0xF]);
-        }
-        }
-    }
-    line.append(text.substr(plain));
-    line.push_back('"');
-}
-
-void AppendJsonStrings(std::string& line, std::span<const std::string> texts) {
-    line.push_back('[');
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i) line.append(", ");
-        AppendJsonString(line, texts[i]);
-    }
-    line.push_back(']');
-}
-
-}  // namespace
-
-std::string JsonString(std::string_view text) {
-    std::string json;
-    AppendJsonString(json, text);
-    return json;
-}
+std::string JsonString(std::string_view text) { return json::Value::String(text).Text(); }
 
 void WriteTable(const Snapshot& s, Out& out) {
     if (s.page) {
@@ -109,60 +63,35 @@ int Finish(Out& out, int status) {
 
 void WriteCsv(const Snapshot& s, Out& out) { tabletext::WriteCsv(*s.table, out); }
 
-void WriteJson(const Snapshot& s, Out& out, std::string_view lead, std::string_view trail) {
+void WriteJson(const Snapshot& s, Out& out, const json::Members& lead, const json::Members& trail) {
+    using json::Value;
     const tabletext::Cells& t = *s.table;
     const std::int32_t cols = t.ColCount();
-    std::string line = "{\n  ";
-    if (!lead.empty()) {
-        line.append(lead);
-        line.append(",\n  ");
-    }
-    line.append("\"header\": [");
-    for (std::int32_t c = 0; c < cols; ++c) {
-        if (c) line.append(", ");
-        AppendJsonString(line, t.CellView(c, 0));
-    }
-    line.append("],\n  \"rows\": [");
-    out.Put(line);
-    for (std::int32_t r = 1; r < t.RowCount(); ++r) {
-        line.assign(r > 1 ? ",\n    [" : "\n    [");
-        for (std::int32_t c = 0; c < cols; ++c) {
-            if (c) line.append(", ");
-            AppendJsonString(line, t.CellView(c, r));
-        }
-        line.push_back(']');
-        out.Put(line);
-    }
-    line.assign(t.RowCount() > 1 ? "\n  ],\n" : "],\n");
-    line.append("  \"total\": ");
-    AppendJsonString(line, s.total);
-    line.append(",\n  \"coverage\": " + (s.coverage ? calc::ShortestText(*s.coverage) : std::string("null")));
-    line.append(",\n  \"gauge\": " + std::to_string(s.gauge));
-    line.append(",\n  \"page\": ");
-    if (s.page)
-        AppendJsonStrings(line, *s.page);
-    else
-        line.append("null");
-    line.append(",\n  \"error\": ");
-    if (s.error)
-        AppendJsonString(line, *s.error);
-    else
-        line.append("null");
-    line.append(",\n  \"xmax\": " + std::to_string(s.xmax));
-    line.append(",\n  \"ymax\": " + std::to_string(s.ymax));
-    line.append(",\n  \"lx\": ");
-    AppendJsonString(line, s.lx);
-    line.append(",\n  \"ly\": ");
-    AppendJsonString(line, s.ly);
-    if (!trail.empty()) {
-        line.append(",\n  ");
-        line.append(trail);
-    }
-    line.append("\n}\n");
-    out.Put(line);
+    const auto row = [&](std::int32_t r) {
+        Value cells = Value::Array();
+        for (std::int32_t c = 0; c < cols; ++c) cells.Push(Value::String(t.CellView(c, r)));
+        return cells;
+    };
+    json::Document doc(out);
+    doc.Add(lead);
+    doc.Add("header", row(0));
+    doc.BeginRows("rows");
+    for (std::int32_t r = 1; r < t.RowCount(); ++r) doc.Row(row(r));
+    doc.EndRows();
+    doc.Add("total", Value::String(s.total));
+    doc.Add("coverage", Value::Number(s.coverage));
+    doc.Add("gauge", Value::Integer(s.gauge));
+    doc.Add("page", s.page ? Value::Strings(*s.page) : Value());
+    doc.Add("error", Value::OptionalString(s.error));
+    doc.Add("xmax", Value::Integer(s.xmax));
+    doc.Add("ymax", Value::Integer(s.ymax));
+    doc.Add("lx", Value::String(s.lx));
+    doc.Add("ly", Value::String(s.ly));
+    doc.Add(trail);
+    doc.End();
 }
 
-void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead, std::string_view jsonTrail) {
+void Write(const Snapshot& s, Format format, Out& out, const json::Members& jsonLead, const json::Members& jsonTrail) {
     switch (format) {
     case Format::Table: WriteTable(s, out); break;
     case Format::Csv: WriteCsv(s, out); break;
@@ -172,22 +101,13 @@ void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead
     out.Flush();
 }
 
-std::string WarningsMember(std::span<const std::string> warnings) {
-    std::string member = "\"warnings\": ";
-    AppendJsonStrings(member, warnings);
-    return member;
-}
+json::Value WarningsValue(std::span<const std::string> warnings) { return json::Value::Strings(warnings); }
 
-std::string InputsMember(const calc::InputTexts& texts) {
-    std::string member = "\"inputs\": {";
-    for (std::size_t i = 0; i < calc::kInputs.size(); ++i) {
-        if (i) member += ", ";
-        AppendJsonString(member, calc::kInputs[i].option);
-        member += ": ";
-        AppendJsonString(member, texts[static_cast<std::size_t>(calc::kInputs[i].box)]);
-    }
-    member += "}";
-    return member;
+json::Value InputsValue(const calc::InputTexts& texts) {
+    json::Value inputs = json::Value::Object();
+    for (const calc::InputInfo& input : calc::kInputs)
+        inputs.Add(input.option, json::Value::String(texts[static_cast<std::size_t>(input.box)]));
+    return inputs;
 }
 
 void PrintWarnings(std::span<const std::string> warnings, std::string_view where) {

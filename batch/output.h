@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/json.h"
 #include "batch/options.h"
 #include "calc/run.h"
 #include "tabletext/cells.h"
@@ -40,15 +41,16 @@ struct Snapshot {
 void WriteTable(const Snapshot& s, Out& out);
 // RFC 4180: header line and rows, blanks around cell texts trimmed, CRLF.
 void WriteCsv(const Snapshot& s, Out& out);
-// lead: members written before the run's own ("\"fit\": {...}"), or empty;
-// trail: members written after them, or empty.
-void WriteJson(const Snapshot& s, Out& out, std::string_view lead = {}, std::string_view trail = {});
-void Write(const Snapshot& s, Format format, Out& out, std::string_view jsonLead = {}, std::string_view jsonTrail = {});
+// lead: members written before the run's own (the fit), trail: members
+// written after them.
+void WriteJson(const Snapshot& s, Out& out, const json::Members& lead = {}, const json::Members& trail = {});
+void Write(const Snapshot& s, Format format, Out& out, const json::Members& jsonLead = {},
+           const json::Members& jsonTrail = {});
 
-// The JSON members that let a result be checked and reproduced:
-// "warnings": [...], and "inputs": {option: text, ...} in the options' order.
-std::string WarningsMember(std::span<const std::string> warnings);
-std::string InputsMember(const calc::InputTexts& texts);
+// The JSON values that let a result be checked and reproduced: the
+// warnings, and the inputs {option: text, ...} in the options' order.
+json::Value WarningsValue(std::span<const std::string> warnings);
+json::Value InputsValue(const calc::InputTexts& texts);
 
 // Each warning on standard error, as a line "esp-batch: warning: ...".
 void PrintWarnings(std::span<const std::string> warnings, std::string_view where = {});

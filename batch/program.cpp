@@ -149,7 +149,9 @@ int RunProgram(int argc, char** argv) {
             std::fprintf(stderr, "esp-batch: %s\n", NotConvergedText(*converged).c_str());
             if (options.format == Format::Json) {
                 Out out(stdout);
-                out.Put("{\n  " + ConvergedMember(*converged) + "\n}\n");
+                json::Document doc(out);
+                doc.Add("converged", ConvergedValue(*converged));
+                doc.End();
                 out.Flush();
                 if (!out.Ok() || std::fflush(stdout) != 0) return kWriteFailed;
             }
@@ -206,24 +208,25 @@ int RunProgram(int argc, char** argv) {
     // CSV holds only the table: the page that stands in its place is told beside it.
     if (snapshot.page && (options.format == Format::Csv || options.format == Format::CsvDecimalComma))
         for (const std::string& line : *snapshot.page) std::fprintf(stderr, "%s\n", line.c_str());
-    std::string jsonTrail =
-        "\"total_value\": " +
-        (run.end == calc::RunEnd::Fault ? std::string("null") : calc::ShortestText(state.etaTotal)) + ",\n  " +
-        "\"step_error\": " + (completed ? calc::ShortestText(stepError) : std::string("null")) + ",\n  " +
-        WarningsMember(warnings) + ",\n  " + InputsMember(texts);
+    json::Members jsonTrail = {
+        {"total_value",
+         json::Value::Number(run.end == calc::RunEnd::Fault ? std::nullopt : std::optional(state.etaTotal))},
+        {"step_error", json::Value::Number(completed ? std::optional(stepError) : std::nullopt)},
+        {"warnings", WarningsValue(warnings)},
+        {"inputs", InputsValue(texts)}};
     const double bound = converged ? converged->bound : 0;
     if (converged && completed) snapshot.totalBound = design::BoundText(bound);
     const EmissionReport emission = EmissionOf(
         options, run.end == calc::RunEnd::Fault ? std::nullopt : std::optional<double>(state.etaTotal), bound);
     if (options.inlet) {
-        jsonTrail += ",\n  " + EmissionMembers(emission);
+        for (auto& member : EmissionMembers(emission)) jsonTrail.push_back(std::move(member));
         if (options.format == Format::Csv || options.format == Format::CsvDecimalComma) {
             const std::string line = EmissionLine(emission);
             std::fwrite(line.data(), 1, line.size(), stderr);
         }
     }
     if (converged) {
-        jsonTrail += ",\n  " + ConvergedMember(*converged);
+        jsonTrail.emplace_back("converged", ConvergedValue(*converged));
         const std::string line = ConvergeLine(*converged, options.convergeTolerance);
         if (options.format == Format::Csv || options.format == Format::CsvDecimalComma)
             std::fwrite(line.data(), 1, line.size(), stderr);
@@ -232,7 +235,7 @@ int RunProgram(int argc, char** argv) {
     int status = RunStatus(snapshot);
     {
         Out out(stdout);
-        const std::string fitJson = TellFit(dust ? &*dust : nullptr, options.format, out);
+        const json::Members fitJson = TellFit(dust ? &*dust : nullptr, options.format, out);
         Write(snapshot, options.format, out, fitJson, jsonTrail);
         if (options.format == Format::Table) out.Put(EmissionLine(emission));
         if (converged && options.format == Format::Table) out.Put(ConvergeLine(*converged, options.convergeTolerance));

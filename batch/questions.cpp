@@ -31,13 +31,6 @@ namespace batch {
 
 namespace {
 
-void AppendJsonText(std::string& json, const char* name, const std::string* text) {
-    json += ",\n  \"";
-    json += name;
-    json += "\": ";
-    json += text ? JsonString(*text) : "null";
-}
-
 void PutCsvLine(Out& out, const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -93,29 +86,22 @@ private:
     }
 
     std::string JsonLine(const std::vector<std::string>& fields) const {
-        std::string line = "{";
+        using json::Value;
+        Value line = Value::Object();
         for (std::size_t i = 0; i < header_.size() && i < fields.size(); ++i) {
-            if (i) line += ", ";
             const std::string& name = header_[i];
             const std::string& value = fields[i];
-            line += JsonString(name) + ": ";
-            if (name == "warnings") {
-                line += "[";
-                const std::vector<std::string> parts = Split(value);
-                for (std::size_t k = 0; k < parts.size(); ++k) line += (k ? ", " : "") + JsonString(parts[k]);
-                line += "]";
-            } else if (name == "meets") {
-                line += value.empty() ? "null" : value;
-            } else if (name == "coverage" || name == "rows" || name == "outlet" || name == "converged_tail" ||
-                       name == "converged_step_change" || name == "converged_runs") {
-                line += value.empty() ? "null" : value;
-            } else if (name == "error") {
-                line += value.empty() ? "null" : JsonString(value);
-            } else {
-                line += JsonString(value);
-            }
+            if (name == "warnings")
+                line.Add(name, Value::Strings(Split(value)));
+            else if (name == "meets" || name == "coverage" || name == "rows" || name == "outlet" ||
+                     name == "converged_tail" || name == "converged_step_change" || name == "converged_runs")
+                line.Add(name, Value::NumberText(value));
+            else if (name == "error")
+                line.Add(name, value.empty() ? Value() : Value::String(value));
+            else
+                line.Add(name, Value::String(value));
         }
-        return line + "}\n";
+        return line.Text() + "\n";
     }
 
     Format format_;
@@ -167,7 +153,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
     PrintWarnings(warnings);
 
     Out out(stdout);
-    const std::string fit = TellFit(dust, options.format, out);
+    const json::Members fit = TellFit(dust, options.format, out);
     const std::string& name = *options.solve;
     switch (options.format) {
     case Format::Table:
@@ -188,26 +174,27 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         }
         break;
     case Format::Json: {
-        std::string json = "{\n";
-        if (!fit.empty()) json += "  " + fit + ",\n";
-        json += "  \"solve\": " + JsonString(name);
-        json += ",\n  \"target\": " + (target ? calc::ShortestText(static_cast<double>(*target)) : "null");
+        using json::Value;
         const bool f = answer.found;
-        AppendJsonText(json, "value", f ? &answer.value : nullptr);
-        AppendJsonText(json, "total", f ? &answer.total : nullptr);
-        AppendJsonText(json, "neighbour", f ? &answer.neighbour : nullptr);
-        AppendJsonText(json, "neighbour_total", f ? &answer.neighbourTotal : nullptr);
-        json += ",\n  \"coverage\": " + (answer.coverage ? calc::ShortestText(*answer.coverage) : "null");
-        json += ",\n  \"step_error\": " + (answer.stepError ? calc::ShortestText(*answer.stepError) : "null");
-        AppendJsonText(json, "error", f ? nullptr : &answer.error);
-        json += ",\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(base);
-        if (converged) json += ",\n  " + ConvergedMember(*converged);
+        const auto found = [f](const std::string& text) { return f ? Value::String(text) : Value(); };
+        json::Document doc(out);
+        doc.Add(fit);
+        doc.Add("solve", Value::String(name));
+        doc.Add("target", Value::Number(target ? std::optional(static_cast<double>(*target)) : std::nullopt));
+        doc.Add("value", found(answer.value));
+        doc.Add("total", found(answer.total));
+        doc.Add("neighbour", found(answer.neighbour));
+        doc.Add("neighbour_total", found(answer.neighbourTotal));
+        doc.Add("coverage", Value::Number(answer.coverage));
+        doc.Add("step_error", Value::Number(answer.stepError));
+        doc.Add("error", f ? Value() : Value::String(answer.error));
+        doc.Add("warnings", WarningsValue(warnings));
+        doc.Add("inputs", InputsValue(base));
+        if (converged) doc.Add("converged", ConvergedValue(*converged));
         if (options.inlet)
-            json += ",\n  " +
-                    EmissionMembers(EmissionOf(options, f ? std::optional<double>(answer.totalValue) : std::nullopt,
-                                               converged && converged->ok ? converged->bound : 0));
-        json += "\n}\n";
-        out.Put(json);
+            doc.Add(EmissionMembers(EmissionOf(options, f ? std::optional<double>(answer.totalValue) : std::nullopt,
+                                               converged && converged->ok ? converged->bound : 0)));
+        doc.End();
         break;
     }
     }

@@ -31,9 +31,8 @@ namespace {
 
 // Every number the Monte Carlo prints is the shortest text that reads back
 // as its value, or a statistic of the samples to 6 significant digits.
-std::string Statistic(double v) { return design::StatisticText(v); }
-
-std::string Number(const std::optional<double>& v) { return v ? calc::ShortestText(*v) : "null"; }
+std::string StatisticText(double v) { return design::StatisticText(v); }
+json::Value Statistic(double v) { return json::Value::NumberText(design::StatisticText(v)); }
 
 std::string DistributionText(const design::Distribution& d) {
     using design::DistributionKind;
@@ -57,14 +56,18 @@ void PutCsvLine(Out& out, const std::vector<std::string>& fields) {
 
 std::string SpreadLine(const char* what, const std::optional<design::Spread>& s) {
     if (!s) return std::string(what) + ": no sample completed\n";
-    return std::string(what) + ": mean " + Statistic(s->mean) + ", sd " + Statistic(s->sd) + ", 5 % " +
-           Statistic(s->p5) + ", 50 % " + Statistic(s->p50) + ", 95 % " + Statistic(s->p95) + "\n";
+    return std::string(what) + ": mean " + StatisticText(s->mean) + ", sd " + StatisticText(s->sd) + ", 5 % " +
+           StatisticText(s->p5) + ", 50 % " + StatisticText(s->p50) + ", 95 % " + StatisticText(s->p95) + "\n";
 }
 
-std::string SpreadMember(const std::optional<design::Spread>& s) {
-    if (!s) return "null";
-    return "{\"mean\": " + Statistic(s->mean) + ", \"sd\": " + Statistic(s->sd) + ", \"p5\": " + Statistic(s->p5) +
-           ", \"p50\": " + Statistic(s->p50) + ", \"p95\": " + Statistic(s->p95) + "}";
+json::Value SpreadValue(const std::optional<design::Spread>& s) {
+    using json::Value;
+    if (!s) return Value();
+    return Value::Object({{"mean", Statistic(s->mean)},
+                          {"sd", Statistic(s->sd)},
+                          {"p5", Statistic(s->p5)},
+                          {"p50", Statistic(s->p50)},
+                          {"p95", Statistic(s->p95)}});
 }
 
 // The picture needs Qt's fonts: an application without a display, made
@@ -150,15 +153,20 @@ std::string ConvergedLine(const ConvergedSamples& c) {
     return line + ")\n";
 }
 
-std::string ConvergedSamplesMember(const ConvergedSamples& c) {
+json::Value ConvergedSamplesValue(const ConvergedSamples& c) {
+    using json::Value;
     const auto sample = [](const std::optional<std::uint64_t>& i) {
-        return i ? std::to_string(*i + 1) : std::string("null");
+        return i ? Value::Integer(static_cast<std::int64_t>(*i + 1)) : Value();
     };
-    return "{\"max_diameter\": " + JsonString(c.settings.maxDiameter) + ", \"step\": " + JsonString(c.settings.step) +
-           ", \"tolerance\": " + JsonString(c.settings.tolerance) + ", \"bound\": " + calc::ShortestText(c.Bound()) +
-           ", \"nominal_bound\": " + calc::ShortestText(c.nominalBound) +
-           ", \"extremes_bound\": " + Number(c.extremesBound) + ", \"lowest_sample\": " + sample(c.lowest) +
-           ", \"highest_sample\": " + sample(c.highest) + ", \"reruns\": " + std::to_string(c.reruns) + "}";
+    return Value::Object({{"max_diameter", Value::String(c.settings.maxDiameter)},
+                          {"step", Value::String(c.settings.step)},
+                          {"tolerance", Value::String(c.settings.tolerance)},
+                          {"bound", Value::Number(c.Bound())},
+                          {"nominal_bound", Value::Number(c.nominalBound)},
+                          {"extremes_bound", Value::Number(c.extremesBound)},
+                          {"lowest_sample", sample(c.lowest)},
+                          {"highest_sample", sample(c.highest)},
+                          {"reruns", Value::Integer(static_cast<std::int64_t>(c.reruns))}});
 }
 
 // The warnings of the drawn values, one a drawn input: how many samples drew
@@ -427,7 +435,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
 
     std::string text;
     Out lead(&text);
-    const std::string fitJson = TellFit(dust, options.format, lead);
+    const json::Members fitJson = TellFit(dust, options.format, lead);
     lead.Flush();
     Out out(stdout);
     out.Put(text);
@@ -441,25 +449,25 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
             t += (i ? ", " : " ") + setup.vary[i].name + " " + DistributionText(setup.vary[i].distribution);
         if (setup.fit) t += std::string(setup.vary.empty() ? " " : ", ") + "median and sigma from the fit";
         t += "\nNominal total efficiency: " +
-             (nominalTotal ? Statistic(*nominalTotal) : std::string(design::StatusName(nominal.status))) + "\n";
+             (nominalTotal ? StatisticText(*nominalTotal) : std::string(design::StatusName(nominal.status))) + "\n";
         t += SpreadLine("Total efficiency", total);
         if (converged) t += ConvergedLine(*converged);
         if (setup.inlet) {
             if (nominalEmission.outlet)
                 t += "Nominal outlet: " +
                      (setup.limit ? design::OutletText(*nominalEmission.outlet, *setup.limit)
-                                  : Statistic(*nominalEmission.outlet)) +
+                                  : StatisticText(*nominalEmission.outlet)) +
                      " mg/m³\n";
             t += SpreadLine("Outlet, mg/m³", outlet);
         }
         if (setup.limit)
             t += "Meets the limit " + calc::ShortestText(*setup.limit) + " mg/m³: probability " +
-                 Statistic(probability) + ", 95 % interval " + Statistic(interval.low) + " to " +
-                 Statistic(interval.high) + " (Wilson)\n";
+                 StatisticText(probability) + ", 95 % interval " + StatisticText(interval.low) + " to " +
+                 StatisticText(interval.high) + " (Wilson)\n";
         t += "Sensitivity of the total, each input alone at its 5th and 95th percentile, largest swing first:\n";
         for (const design::Swing& s : swings) {
             const auto shown = [](const design::TrialResult& r) {
-                return r.status == design::Status::Completed ? Statistic(r.etaTotal)
+                return r.status == design::Status::Completed ? StatisticText(r.etaTotal)
                                                              : std::string(design::StatusName(r.status));
             };
             const auto values = [&](const design::SwingEnd& e) {
@@ -469,50 +477,63 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
                 return v;
             };
             t += "  " + s.name + " " + values(s.low) + " to " + values(s.high) + ": total " + shown(s.low.trial) +
-                 " to " + shown(s.high.trial) + ", swing " + Statistic(s.swing) + "\n";
+                 " to " + shown(s.high.trial) + ", swing " + StatisticText(s.swing) + "\n";
         }
         out.Put(t);
         return Finish(out, status);
     }
 
-    std::string json = "{\n";
-    if (!fitJson.empty()) json += "  " + fitJson + ",\n";
-    json += "  \"uncertainty\": {\"samples\": " + std::to_string(count) + ", \"seed\": " + std::to_string(setup.seed) +
-            ", \"redraws\": " + std::to_string(tally.redraws) +
-            ", \"completed\": " + std::to_string(count - tally.unfinished) +
-            ", \"not_completed\": " + std::to_string(tally.unfinished) + ", \"varied\": [";
-    for (std::size_t i = 0; i < setup.vary.size(); ++i)
-        json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(setup.vary[i].name) +
-                ", \"distribution\": " + JsonString(DistributionText(setup.vary[i].distribution)) + "}";
+    using json::Value;
+    Value varied = Value::Array();
+    for (const design::VaryInput& v : setup.vary)
+        varied.Push(Value::Object(
+            {{"name", Value::String(v.name)}, {"distribution", Value::String(DistributionText(v.distribution))}}));
     if (setup.fit)
-        json += std::string(setup.vary.empty() ? "" : ", ") +
-                "{\"name\": \"fit\", \"distribution\": \"joint normal of the fitted line\"}";
-    json += "], \"nominal_total\": " + Number(nominalTotal) + ", \"total\": " + SpreadMember(total) +
-            ", \"converged\": " + (converged ? ConvergedSamplesMember(*converged) : "null") +
-            ", \"nominal_outlet\": " + Number(nominalEmission.outlet) +
-            ", \"outlet\": " + (setup.inlet ? SpreadMember(outlet) : "null") + ", \"limit\": " + Number(setup.limit);
-    if (setup.limit)
-        json += ", \"meets_count\": " + std::to_string(tally.meeting) +
-                ", \"meets_probability\": " + Statistic(probability) + ", \"meets_interval\": [" +
-                Statistic(interval.low) + ", " + Statistic(interval.high) + "]";
-    else
-        json += ", \"meets_count\": null, \"meets_probability\": null, \"meets_interval\": null";
-    json += ", \"sensitivity\": [";
-    for (std::size_t i = 0; i < swings.size(); ++i) {
-        const design::Swing& s = swings[i];
-        const auto value = [&](const design::SwingEnd& e) {
-            if (s.names.size() == 1) return e.texts[0];
-            std::string v = "{";
-            for (std::size_t k = 0; k < s.names.size(); ++k)
-                v += (k ? ", " : "") + JsonString(s.names[k]) + ": " + e.texts[k];
-            return v + "}";
-        };
-        json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(s.name) + ", \"low_value\": " + value(s.low) +
-                ", \"high_value\": " + value(s.high) + ", \"total_low\": " + Number(FullTotal(s.low.trial)) +
-                ", \"total_high\": " + Number(FullTotal(s.high.trial)) + ", \"swing\": " + Statistic(s.swing) + "}";
+        varied.Push(Value::Object(
+            {{"name", Value::String("fit")}, {"distribution", Value::String("joint normal of the fitted line")}}));
+    Value u = Value::Object({{"samples", Value::Integer(static_cast<std::int64_t>(count))},
+                             {"seed", Value::NumberText(std::to_string(setup.seed))},
+                             {"redraws", Value::Integer(static_cast<std::int64_t>(tally.redraws))},
+                             {"completed", Value::Integer(static_cast<std::int64_t>(count - tally.unfinished))},
+                             {"not_completed", Value::Integer(static_cast<std::int64_t>(tally.unfinished))},
+                             {"varied", varied},
+                             {"nominal_total", Value::Number(nominalTotal)},
+                             {"total", SpreadValue(total)},
+                             {"converged", converged ? ConvergedSamplesValue(*converged) : Value()},
+                             {"nominal_outlet", Value::Number(nominalEmission.outlet)},
+                             {"outlet", setup.inlet ? SpreadValue(outlet) : Value()},
+                             {"limit", Value::Number(setup.limit)}});
+    if (setup.limit) {
+        u.Add("meets_count", Value::Integer(static_cast<std::int64_t>(tally.meeting)));
+        u.Add("meets_probability", Statistic(probability));
+        u.Add("meets_interval", Value::Array({Statistic(interval.low), Statistic(interval.high)}));
+    } else {
+        u.Add("meets_count", Value());
+        u.Add("meets_probability", Value());
+        u.Add("meets_interval", Value());
     }
-    json += "]},\n  " + WarningsMember(warnings) + ",\n  " + InputsMember(setup.base) + "\n}\n";
-    out.Put(json);
+    Value sensitivity = Value::Array();
+    for (const design::Swing& s : swings) {
+        const auto value = [&](const design::SwingEnd& e) {
+            if (s.names.size() == 1) return Value::NumberText(e.texts[0]);
+            Value v = Value::Object();
+            for (std::size_t k = 0; k < s.names.size(); ++k) v.Add(s.names[k], Value::NumberText(e.texts[k]));
+            return v;
+        };
+        sensitivity.Push(Value::Object({{"name", Value::String(s.name)},
+                                        {"low_value", value(s.low)},
+                                        {"high_value", value(s.high)},
+                                        {"total_low", Value::Number(FullTotal(s.low.trial))},
+                                        {"total_high", Value::Number(FullTotal(s.high.trial))},
+                                        {"swing", Statistic(s.swing)}}));
+    }
+    u.Add("sensitivity", sensitivity);
+    json::Document doc(out);
+    doc.Add(fitJson);
+    doc.Add("uncertainty", u);
+    doc.Add("warnings", WarningsValue(warnings));
+    doc.Add("inputs", InputsValue(setup.base));
+    doc.End();
     return Finish(out, status);
 }
 

@@ -1,3 +1,4 @@
+#include "batch/json.h"
 #include "batch/output.h"
 #include "calc/textbits.h"
 
@@ -148,6 +149,34 @@ TEST(BatchOutput, ManyRowsStreamOutWhole) {
         "[\"199999\", \"a\", \"b\", \"c\", \"d\", \"e\"]\n  ],\n  \"total\": \"   0.02944\",\n"
         "  \"coverage\": null,\n  \"gauge\": 100,\n  \"page\": null,\n  \"error\": null,\n  \"xmax\": 2,\n"
         "  \"ymax\": 288,\n  \"lx\": \"2\",\n  \"ly\": \"0.288\"\n}\n"));
+}
+
+// A document as every esp-batch JSON output lays it out: a member a line,
+// values inline with ", " and ": ", rows a line each; numbers that are not
+// finite become null, as JSON has no nan or inf.
+TEST(Json, DocumentsKeepTheLayoutAndOrderTheyAreWrittenIn) {
+    using json::Value;
+    std::string text;
+    {
+        tabletext::Out out(&text);
+        json::Document doc(out);
+        doc.Add("z", Value::Number(0.1));
+        doc.Add("a", Value::Object({{"n", Value::Number(1.0)},
+                                    {"inf", Value::Number(1.0 / 0.0)},
+                                    {"list", Value::Array({Value::Bool(true), Value::String("x\"y")})}}));
+        doc.BeginRows("rows");
+        doc.EndRows();
+        doc.BeginRows("more");
+        doc.Row(Value::Strings(std::vector<std::string>{"   2.00", "b"}));
+        doc.Row(Value::Array());
+        doc.EndRows();
+        doc.Add("none", Value::Number(std::nullopt));
+        doc.End();
+        out.Flush();
+    }
+    EXPECT_EQ(text,
+              "{\n  \"z\": 0.1,\n  \"a\": {\"n\": 1, \"inf\": null, \"list\": [true, \"x\\\"y\"]},\n  \"rows\": [],"
+              "\n  \"more\": [\n    [\"   2.00\", \"b\"],\n    []\n  ],\n  \"none\": null\n}\n");
 }
 
 }  // namespace
