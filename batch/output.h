@@ -3,6 +3,7 @@
 // forms. No Qt here.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "batch/json.h"
 #include "batch/options.h"
+#include "batch/streamedtable.h"
 #include "calc/run.h"
 #include "tabletext/cells.h"
 #include "tabletext/csv.h"
@@ -46,6 +48,38 @@ void WriteCsv(const Snapshot& s, Out& out);
 void WriteJson(const Snapshot& s, Out& out, const json::Members& lead = {}, const json::Members& trail = {});
 void Write(const Snapshot& s, Format format, Out& out, const json::Members& jsonLead = {},
            const json::Members& jsonTrail = {});
+
+// The rows of a table that streams (batch/streamedtable.h) printed as they
+// come, in the format's form, and after the run the rest of what Write would
+// print: the same bytes. The table format's widths are known only at the
+// end, so its lines wait in a temporary file.
+class StreamPrinter final : public RowPrinter {
+public:
+    StreamPrinter(Format format, Out& out, json::Members lead);
+    ~StreamPrinter();
+    StreamPrinter(const StreamPrinter&) = delete;
+    StreamPrinter& operator=(const StreamPrinter&) = delete;
+
+    void Titles(std::span<const std::string_view> cells) override;
+    void Row(std::span<const std::string_view> cells) override;
+    // After the run, once the table has sent its last row.
+    void Finish(const Snapshot& s, const json::Members& trail);
+
+private:
+    tabletext::Kind CsvKind() const;
+
+    Format format_;
+    Out& out_;
+    json::Members lead_;
+    std::optional<json::Document> doc_;
+    std::vector<std::string> fields_;
+    std::vector<std::string> titles_;
+    std::vector<std::size_t> widths_;
+    std::FILE* spool_ = nullptr;
+    bool spoolFailed_ = false;
+    std::vector<std::string> held_;  // the lines, when no temporary file could be made
+    std::string line_;
+};
 
 // The JSON values that let a result be checked and reproduced: the
 // warnings, and the inputs {option: text, ...} in the options' order.

@@ -16,6 +16,7 @@
 #include "calc/textbits.h"
 #include "calc/workers.h"
 #include "batch/sessionrun.h"
+#include "batch/streamedtable.h"
 #include "batch/trialtexts.h"
 #include "batch/uncertaintycommand.h"
 #include "batch/summarize.h"
@@ -175,8 +176,16 @@ int RunProgram(int argc, char** argv) {
         app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
         canvas = std::make_unique<controls::BitmapCanvas>(session::kGraphWidth, session::kGraphHeight);
     }
-    // The window's grid is made with its header row and one empty row.
-    tabletext::CellStore table(calc::kColumns);
+    // The window's grid is made with its header row and one empty row. A
+    // picture needs every row; without one the rows are printed as they come,
+    // so that a long table goes through without being held.
+    Out out(stdout);
+    const json::Members fitLead =
+        dust && options.format == Format::Json ? json::Members{{"fit", FitValue(*dust)}} : json::Members{};
+    StreamPrinter printer(options.format, out, fitLead);
+    tabletext::CellStore store(calc::kColumns);
+    StreamedTable streamed(calc::kColumns, printer);
+    tabletext::Table& table = options.plot ? static_cast<tabletext::Table&>(store) : streamed;
     table.SetRowCount(2);
     session::Session session(table);
     std::vector<std::string> shown;
@@ -186,6 +195,7 @@ int RunProgram(int argc, char** argv) {
         shown = TypeAndRun(session, options, canvas.get(), &watcher);
         stepError = watcher.StepError();
     }
+    streamed.Finish();
     Snapshot snapshot = SnapshotOf(session);
 
     for (const std::string& text : shown) std::fprintf(stderr, "esp-batch: %s\n", text.c_str());
@@ -234,9 +244,11 @@ int RunProgram(int argc, char** argv) {
 
     int status = RunStatus(snapshot);
     {
-        Out out(stdout);
         const json::Members fitJson = TellFit(dust ? &*dust : nullptr, options.format, out);
-        Write(snapshot, options.format, out, fitJson, jsonTrail);
+        if (streamed.Streaming())
+            printer.Finish(snapshot, jsonTrail);
+        else
+            Write(snapshot, options.format, out, fitJson, jsonTrail);
         if (options.format == Format::Table) out.Put(EmissionLine(emission));
         if (converged && options.format == Format::Table) out.Put(ConvergeLine(*converged, options.convergeTolerance));
         status = Finish(out, status);

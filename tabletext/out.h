@@ -32,6 +32,9 @@ public:
     void Flush();
     // Whether every byte reached the file or the sink so far.
     bool Ok() const { return ok_; }
+    // Marks the output as failed: a part of it was lost before it reached
+    // this (a temporary file that could not be written).
+    void Fail() { ok_ = false; }
 
 private:
     static constexpr std::size_t kChunk = 1 << 16;
