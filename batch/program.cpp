@@ -11,6 +11,7 @@
 #include "batch/convergereport.h"
 #include "batch/emissionreport.h"
 #include "batch/fitteddust.h"
+#include "batch/offscreen.h"
 #include "batch/questions.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
@@ -89,15 +90,6 @@ ExitStatus RunStatus(const Snapshot& s) {
     return kCompleted;
 }
 
-// Standard error carries this program's own messages, which scripts read:
-// Qt's notes about the environment (no runtime folder, fonts) stay out of it.
-void KeepQtQuiet() {
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    });
-}
-
 int RunProgram(int argc, char** argv) {
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -168,12 +160,7 @@ int RunProgram(int argc, char** argv) {
     std::unique_ptr<QGuiApplication> app;
     std::unique_ptr<controls::BitmapCanvas> canvas;
     if (options.plot) {
-        KeepQtQuiet();
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Qt must not take our arguments for its own (-platform, -style, ...).
-        static int qtArgc = 1;
-        static char* qtArgv[] = {argv[0], nullptr};
-        app = std::make_unique<QGuiApplication>(qtArgc, qtArgv);
+        app = OffscreenApplication();
         canvas = std::make_unique<controls::BitmapCanvas>(session::kGraphWidth, session::kGraphHeight);
     }
     // The window's grid is made with its header row and one empty row. A

@@ -24,10 +24,6 @@ enum ExitStatus : int {
 // The status of a run that left this snapshot.
 ExitStatus RunStatus(const Snapshot& s);
 
-// Qt's notes about the environment (no runtime folder, fonts) stay off
-// standard error; its critical messages still reach it.
-void KeepQtQuiet();
-
 int RunProgram(int argc, char** argv);
 
 }  // namespace batch

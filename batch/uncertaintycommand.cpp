@@ -1,7 +1,5 @@
 #include "batch/uncertaintycommand.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -9,6 +7,7 @@
 
 #include "batch/convergereport.h"
 #include "batch/fitteddust.h"
+#include "batch/offscreen.h"
 #include "batch/output.h"
 #include "batch/program.h"
 #include "batch/trialtexts.h"
@@ -73,12 +72,7 @@ json::Value SpreadValue(const std::optional<design::Spread>& s) {
 // The picture needs Qt's fonts: an application without a display, made
 // only here.
 std::string SavePicture(const exports::UncertaintyPicture& picture, const std::string& file) {
-    KeepQtQuiet();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "esp-batch";
-    static char* argv[] = {name, nullptr};
-    const QGuiApplication app(argc, argv);
+    const auto app = OffscreenApplication();
     const QString path = QString::fromStdString(file);
     return exports::SaveUncertaintyPlot(picture, exports::PlotFormatOf(path), path).toStdString();
 }
