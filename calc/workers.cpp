@@ -1,5 +1,7 @@
 #include "calc/workers.h"
 
+#include "calc/threads.h"
+
 #include <memory>
 
 namespace calc {
@@ -69,6 +71,12 @@ namespace {
 int gThreads = 0;
 std::unique_ptr<Workers> gWorkers;
 }  // namespace
+
+int ThreadsFor(int jobs) {
+    if (jobs > 0) return jobs;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return cores > 0 ? cores : 1;
+}
 
 Workers& SweepWorkers() {
     if (!gWorkers) {

@@ -69,14 +69,19 @@ std::string Percent(double share) { return calc::FormatReal(static_cast<long dou
 class Search {
 public:
     Search(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
-           const SolveProgress& progress)
-        : texts_(base), request_(request), grid_(request.digits), pool_(pool), progress_(progress) {}
+           const SolveProgress& progress, std::stop_token stop)
+        : texts_(base), request_(request), grid_(request.digits), pool_(pool), progress_(progress), stop_(stop) {}
 
     // The trial at a grid value; nullptr when it did not complete (the
     // answer's error says why).
     const TrialResult* At(std::int64_t index, SolveAnswer& answer) {
         auto found = done_.find(index);
         if (found == done_.end()) {
+            if (stop_.stop_requested()) {
+                answer.stopped = true;
+                answer.error = "stopped";
+                return nullptr;
+            }
             const std::string text = grid_.Text(index);
             ++answer.trials;
             if (progress_) progress_(answer.trials, text);
@@ -108,6 +113,7 @@ private:
     Grid grid_;
     calc::Workers& pool_;
     const SolveProgress& progress_;
+    std::stop_token stop_;
     std::map<std::int64_t, TrialResult> done_;
     std::optional<calc::KeptDust> dust_;
 };
@@ -170,7 +176,7 @@ std::optional<long double> ReadTarget(std::string_view text) {
 }
 
 SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
-                  const SolveProgress& progress) {
+                  const SolveProgress& progress, std::stop_token stop) {
     SolveAnswer answer;
     const std::string name = "--" + std::string(request.input->name);
     const std::string& startText = calc::Text(base, request.input->box);
@@ -193,7 +199,7 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
         return answer;
     }
 
-    Search search(base, request, pool, progress);
+    Search search(base, request, pool, progress, stop);
     const Grid& grid = search.grid();
     const std::int64_t first = grid.Nearest(start);
     const TrialResult* r = search.At(first, answer);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -87,6 +88,7 @@ struct SolveAnswer {
     std::optional<double> coverage;
     double lastDiameter = 0;  // the diameter of the last row at value
     std::string error;        // why there is no answer
+    bool stopped = false;     // the stop token asked to stop before an answer
     int trials = 0;
     // What the step costs the total at value, estimated from that run
     // (StepErrorOf); when the request asks for it.
@@ -97,8 +99,9 @@ struct SolveAnswer {
 using SolveProgress = std::function<void(int trial, std::string_view value)>;
 
 // base holds the texts of every box; the solved box's text is the start.
+// A stop asked for ends the search before its next trial, with no answer.
 SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
-                  const SolveProgress& progress = {});
+                  const SolveProgress& progress = {}, std::stop_token stop = {});
 
 // The text of m * 10^e, m having exactly `digits` digits: plain decimal
 // while that stays short, else with an exponent.

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
+#include "calc/threads.h"
 #include "calc/workers.h"
 #include "calc/inputs.h"
 #include "design/converge.h"
@@ -30,8 +28,6 @@ struct Slot {
     std::optional<double> inlet, limit;
     std::vector<std::string> fields;  // the design's own, then its results
     bool unfinished = false;
-    bool taken = false;  // a thread computes it, or has
-    bool done = false;
 };
 
 // The converged_ columns: the settings chosen and the estimates there.
@@ -122,131 +118,49 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     slot.unfinished = r.status != Status::Completed;
 }
 
-// The designs between the one printed last and the one read last, in a ring.
+// What each thread of a study keeps: a pool of its own, and a few dusts, so
+// that runs that share their dust and sweep integrate it once.
+struct StudyThread {
+    calc::Workers pool{1};
+    KeptDusts kept{4};
+};
+
+// The designs between the one printed last and the one read last: a few per
+// thread, printed in the order read.
 class Pipeline {
 public:
     Pipeline(const StudySetup& setup, int threads, const LineSink& line, const StudyProgress& progress)
-        : setup_(setup), slots_(static_cast<std::size_t>(threads) * 64 + 64), line_(line), progress_(progress) {
-        for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-    }
-    ~Pipeline() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        work_.notify_all();
-        for (auto& t : threads_) t.join();
-    }
+        : map_(
+              threads, static_cast<std::size_t>(threads) * 64 + 64, [] { return StudyThread(); },
+              [&setup](StudyThread& t, Slot& slot) { Compute(setup, t.pool, t.kept, slot); },
+              [this, &line, &progress](Slot& slot) {
+                  unfinished_ += slot.unfinished;
+                  line(slot.fields);
+                  if (progress) progress(++printed_);
+              },
+              [](const StudyThread& t, const Slot& slot) { return t.kept.Holds(slot.texts); }) {}
 
     // Queues a design, printing the ones done meanwhile while the ring is full.
     // A line that cannot run comes already done, to be printed in its place.
     void Add(calc::InputTexts texts, std::vector<std::string> fields, bool done = false, Slot emission = {}) {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            PrintDone(lock);
-            if (filled_ - printed_ < slots_.size()) break;
-            WaitForDone(lock);
-        }
-        Slot& slot = slots_[filled_ % slots_.size()];
+        Slot slot;
         slot.texts = std::move(texts);
         slot.fields = std::move(fields);
-        slot.done = done;
-        slot.taken = done;
-        slot.unfinished = false;
         slot.emission = emission.emission;
         slot.inlet = emission.inlet;
         slot.limit = emission.limit;
-        ++filled_;
-        SkipTaken();
-        if (!done) work_.notify_one();
+        map_.Add(std::move(slot), done);
     }
 
     // Prints everything still queued; returns the number of unfinished designs.
     std::uint64_t Drain() {
-        std::unique_lock lock(mutex_);
-        finished_ = true;
-        work_.notify_all();
-        for (;;) {
-            PrintDone(lock);
-            if (printed_ == filled_) break;
-            WaitForDone(lock);
-        }
+        map_.Drain();
         return unfinished_;
     }
 
 private:
-    // Waits until a quarter of the ring can be printed (or all that is
-    // queued): waking for every design would cost a switch of threads each.
-    void WaitForDone(std::unique_lock<std::mutex>& lock) {
-        wakeAt_ = std::min(filled_, printed_ + std::max<std::uint64_t>(1, slots_.size() / 4));
-        done_.wait(lock);
-    }
-
-    void PrintDone(std::unique_lock<std::mutex>& lock) {
-        while (printed_ < filled_ && slots_[printed_ % slots_.size()].done) {
-            Slot& slot = slots_[printed_ % slots_.size()];
-            unfinished_ += slot.unfinished;
-            lock.unlock();
-            line_(slot.fields);
-            if (progress_) progress_(printed_ + 1);
-            lock.lock();
-            ++printed_;
-        }
-    }
-
-    // Takes the first design waiting whose dust this thread keeps, else the
-    // first waiting; the output stays in input order whatever the order taken.
-    Slot& Take(const KeptDusts& kept) {
-        std::uint64_t chosen = taken_;
-        for (std::uint64_t i = taken_; i < filled_; ++i) {
-            const Slot& slot = slots_[i % slots_.size()];
-            if (!slot.taken && kept.Holds(slot.texts)) {
-                chosen = i;
-                break;
-            }
-        }
-        Slot& slot = slots_[chosen % slots_.size()];
-        slot.taken = true;
-        SkipTaken();
-        return slot;
-    }
-
-    void SkipTaken() {
-        while (taken_ < filled_ && slots_[taken_ % slots_.size()].taken) ++taken_;
-    }
-
-    void Work() {
-        calc::Workers pool(1);
-        // Runs that share their dust and sweep integrate it once; a few
-        // dusts bound the memory.
-        KeptDusts kept(4);
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            work_.wait(lock, [&] { return taken_ < filled_ || finished_; });
-            if (taken_ == filled_) return;
-            Slot& slot = Take(kept);
-            lock.unlock();
-            Compute(setup_, pool, kept, slot);
-            lock.lock();
-            slot.done = true;
-            std::uint64_t printable = printed_;
-            while (printable < filled_ && slots_[printable % slots_.size()].done) ++printable;
-            if (printable >= wakeAt_) done_.notify_one();
-        }
-    }
-
-    const StudySetup& setup_;
-    std::vector<Slot> slots_;
-    const LineSink& line_;
-    const StudyProgress& progress_;
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable done_;
-    // Every design before taken_ is taken; those after it may be too.
-    std::uint64_t filled_ = 0, taken_ = 0, printed_ = 0, unfinished_ = 0;
-    std::uint64_t wakeAt_ = 0;  // the printer waits until the designs before it are done
-    bool finished_ = false;
+    std::uint64_t unfinished_ = 0, printed_ = 0;
+    calc::OrderedMap<Slot, StudyThread> map_;
 };
 
 }  // namespace
@@ -267,12 +181,6 @@ const std::vector<Column>& InputColumns() {
         return c;
     }();
     return columns;
-}
-
-int Threads(int jobs) {
-    if (jobs > 0) return jobs;
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return cores > 0 ? cores : 1;
 }
 
 std::vector<std::string> ResultHeader(bool solving, bool converging, bool emission) {
@@ -333,7 +241,7 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
     const bool decimalComma = reader.Separator() != ',';
     const std::size_t fields = layout.input.size();
 
-    Pipeline pipeline(setup, Threads(setup.jobs), line, progress);
+    Pipeline pipeline(setup, calc::ThreadsFor(setup.jobs), line, progress);
     for (std::uint64_t index = 0; reader.Next(record); ++index) {
         if (index < setup.firstLine || index >= setup.endLine) continue;
         std::vector<std::string>& f = record.fields;

@@ -83,7 +83,4 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
 // converged_tail, converged_step_change, converged_runs and converged_bound.
 std::vector<std::string> ResultHeader(bool solving, bool converging = false, bool emission = false);
 
-// The number of threads for a request of `jobs` (0: one per core).
-int Threads(int jobs);
-
 }  // namespace design

@@ -1,13 +1,12 @@
 #include "design/uncertainty.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "calc/normal.h"
+#include "calc/threads.h"
 #include "calc/numtext.h"
 #include "calc/workers.h"
 #include "design/emission.h"
@@ -168,34 +167,30 @@ FitDraw FitDrawOf(double intercept, double slope, double varIntercept, double va
 
 void RunSamples(const UncertaintySetup& setup, const std::function<void(Sample&&)>& sink,
                 const std::function<void(std::uint64_t)>& done) {
-    const int threads = Threads(setup.jobs);
-    // Samples are run a block at a time and handed on in order: the memory
-    // held stays that of a block however many samples there are.
-    const std::uint64_t block = static_cast<std::uint64_t>(threads) * 256;
+    const int threads = calc::ThreadsFor(setup.jobs);
     const bool shared = SamplesShareTheDust(setup);
-    std::vector<KeptDusts> kept;  // each thread's, kept from block to block
-    for (int t = 0; t < threads; ++t) kept.emplace_back(1);
-    std::vector<Sample> samples;
-    for (std::uint64_t first = setup.first; first < setup.last; first += std::min(block, setup.last - first)) {
-        const std::uint64_t n = std::min(block, setup.last - first);
-        samples.assign(n, Sample{});
-        std::atomic<std::uint64_t> next{0}, finished{0};
-        const auto work = [&](int thread) {
-            calc::Workers pool(1);
-            const bool tells = thread == 0;
-            KeptDusts* dust = shared ? &kept[static_cast<std::size_t>(thread)] : nullptr;
-            for (std::uint64_t i; (i = next.fetch_add(1)) < n;) {
-                samples[i] = RunSample(setup, first + i, pool, dust);
-                const std::uint64_t count = finished.fetch_add(1) + 1;
-                if (tells && done) done(first - setup.first + count);
-            }
-        };
-        std::vector<std::thread> helpers;
-        for (int t = 1; t < threads; ++t) helpers.emplace_back(work, t);
-        work(0);
-        for (std::thread& t : helpers) t.join();
-        for (Sample& s : samples) sink(std::move(s));
-    }
+    // Each thread's pool, and its dust when the samples share one.
+    struct SampleThread {
+        calc::Workers pool{1};
+        KeptDusts kept{1};
+    };
+    struct Item {
+        std::uint64_t index = 0;
+        Sample sample;
+    };
+    std::uint64_t handed = 0;
+    // A few hundred samples a thread are held at a time, handed on in order.
+    calc::OrderedMap<Item, SampleThread> map(
+        threads, static_cast<std::size_t>(threads) * 256, [] { return SampleThread(); },
+        [&](SampleThread& t, Item& item) {
+            item.sample = RunSample(setup, item.index, t.pool, shared ? &t.kept : nullptr);
+        },
+        [&](Item& item) {
+            sink(std::move(item.sample));
+            if (done) done(++handed);
+        });
+    for (std::uint64_t i = setup.first; i < setup.last; ++i) map.Add(Item{i, Sample{}});
+    map.Drain();
 }
 
 std::optional<Spread> SpreadOf(std::vector<double> values) {

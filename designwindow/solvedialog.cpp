@@ -91,10 +91,7 @@ QLabel* ProblemLabel(QWidget* parent) {
     return label;
 }
 
-// Ends a solve from inside its progress callback, between two trials.
-struct Stopped {};
-
-int PoolThreads() { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
+int PoolThreads() { return calc::ThreadsFor(0); }
 
 }  // namespace
 
@@ -223,10 +220,7 @@ SolveDialog::SolveDialog(std::function<calc::InputTexts()> texts, QWidget* paren
     Box->setFocus();
 }
 
-SolveDialog::~SolveDialog() {
-    if (stop_) stop_->store(true);
-    if (worker_.joinable()) worker_.join();
-}
+SolveDialog::~SolveDialog() { worker_.Join(); }
 
 std::string SolveDialog::AnswerValue() const { return answer_ ? answer_->value : std::string(); }
 
@@ -317,25 +311,24 @@ void SolveDialog::StartSolve() {
     DropAnswer();
     q->base = texts_ ? texts_() : calc::InputTexts{};
     asked_ = q;
-    stop_ = std::make_shared<std::atomic<bool>>(false);
     SetState(State::Solving);
     Status->setText(Utf8("Подбор начат…"));
     CancelButton->setFocus();
 
-    // The thread reads only its own copies and the stop flag; it reaches the
-    // dialog through queued calls, which the destructor's join outlasts.
-    worker_ = std::thread([this, question = *q, stop = stop_] {
+    // The thread reads only its own copies and its stop token; it reaches
+    // the dialog through queued calls, which the destructor's wait outlasts.
+    worker_.Start([this, question = *q](std::stop_token stop) {
         Outcome outcome;
         try {
             calc::Workers pool(PoolThreads());
-            outcome.answer =
-                design::Solve(question.base, question.request, pool, [this, &stop](int trial, std::string_view value) {
-                    if (stop->load()) throw Stopped{};
+            outcome.answer = design::Solve(
+                question.base, question.request, pool,
+                [this](int trial, std::string_view value) {
                     QMetaObject::invokeMethod(
                         this, [this, trial, v = std::string(value)] { ShowTrial(trial, v); }, Qt::QueuedConnection);
-                });
-        } catch (const Stopped&) {
-            outcome.stopped = true;
+                },
+                stop);
+            outcome.stopped = outcome.answer.stopped;
         } catch (const std::exception& e) {
             outcome.failure = e.what();
         }
@@ -346,7 +339,7 @@ void SolveDialog::StartSolve() {
 
 void SolveDialog::StopSolve() {
     if (state_ != State::Solving) return;
-    stop_->store(true);
+    worker_.RequestStop();
     SetState(State::Stopping);
     Status->setText(Utf8("Подбор прерывается…"));
 }
@@ -363,7 +356,7 @@ void SolveDialog::ShowTrial(int trial, const std::string& value) {
 }
 
 void SolveDialog::Finish(Outcome outcome) {
-    if (worker_.joinable()) worker_.join();
+    worker_.Join();
     const bool stopped = outcome.stopped || state_ == State::Stopping;
     SetState(State::Idle);
     if (stopped) {

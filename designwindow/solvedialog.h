@@ -9,14 +9,13 @@
 // The window learns nothing until the answer is used.
 
 #include <QDialog>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "calc/run.h"
+#include "calc/threads.h"
 #include "design/solve.h"
 #include "design/solvetext.h"
 
@@ -100,8 +99,7 @@ private:
 
     std::function<calc::InputTexts()> texts_;
     State state_ = State::Idle;
-    std::thread worker_;
-    std::shared_ptr<std::atomic<bool>> stop_;
+    calc::Background worker_;
     std::optional<Question> asked_;              // the question of the solve under way or last shown
     std::optional<design::SolveAnswer> answer_;  // a found answer to asked_
 };
