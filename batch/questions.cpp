@@ -31,16 +31,6 @@ namespace batch {
 
 namespace {
 
-void PutCsvLine(Out& out, const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i) line += ',';
-        line += tabletext::CsvField(fields[i]);
-    }
-    line += "\r\n";
-    out.Put(line);
-}
-
 // A study's lines in the asked format: CSV (also for table), the
 // spreadsheet kind, or JSON Lines (an object a design, typed by column).
 class StudyPrinter {
@@ -57,7 +47,7 @@ public:
                 out_.Put(tabletext::Preamble(tabletext::Kind::CsvDecimalComma));
                 out_.Put(tabletext::Record(fields, tabletext::Kind::CsvDecimalComma));
             } else if (printHeader_ && format_ != Format::Json) {
-                PutCsvLine(out_, fields);
+                out_.Put(tabletext::CsvLine(fields));
             }
             return {};
         }
@@ -65,7 +55,7 @@ public:
         switch (format_) {
         case Format::Json: out_.Put(JsonLine(fields)); break;
         case Format::CsvDecimalComma: out_.Put(tabletext::Record(fields, tabletext::Kind::CsvDecimalComma)); break;
-        default: PutCsvLine(out_, fields); break;
+        default: out_.Put(tabletext::CsvLine(fields)); break;
         }
         for (std::size_t i = 0; i < header_.size() && i < fields.size(); ++i)
             if (header_[i] == "warnings") return Split(fields[i]);
@@ -168,9 +158,11 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             std::fwrite(line.data(), 1, line.size(), stderr);
         }
         if (answer.found) {
-            PutCsvLine(out, {"solve", "target", "value", "total", "neighbour", "neighbour_total", "coverage"});
-            PutCsvLine(out, {name, request.targetText, answer.value, answer.total, answer.neighbour,
-                             answer.neighbourTotal, answer.coverage ? calc::ShortestText(*answer.coverage) : ""});
+            out.Put(
+                tabletext::CsvLine({"solve", "target", "value", "total", "neighbour", "neighbour_total", "coverage"}));
+            out.Put(tabletext::CsvLine({name, request.targetText, answer.value, answer.total, answer.neighbour,
+                                        answer.neighbourTotal,
+                                        answer.coverage ? calc::ShortestText(*answer.coverage) : ""}));
         }
         break;
     case Format::Json: {

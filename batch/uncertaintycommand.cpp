@@ -44,15 +44,6 @@ std::string DistributionText(const design::Distribution& d) {
     return {};
 }
 
-void PutCsvLine(Out& out, const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i) line += ',';
-        line += tabletext::CsvField(fields[i]);
-    }
-    out.Put(line + "\r\n");
-}
-
 std::string SpreadLine(const char* what, const std::optional<design::Spread>& s) {
     if (!s) return std::string(what) + ": no sample completed\n";
     return std::string(what) + ": mean " + StatisticText(s->mean) + ", sd " + StatisticText(s->sd) + ", 5 % " +
@@ -314,7 +305,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
                      "(--summarize checks them at the samples with the lowest and highest totals)\n",
                      SettingsText(c->settings).c_str(), design::BoundText(c->bound).c_str());
     }
-    if (options.shard == 1) PutCsvLine(out, SampleHeader(*setup));
+    if (options.shard == 1) out.Put(tabletext::CsvLine(SampleHeader(*setup)));
     const std::uint64_t count = setup->last - setup->first;
     std::uint64_t unfinished = 0;
     std::optional<design::Sample> firstUnfinished;
@@ -334,7 +325,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
                 line.push_back(s.trial.total.empty() ? "" : calc::ShortestText(s.trial.etaTotal));
                 line.push_back(s.outlet ? calc::ShortestText(*s.outlet) : "");
                 line.push_back(design::StatusName(s.trial.status));
-                PutCsvLine(out, line);
+                out.Put(tabletext::CsvLine(line));
             },
             [&](std::uint64_t done) {
                 progress.Show("esp-batch: " + std::to_string(done) + " of " + std::to_string(count) + " samples done");

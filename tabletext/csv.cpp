@@ -88,6 +88,16 @@ std::string CsvField(std::string_view text) {
     return field;
 }
 
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i) line.push_back(',');
+        AppendField(line, fields[i], ',');
+    }
+    line.append("\r\n");
+    return line;
+}
+
 void Write(const Cells& cells, Kind kind, Out& out) {
     const std::int32_t cols = cells.ColCount();
     out.Put(Preamble(kind));

@@ -41,4 +41,7 @@ std::string_view Preamble(Kind kind);
 // One CSV field: quoted only when it holds a comma, a quote or a line end.
 std::string CsvField(std::string_view text);
 
+// One RFC 4180 line of fields as they are (no blanks trimmed), with its CRLF.
+std::string CsvLine(const std::vector<std::string>& fields);
+
 }  // namespace tabletext

@@ -105,7 +105,7 @@ TEST(Converge, FailsWithTheReasonAndTheSettingsReached) {
 TEST(Converge, SolveHoldsItsSettingsAtTheAnswerAndMatchesTheLimit) {
     const calc::InputTexts base =
         With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::Edmax, "200"}});
-    const design::SolveRequest request{design::FindSolvable("length"), "0.999", 4};
+    const design::SolveRequest request{design::FindSolvable("length"), "0.999", 4, {}, 0, false};
     calc::Workers pool(1);
     const design::ConvergedSolve s = design::ConvergeSolve(base, request, 0.003, pool);
     ASSERT_TRUE(s.answer.found) << s.answer.error;

@@ -82,7 +82,7 @@ TEST(Emission, SolvingForTheLimitDecidesOnTheFullTotal) {
     calc::Text(base, Input::Edmax) = "64";
     calc::Text(base, Input::Edelta) = "0.25";
     calc::Text(base, Input::EE) = "300";
-    design::SolveRequest request{design::FindSolvable("length"), design::LimitTarget(inlet, limit), 4};
+    design::SolveRequest request{design::FindSolvable("length"), design::LimitTarget(inlet, limit), 4, {}, 0, false};
     request.limit = design::LimitGoal{inlet, limit};
     calc::Workers pool(1);
     const design::SolveAnswer a = design::Solve(base, request, pool);

@@ -29,7 +29,7 @@ calc::InputTexts Counted(std::vector<std::pair<Input, const char*>> more = {}) {
 
 SolveAnswer SolveFor(const calc::InputTexts& texts, const char* name, const char* target, int digits = 4) {
     calc::Workers pool(1);
-    return design::Solve(texts, {design::FindSolvable(name), target, digits}, pool);
+    return design::Solve(texts, {design::FindSolvable(name), target, digits, {}, 0, false}, pool);
 }
 
 // The digits of a grid text as an integer: "0.01234" gives 1234.

@@ -55,7 +55,8 @@ TEST(Calibration, TheKwFoundReproducesTheMeasuredTotal) {
         std::string measured = ShownAt(Counted(), Input::EditKW, kw);
         measured.erase(0, measured.find_first_not_of(' '));
         calc::Workers pool(1);
-        const design::SolveAnswer a = design::Solve(Counted(), {design::FindSolvable("kw"), measured, 4}, pool);
+        const design::SolveAnswer a =
+            design::Solve(Counted(), {design::FindSolvable("kw"), measured, 4, {}, 0, false}, pool);
         ASSERT_TRUE(a.found) << kw << ": " << a.error;
         EXPECT_EQ(calc::ParseReal(ShownAt(Counted(), Input::EditKW, a.value)), calc::ParseReal(measured))
             << kw << " gave " << a.value;

@@ -161,7 +161,9 @@ void HoldsItsBound(double tol) {
         lines.push_back(
             {Named(d.texts), c.ok, c.floor, total, double(d.total), double(error), c.bound, ratio, allowed, failed});
         EXPECT_LE(error, c.bound) << Named(d.texts);
-        if (c.ok) EXPECT_LE(c.bound, allowed) << Named(d.texts) << (c.floor ? " (held to the floor)" : "");
+        if (c.ok) {
+            EXPECT_LE(c.bound, allowed) << Named(d.texts) << (c.floor ? " (held to the floor)" : "");
+        }
         if (ratio > worst) worst = ratio, worstDesign = Named(d.texts);
     }
     std::printf("TOL %g: worst error / bound %.3g (%s); %zu of %zu converged\n", tol, worst, worstDesign.c_str(),

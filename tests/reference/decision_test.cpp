@@ -48,7 +48,7 @@ struct Sizing {
 constexpr Sizing kSizings[] = {{22, 20}, {100, 5}};
 
 design::SolveRequest LengthFor(const Sizing& s) {
-    design::SolveRequest r{design::FindSolvable("length"), design::LimitTarget(s.inlet, s.limit), 4};
+    design::SolveRequest r{design::FindSolvable("length"), design::LimitTarget(s.inlet, s.limit), 4, {}, 0, false};
     r.limit = design::LimitGoal{s.inlet, s.limit};
     return r;
 }
