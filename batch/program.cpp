@@ -31,6 +31,7 @@
 #include "export/graphfile.h"
 #include "session/session.h"
 #include "tabletext/cellstore.h"
+#include "words/english.h"
 
 namespace batch {
 
@@ -191,16 +192,17 @@ int RunProgram(int argc, char** argv) {
     const calc::InputTexts texts = BaseTexts(options);
     const calc::RunOutcome& run = session.LastRun();
     const calc::CalcState& state = session.State();
-    std::vector<std::string> warnings = design::InputWarnings(texts, StudyColumns());
+    std::vector<design::Warning> found = design::InputWarnings(texts, StudyColumns());
     const bool completed = run.end == calc::RunEnd::Completed && run.coverage;
     if (completed)
         if (auto tail = design::TailWarning(texts, {*run.coverage, state.d}, state.etaTotal))
-            warnings.push_back(std::move(*tail));
+            found.push_back(std::move(*tail));
     // A converged total carries its measured bound; without one the step's
     // error is estimated from the run.
     if (completed && !converged)
-        if (auto step = design::StepWarning(texts, stepError, state.etaTotal)) warnings.push_back(std::move(*step));
-    if (auto page = design::PageWarning(run.end)) warnings.push_back(std::move(*page));
+        if (auto step = design::StepWarning(texts, stepError, state.etaTotal)) found.push_back(std::move(*step));
+    if (auto page = design::PageWarning(run.end)) found.push_back(std::move(*page));
+    const std::vector<std::string> warnings = words::English(found);
     PrintWarnings(warnings);
     // CSV holds only the table: the page that stands in its place is told beside it.
     if (snapshot.page && (options.format == Format::Csv || options.format == Format::CsvDecimalComma))

@@ -26,6 +26,7 @@
 #include "design/warnings.h"
 #include "tabletext/csv.h"
 #include "calc/textbits.h"
+#include "words/english.h"
 
 namespace batch {
 
@@ -139,7 +140,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
     }
     if (!answer.found) std::fprintf(stderr, "esp-batch: %s\n", design::NoAnswerText(answer).c_str());
     const std::optional<long double> target = design::ReadTarget(request.targetText);
-    const std::vector<std::string> warnings = design::SolveWarnings(base, request, answer);
+    const std::vector<std::string> warnings = words::English(design::SolveWarnings(base, request, answer));
     PrintWarnings(warnings);
 
     Out out(stdout);
@@ -236,6 +237,7 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     if (options.converge) setup.converge = options.convergeTolerance;
     setup.asTyped = options.asTyped;
     setup.fittedDust = dust != nullptr;
+    setup.sayWarnings = [](std::span<const design::Warning> w) { return words::JoinedEnglish(w); };
     setup.decimalCommaOutput = options.format == Format::CsvDecimalComma;
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;

@@ -23,6 +23,7 @@
 #include "export/uncertaintyplot.h"
 #include "tabletext/csv.h"
 #include "calc/textbits.h"
+#include "words/english.h"
 
 namespace batch {
 
@@ -172,7 +173,7 @@ std::vector<std::string> DrawnWarnings(const design::UncertaintySetup& setup) {
             if (!columns[k]) continue;
             calc::InputTexts texts = setup.base;
             calc::Text(texts, columns[k]->box) = s.texts[k];
-            const std::vector<std::string> w = design::InputWarnings(texts, std::span(&*columns[k], 1));
+            const std::vector<std::string> w = words::English(design::InputWarnings(texts, std::span(&*columns[k], 1)));
             if (w.empty()) continue;
             if (!counts[k]++) first[k] = w.front();
         }
@@ -292,7 +293,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     std::optional<design::UncertaintySetup> setup = UncertaintySetupOf(options, dust);
     if (!setup) return kUsageError;
     const calc::InputTexts base = setup->base;
-    PrintWarnings(design::InputWarnings(base, StudyColumns()));
+    PrintWarnings(words::English(design::InputWarnings(base, StudyColumns())));
     PrintWarnings(DrawnWarnings(*setup));
     Out out(stdout);
     TellFit(dust, options.format, out);
@@ -349,7 +350,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     const calc::InputTexts base = setup.base;
     const std::uint64_t count = setup.last - setup.first;
 
-    std::vector<std::string> warnings = design::InputWarnings(base, StudyColumns());
+    std::vector<std::string> warnings = words::English(design::InputWarnings(base, StudyColumns()));
     for (std::string& w : DrawnWarnings(setup)) warnings.push_back(std::move(w));
     PrintWarnings(warnings);
     std::optional<ConvergedSamples> converged;
@@ -384,7 +385,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     // The nominal design warns as a plain run of it would.
     if (nominalTotal && nominal.coverage)
         if (auto tail = design::TailWarning(setup.base, {*nominal.coverage, nominal.lastDiameter}, *nominalTotal)) {
-            warnings.push_back("at the nominal design: " + std::move(*tail));
+            warnings.push_back("at the nominal design: " + words::English(*tail));
             PrintWarnings(std::span(&warnings.back(), 1));
         }
     const EmissionReport nominalEmission = EmissionOf(options, nominalTotal);

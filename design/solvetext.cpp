@@ -17,8 +17,7 @@ std::string Six(double v) { return calc::SixDigits(v); }
 
 // The table leaves out more of the dust than the target's penetration can
 // bear: the warning that says so, for a found answer only.
-std::optional<std::string> TailOf(const calc::InputTexts& base, const SolveRequest& request,
-                                  const SolveAnswer& answer) {
+std::optional<Warning> TailOf(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer) {
     const std::optional<long double> target = ReadTarget(request.targetText);
     if (!answer.found || !answer.coverage || !target) return std::nullopt;
     return TailWarning(base, {*answer.coverage, answer.lastDiameter}, static_cast<double>(*target), true);
@@ -77,20 +76,22 @@ std::string CoverageNote(double coverage, std::string_view dmaxText) {
 
 std::string NoAnswerText(const SolveAnswer& answer) { return "no answer: " + answer.error; }
 
-std::vector<std::string> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
-                                       const SolveAnswer& answer) {
-    std::vector<std::string> warnings = InputWarnings(base, InputColumns());
-    if (std::optional<std::string> tail = TailOf(base, request, answer)) warnings.push_back(std::move(*tail));
+std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
+                                   const SolveAnswer& answer) {
+    std::vector<Warning> warnings = InputWarnings(base, InputColumns());
+    if (std::optional<Warning> tail = TailOf(base, request, answer)) warnings.push_back(std::move(*tail));
     const std::optional<long double> required = RequiredTotal(request);
     if (answer.found && answer.stepError && required)
         if (auto step = StepWarning(base, *answer.stepError, static_cast<double>(*required), true))
             warnings.push_back(std::move(*step));
-    if (answer.found && request.input->box == calc::Input::EditKW && calc::ParseReal(answer.value) > 1)
-        warnings.push_back("the calibrated --kw " + answer.value +
-                           " is above 1, outside the physical range: the coefficient reduces the drift velocity, so "
-                           "the model collects less than the measured efficiency even at full drift velocity; check "
-                           "the measured efficiency, the field strength, the gas velocity and the dust's size "
-                           "analysis");
+    if (answer.found && request.input->box == calc::Input::EditKW && calc::ParseReal(answer.value) > 1) {
+        Warning w;
+        w.kind = WarningKind::CalibratedKwAboveOne;
+        w.input = "kw";
+        w.box = calc::Input::EditKW;
+        w.text = answer.value;
+        warnings.push_back(std::move(w));
+    }
     return warnings;
 }
 

@@ -12,6 +12,7 @@
 #include "calc/run.h"
 #include "design/emission.h"
 #include "design/solve.h"
+#include "design/warnings.h"
 
 namespace design {
 
@@ -55,8 +56,8 @@ std::string NoAnswerText(const SolveAnswer& answer);
 // The warnings of a solve on the texts `base`: the inputs' (named by their
 // options), then, for an answer, a table that leaves out more of the dust
 // than the target's penetration can bear.
-std::vector<std::string> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
-                                       const SolveAnswer& answer);
+std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
+                                   const SolveAnswer& answer);
 
 // The inlet and the limit a solve was given, as typed: the limit sets the
 // target, the inlet alone only asks for the outlet.

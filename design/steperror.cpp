@@ -51,14 +51,18 @@ std::optional<double> StepErrorOf(const calc::InputTexts& texts, calc::Workers& 
     return sink.estimate.Value();
 }
 
-std::optional<std::string> StepWarning(const calc::InputTexts& texts, double stepError, double total,
-                                       bool againstTarget) {
+std::optional<Warning> StepWarning(const calc::InputTexts& texts, double stepError, double total, bool againstTarget) {
     const long double penetration = againstTarget ? 1.0L - total : 1.0L - total / DescribedShare();
     if (!(stepError > 0) || !(stepError > 0.01L * penetration)) return std::nullopt;
-    return "the step " + std::string(calc::TrimBlanks(calc::Text(texts, calc::Input::Edelta))) +
-           " moves the total by about " + calc::SignificantText(stepError, 3) +
-           " (estimated from the run), more than 1 % of the penetration 1 - " + (againstTarget ? "target" : "total") +
-           " = " + calc::SignificantText(static_cast<double>(penetration), 3) + "; lower --step, or use --converge";
+    Warning w;
+    w.kind = WarningKind::Step;
+    w.input = "step";
+    w.box = calc::Input::Edelta;
+    w.text = std::string(calc::TrimBlanks(calc::Text(texts, calc::Input::Edelta)));
+    w.amount = stepError;
+    w.penetration = static_cast<double>(penetration);
+    w.againstTarget = againstTarget;
+    return w;
 }
 
 }  // namespace design

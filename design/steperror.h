@@ -13,6 +13,7 @@
 
 #include "calc/calcstate.h"
 #include "calc/run.h"
+#include "design/warnings.h"
 
 namespace calc {
 class Workers;
@@ -37,8 +38,9 @@ private:
 std::optional<double> StepErrorOf(const calc::InputTexts& texts, calc::Workers& pool);
 
 // The warning when the estimate exceeds 1 % of the penetration 1 - total /
-// M (or 1 - target for a solve): the step, the estimate and the remedy.
-std::optional<std::string> StepWarning(const calc::InputTexts& texts, double stepError, double total,
-                                       bool againstTarget = false);
+// M (or 1 - target for a solve): the step's text, the estimate and the
+// penetration.
+std::optional<Warning> StepWarning(const calc::InputTexts& texts, double stepError, double total,
+                                   bool againstTarget = false);
 
 }  // namespace design

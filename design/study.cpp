@@ -53,10 +53,14 @@ void PushEmission(std::vector<std::string>& out, const Slot& slot, std::optional
     out.push_back(meets ? (*meets ? "true" : "false") : "");
 }
 
+std::string Said(const StudySetup& setup, std::span<const Warning> warnings) {
+    return setup.sayWarnings ? setup.sayWarnings(warnings) : std::string();
+}
+
 // Runs or solves one design, adding its results to its fields.
 void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot& slot) {
     std::vector<std::string>& out = slot.fields;
-    std::vector<std::string> warnings = InputWarnings(slot.texts, setup.columns);
+    std::vector<Warning> warnings = InputWarnings(slot.texts, setup.columns);
     if (setup.solve) {
         SolveAnswer a;
         std::optional<ConvergeResult> converged;
@@ -81,7 +85,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         if (a.found && a.coverage && target)
             if (auto tail = TailWarning(texts, {*a.coverage, a.lastDiameter}, static_cast<double>(*target), true))
                 warnings.push_back(std::move(*tail));
-        out.push_back(JoinWarnings(warnings));
+        out.push_back(Said(setup, warnings));
         PushEmission(out, slot, a.found ? std::optional<double>(a.totalValue) : std::nullopt,
                      converged ? converged->bound : 0);
         if (converged) PushConverged(out, *converged);
@@ -95,7 +99,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         texts = WithSettings(texts, converged->settings);
     }
     if (converged && !converged->ok) {
-        out.insert(out.end(), {"", "", "", "not converged", converged->error, JoinWarnings(warnings)});
+        out.insert(out.end(), {"", "", "", "not converged", converged->error, Said(setup, warnings)});
         PushEmission(out, slot, std::nullopt);
         PushConverged(out, *converged);
         slot.unfinished = true;
@@ -111,7 +115,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         if (auto tail = TailWarning(texts, {*r.coverage, r.lastDiameter}, r.etaTotal))
             warnings.push_back(std::move(*tail));
     if (auto page = PageWarning(r.end)) warnings.push_back(std::move(*page));
-    out.push_back(JoinWarnings(warnings));
+    out.push_back(Said(setup, warnings));
     PushEmission(out, slot, r.status == Status::Completed ? std::optional<double>(r.etaTotal) : std::nullopt,
                  converged ? converged->bound : 0);
     if (converged) PushConverged(out, *converged);

@@ -26,14 +26,9 @@ std::int32_t SpinMinimum(calc::Input box) {
 
 // The inputs that describe something physical, which a value of zero or
 // less turns into arithmetic without meaning.
-struct Physical {
-    calc::Input box;
-    std::string_view what;
-};
-constexpr Physical kPhysical[] = {
-    {calc::Input::Edmed, "median diameter"}, {calc::Input::Evjaz, "gas viscosity"}, {calc::Input::EL, "length"},
-    {calc::Input::EH, "electrode spacing"},  {calc::Input::EE, "field strength"},   {calc::Input::EVG, "gas velocity"},
-    {calc::Input::EditKW, "coefficient Kw"},
+constexpr calc::Input kPhysical[] = {
+    calc::Input::Edmed, calc::Input::Evjaz, calc::Input::EL,     calc::Input::EH,
+    calc::Input::EE,    calc::Input::EVG,   calc::Input::EditKW,
 };
 
 // The text the window reads from a real's text only in part: its number
@@ -49,30 +44,31 @@ std::optional<std::string> PartRead(std::string_view text) {
 
 std::string OptionLabel(std::string_view optionName) { return "--" + std::string(optionName); }
 
-std::vector<std::string> InputWarnings(const calc::InputTexts& texts, std::span<const Column> names, InputLabel label) {
-    std::vector<std::string> warnings;
+std::vector<Warning> InputWarnings(const calc::InputTexts& texts, std::span<const Column> names) {
+    std::vector<Warning> warnings;
     for (const Column& c : names) {
         const std::string& text = calc::Text(texts, c.box);
+        const auto warning = [&](WarningKind kind, std::string readAs = {}) {
+            Warning w;
+            w.kind = kind;
+            w.input = c.name;
+            w.box = c.box;
+            w.text = text;
+            w.readAs = std::move(readAs);
+            warnings.push_back(std::move(w));
+        };
         if (IsSpin(c.box)) {
-            if (!calc::ParseIntText(text).valid)
-                warnings.push_back(label(c.name) + " " + calc::Quoted(text) + " reads as " +
-                                   std::to_string(SpinMinimum(c.box)) +
-                                   ": the box takes a whole number, else its lowest value");
+            if (!calc::ParseIntText(text).valid) warning(WarningKind::SpinNotWhole, std::to_string(SpinMinimum(c.box)));
             continue;
         }
-        if (const auto read = PartRead(text))
-            warnings.push_back(label(c.name) + " " + calc::Quoted(text) + " reads as " + *read +
-                               ": the window reads the number at the start of the text");
-        for (const Physical& p : kPhysical) {
-            if (p.box != c.box) continue;
+        if (const auto read = PartRead(text)) warning(WarningKind::TextReadInPart, *read);
+        for (const calc::Input box : kPhysical) {
+            if (box != c.box) continue;
             const long double value = calc::ParseReal(text);
             if (!(value > 0))
-                warnings.push_back(label(c.name) + " " + calc::Quoted(text) + " is zero or less: the " +
-                                   std::string(p.what) + " must be positive, else the total is no efficiency");
+                warning(WarningKind::NotPositive);
             else if (c.box == calc::Input::EditKW && value > 1)
-                warnings.push_back(label(c.name) + " " + calc::Quoted(text) +
-                                   " is above 1: the coefficient reduces the drift velocity, so it lies between 0 "
-                                   "and 1");
+                warning(WarningKind::KwAboveOne);
         }
     }
     return warnings;
@@ -96,41 +92,36 @@ double ShareBeyond(const calc::InputTexts& texts, double d) {
     return static_cast<double>(whole * 0.5L * std::erfc(z / std::sqrt(2.0L)));
 }
 
-std::optional<std::string> TailWarning(const calc::InputTexts& texts, const Counted& counted, double total,
-                                       bool againstTarget) {
+std::optional<Warning> TailWarning(const calc::InputTexts& texts, const Counted& counted, double total,
+                                   bool againstTarget) {
     long double left = ShareBeyond(texts, counted.lastDiameter);
     if (std::isnan(left)) left = 1.0L - counted.coverage;
     const long double penetration = 1.0L - total;
     if (!(left > 0.01L * penetration) || !(left > 0)) return std::nullopt;
-    return TableCounts(CoveredPercent(counted.coverage), calc::TrimBlanks(calc::Text(texts, calc::Input::Edmax))) +
-           ": the share beyond it, " + calc::SignificantText(static_cast<double>(left), 3) +
-           ", is more than 1 % of the penetration 1 - " + (againstTarget ? "target" : "total") + " = " +
-           calc::SignificantText(static_cast<double>(penetration), 3) + "; raise --max-diameter, or use --converge";
+    Warning w;
+    w.kind = WarningKind::Tail;
+    w.input = "max-diameter";
+    w.box = calc::Input::Edmax;
+    w.text = std::string(calc::TrimBlanks(calc::Text(texts, calc::Input::Edmax)));
+    w.amount = static_cast<double>(left);
+    w.penetration = static_cast<double>(penetration);
+    w.coverage = counted.coverage;
+    w.againstTarget = againstTarget;
+    return w;
 }
 
 std::string TableCounts(std::string_view percentText, std::string_view dmaxText) {
     return "the table counts " + std::string(percentText) + " % of the particles, up to dmax " + std::string(dmaxText);
 }
 
-std::optional<std::string> PageWarning(calc::RunEnd end) {
-    std::string text;
-    for (const std::string& line : calc::PageLines(end)) {
-        const std::string_view words = calc::TrimBlanks(line);
-        if (words.empty()) continue;
-        if (!text.empty()) text += ' ';
-        text += words;
-    }
-    if (text.empty()) return std::nullopt;
-    return "the run ended on a message page: " + text;
-}
-
-std::string JoinWarnings(std::span<const std::string> warnings) {
-    std::string joined;
-    for (const std::string& w : warnings) {
-        if (!joined.empty()) joined += kWarningJoint;
-        joined += w;
-    }
-    return joined;
+std::optional<Warning> PageWarning(calc::RunEnd end) {
+    bool words = false;
+    for (const std::string& line : calc::PageLines(end)) words = words || !calc::TrimBlanks(line).empty();
+    if (!words) return std::nullopt;
+    Warning w;
+    w.kind = WarningKind::Page;
+    w.end = end;
+    return w;
 }
 
 }  // namespace design

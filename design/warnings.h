@@ -1,8 +1,8 @@
 #pragma once
-// What makes an answer one not to trust, in words: texts the window reads
-// only in part, inputs outside their physical range, a table that leaves out
-// more of the dust than the answer can bear, a run that ended on a message
-// page. Each warning is one sentence without a line end. No Qt here.
+// What makes an answer one not to trust: texts the window reads only in
+// part, inputs outside their physical range, a table that leaves out more of
+// the dust than the answer can bear, a run that ended on a message page. Each
+// is a value; words/ says it in words. No Qt here.
 
 #include <optional>
 #include <span>
@@ -12,19 +12,20 @@
 
 #include "calc/run.h"
 #include "design/study.h"
+#include "design/warning.h"
 
 namespace design {
 
-// The label a warning names an input by: "--field" on the command line,
+// The label a fault names an input by: "--field" on the command line,
 // "field" in a study's column.
 using InputLabel = std::string (*)(std::string_view optionName);
 std::string OptionLabel(std::string_view optionName);
 
-// "--field '4OO' reads as 4: ..." for every text of `texts` that the window
-// reads only in part; "--length -5 is not positive: ..." for a physical input
-// of zero or less, and Kw above 1. `names` gives each box its option name.
-std::vector<std::string> InputWarnings(const calc::InputTexts& texts, std::span<const Column> names,
-                                       InputLabel label = OptionLabel);
+// For every text of `texts` that the window reads only in part, a
+// TextReadInPart or SpinNotWhole; for a physical input of zero or less a
+// NotPositive, and for Kw above 1 a KwAboveOne. `names` gives each box its
+// option name.
+std::vector<Warning> InputWarnings(const calc::InputTexts& texts, std::span<const Column> names);
 
 // The share of the dust that a table ending at the diameter d leaves out:
 // the log-normal of the texts' median and sigma beyond d, times the
@@ -46,8 +47,8 @@ struct Counted {
 // also carries every row's integration error: that stops falling near 1e-6
 // however far dmax goes, and would call for a larger dmax that cannot help.
 // 1 - coverage stands in only when the texts describe no distribution.
-std::optional<std::string> TailWarning(const calc::InputTexts& texts, const Counted& counted, double total,
-                                       bool againstTarget = false);
+std::optional<Warning> TailWarning(const calc::InputTexts& texts, const Counted& counted, double total,
+                                   bool againstTarget = false);
 
 // The shares above as a percentage, with enough decimals to show the share
 // left out: 99.946 for 0.99946.
@@ -57,11 +58,10 @@ std::string CoveredPercent(double coverage);
 // as given: every message about the share counted says it so.
 std::string TableCounts(std::string_view percentText, std::string_view dmaxText);
 
-// "the run ended on a message page: ..." for a run that showed one.
-std::optional<std::string> PageWarning(calc::RunEnd end);
+// A Page warning for a run that showed a page.
+std::optional<Warning> PageWarning(calc::RunEnd end);
 
-// The warnings of a study's line, one field: joined by " | ".
-std::string JoinWarnings(std::span<const std::string> warnings);
+// The warnings of a study's line, one field: their words joined by " | ".
 inline constexpr std::string_view kWarningJoint = " | ";
 
 }  // namespace design

@@ -22,6 +22,7 @@
 
 #include "calc/workers.h"
 #include "design/emission.h"
+#include "words/english.h"
 
 namespace designwindow {
 
@@ -389,7 +390,7 @@ void SolveDialog::ShowAnswer(const Outcome& outcome) {
         Status->setText(Utf8("Подбор окончен без ответа") + trials);
         text = design::NoAnswerText(a) + "\n";
     }
-    const std::vector<std::string> warnings = design::SolveWarnings(q.base, q.request, a);
+    const std::vector<std::string> warnings = words::English(design::SolveWarnings(q.base, q.request, a));
     if (!warnings.empty()) {
         text += "\n";
         for (const std::string& w : warnings) text += "warning: " + w + "\n";

@@ -12,6 +12,7 @@
 #include "design/studyinput.h"
 #include "design/trial.h"
 #include "tests/support/defaultinputs.h"
+#include "words/english.h"
 
 using calc::Input;
 
@@ -39,6 +40,7 @@ Printed Study(const std::string& csv, int jobs, std::optional<design::SolveReque
     design::StudySetup setup{
         testsupport::StoredTexts(), kColumns, solve, jobs, std::nullopt, std::nullopt, std::nullopt};
     setup.asTyped = true;  // the designs below read as the window reads them, faults and pages included
+    setup.sayWarnings = [](std::span<const design::Warning> w) { return words::JoinedEnglish(w); };
     Printed p;
     p.summary = design::RunStudy(
         in, setup,

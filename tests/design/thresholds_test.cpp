@@ -10,6 +10,7 @@
 #include "calc/run.h"
 #include "design/steperror.h"
 #include "design/warnings.h"
+#include "words/english.h"
 #include "tests/support/defaultinputs.h"
 
 using calc::Input;
@@ -63,7 +64,9 @@ TEST(TailWarningThreshold, WarnsAboveOnePercentOfThePenetrationOnly) {
         ASSERT_GT(total, 0.0);
         ASSERT_LT(total, 1.0);
         const design::Counted counted{0.5, c.dmax};
-        const auto warning = design::TailWarning(texts, counted, total, c.againstTarget);
+        const auto found = design::TailWarning(texts, counted, total, c.againstTarget);
+        const std::optional<std::string> warning =
+            found ? std::optional(words::English(*found)) : std::optional<std::string>();
         EXPECT_EQ(warning.has_value(), c.warns)
             << "median " << c.median << " sigma " << c.sigma << " dmax " << c.dmax << ": tail "
             << static_cast<double>(tail) << " is " << static_cast<double>(c.shareOfPenetration)
@@ -95,7 +98,9 @@ TEST(StepWarningThreshold, WarnsAboveOnePercentOfThePenetrationOnly) {
     for (const Case& c : cases) {
         const long double penetration = c.againstTarget ? 1.0L - c.total : 1.0L - c.total / m;
         const double estimate = static_cast<double>(c.shareOfPenetration * penetration);
-        const auto warning = design::StepWarning(texts, estimate, c.total, c.againstTarget);
+        const auto found = design::StepWarning(texts, estimate, c.total, c.againstTarget);
+        const std::optional<std::string> warning =
+            found ? std::optional(words::English(*found)) : std::optional<std::string>();
         EXPECT_EQ(warning.has_value(), c.warns)
             << "total " << c.total << (c.againstTarget ? " (target)" : "") << ": estimate " << estimate << " is "
             << static_cast<double>(c.shareOfPenetration) << " of the penetration " << static_cast<double>(penetration)

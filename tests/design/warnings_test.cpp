@@ -1,4 +1,5 @@
 #include "design/warnings.h"
+#include "words/english.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST(InputWarnings, EachTextReadInPartOrOutOfRangeIsNamed) {
     for (const Case& c : cases) {
         calc::InputTexts texts = Stored();
         calc::Text(texts, c.box) = c.text;
-        EXPECT_EQ(design::InputWarnings(texts, kNames), c.expected) << c.text;
+        EXPECT_EQ(words::English(design::InputWarnings(texts, kNames)), c.expected) << c.text;
     }
 }
 
@@ -76,7 +77,7 @@ TEST(TailWarning, ComparesTheShareBeyondTheTableWithThePenetration) {
     // Against a target of 0.999 the tail is a fifth of what may escape.
     const auto warning = design::TailWarning(texts, {0.99978, 200}, 0.999, true);
     ASSERT_TRUE(warning);
-    EXPECT_EQ(*warning,
+    EXPECT_EQ(words::English(*warning),
               "the table counts 99.978 % of the particles, up to dmax 200: the share beyond it, 0.000222, is more "
               "than 1 % of the penetration 1 - target = 0.001; raise --max-diameter, or use --converge");
     // The same table beside a penetration of a half is no concern.
@@ -100,7 +101,7 @@ TEST(CoveredPercent, ShowsTheShareLeftOutToTwoDigits) {
 }
 
 TEST(PageWarning, TellsThePageInOneLine) {
-    EXPECT_EQ(design::PageWarning(calc::RunEnd::SigmaPage),
+    EXPECT_EQ(words::English(*design::PageWarning(calc::RunEnd::SigmaPage)),
               "the run ended on a message page: Среднеквадратическое отклонение (sigma) должно быть больше единицы!");
     EXPECT_FALSE(design::PageWarning(calc::RunEnd::Completed));
     EXPECT_FALSE(design::PageWarning(calc::RunEnd::Fault));

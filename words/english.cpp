@@ -1,0 +1,83 @@
+#include "words/english.h"
+
+#include "calc/textbits.h"
+
+namespace words {
+
+namespace {
+
+// What a physical input of zero or less is, by its box.
+const char* Physical(calc::Input box) {
+    switch (box) {
+    case calc::Input::Edmed: return "median diameter";
+    case calc::Input::Evjaz: return "gas viscosity";
+    case calc::Input::EL: return "length";
+    case calc::Input::EH: return "electrode spacing";
+    case calc::Input::EE: return "field strength";
+    case calc::Input::EVG: return "gas velocity";
+    default: return "coefficient Kw";
+    }
+}
+
+std::string Three(double v) { return calc::SignificantText(v, 3); }
+
+std::string PenetrationOf(const design::Warning& w) {
+    return "1 % of the penetration 1 - " + std::string(w.againstTarget ? "target" : "total") + " = " +
+           Three(w.penetration);
+}
+
+}  // namespace
+
+std::string English(const design::Warning& w) {
+    using design::WarningKind;
+    const std::string named = design::OptionLabel(w.input) + " " + calc::Quoted(w.text);
+    switch (w.kind) {
+    case WarningKind::TextReadInPart:
+        return named + " reads as " + w.readAs + ": the window reads the number at the start of the text";
+    case WarningKind::SpinNotWhole:
+        return named + " reads as " + w.readAs + ": the box takes a whole number, else its lowest value";
+    case WarningKind::NotPositive:
+        return named + " is zero or less: the " + Physical(w.box) + " must be positive, else the total is no efficiency";
+    case WarningKind::KwAboveOne:
+        return named + " is above 1: the coefficient reduces the drift velocity, so it lies between 0 and 1";
+    case WarningKind::Tail:
+        return design::TableCounts(design::CoveredPercent(w.coverage), w.text) + ": the share beyond it, " +
+               Three(w.amount) + ", is more than " + PenetrationOf(w) + "; raise --max-diameter, or use --converge";
+    case WarningKind::Step:
+        return "the step " + w.text + " moves the total by about " + Three(w.amount) +
+               " (estimated from the run), more than " + PenetrationOf(w) + "; lower --step, or use --converge";
+    case WarningKind::Page: {
+        std::string text;
+        for (const std::string& line : calc::PageLines(w.end)) {
+            const std::string_view part = calc::TrimBlanks(line);
+            if (part.empty()) continue;
+            if (!text.empty()) text += ' ';
+            text += part;
+        }
+        return "the run ended on a message page: " + text;
+    }
+    case WarningKind::CalibratedKwAboveOne:
+        return "the calibrated --kw " + w.text +
+               " is above 1, outside the physical range: the coefficient reduces the drift velocity, so the model "
+               "collects less than the measured efficiency even at full drift velocity; check the measured "
+               "efficiency, the field strength, the gas velocity and the dust's size analysis";
+    }
+    return {};
+}
+
+std::vector<std::string> English(std::span<const design::Warning> warnings) {
+    std::vector<std::string> texts;
+    for (const design::Warning& w : warnings) texts.push_back(English(w));
+    return texts;
+}
+
+std::string JoinedEnglish(std::span<const design::Warning> warnings) {
+    std::string joined;
+    for (const design::Warning& w : warnings) {
+        if (!joined.empty()) joined += design::kWarningJoint;
+        joined += English(w);
+    }
+    return joined;
+}
+
+}  // namespace words
