@@ -7,7 +7,8 @@
 
 #include "batch/json.h"
 #include "batch/options.h"
-#include "design/solvetext.h"
+#include "design/emission.h"
+#include "words/solvetext.h"
 
 namespace batch {
 
@@ -17,7 +18,7 @@ using EmissionReport = design::Emission;
 EmissionReport EmissionOf(const Options& options, std::optional<double> etaTotal, double totalBound = 0);
 
 // "Outlet: 48.7 mg/m³ (limit 50 mg/m³): meets" and a line end; "" without --inlet.
-inline std::string EmissionLine(const EmissionReport& e) { return design::OutletLine(e); }
+inline std::string EmissionLine(const EmissionReport& e) { return words::OutletLine(e); }
 // The JSON members "outlet", "limit", "meets" and "verdict"; "outlet_bound"
 // too for a bound.
 json::Members EmissionMembers(const EmissionReport& e);

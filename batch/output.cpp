@@ -3,7 +3,7 @@
 #include "batch/program.h"
 #include "batch/trialtexts.h"
 #include "calc/numtext.h"
-#include "design/solvetext.h"
+#include "words/solvetext.h"
 #include "design/trial.h"
 #include "design/warnings.h"
 #include "calc/textbits.h"
@@ -50,7 +50,7 @@ void WriteTableTail(const Snapshot& s, Out& out) {
     out.Put(s.total);
     if (!s.totalBound.empty()) out.Put(" ± " + s.totalBound);
     out.Put('\n');
-    if (!s.page && !s.error && s.coverage) out.Put(design::CoverageNote(*s.coverage, s.dmax));
+    if (!s.page && !s.error && s.coverage) out.Put(words::CoverageNote(*s.coverage, s.dmax));
 }
 
 json::Value RowValue(std::span<const std::string_view> cells) {

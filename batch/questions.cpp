@@ -20,7 +20,7 @@
 #include "design/converge.h"
 #include "design/progress.h"
 #include "design/solve.h"
-#include "design/solvetext.h"
+#include "words/solvetext.h"
 #include "design/study.h"
 #include "design/trial.h"
 #include "design/warnings.h"
@@ -138,7 +138,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             answer = design::Solve(base, request, calc::SweepWorkers(), show);
         }
     }
-    if (!answer.found) std::fprintf(stderr, "esp-batch: %s\n", design::NoAnswerText(answer).c_str());
+    if (!answer.found) std::fprintf(stderr, "esp-batch: %s\n", words::NoAnswerText(answer).c_str());
     const std::optional<long double> target = design::ReadTarget(request.targetText);
     const std::vector<std::string> warnings = words::English(design::SolveWarnings(base, request, answer));
     PrintWarnings(warnings);
@@ -148,9 +148,9 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
     const std::string& name = *options.solve;
     switch (options.format) {
     case Format::Table:
-        out.Put(design::SolveAnswerText(base, request, answer, {options.inlet, options.limit},
-                                        converged ? ConvergeLine(*converged, options.convergeTolerance) : "",
-                                        converged && converged->ok ? converged->bound : 0));
+        out.Put(words::SolveAnswerText(base, request, answer, {options.inlet, options.limit},
+                                       converged ? ConvergeLine(*converged, options.convergeTolerance) : "",
+                                       converged && converged->ok ? converged->bound : 0));
         break;
     case Format::Csv:
     case Format::CsvDecimalComma:

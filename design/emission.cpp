@@ -84,4 +84,21 @@ std::string BoundText(double bound) {
     }
 }
 
+Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::optional<double> etaTotal,
+                    double totalBound) {
+    Emission e;
+    e.limit = limit;
+    if (!inlet || !etaTotal) return e;
+    e.outlet = OutletOf(*inlet, *etaTotal);
+    e.outletBound = OutletBound(*inlet, totalBound);
+    if (e.limit) e.verdict = Decide(*e.outlet, e.outletBound, *e.limit);
+    return e;
+}
+
+std::optional<std::string> LimitTargetText(std::string_view inlet, std::string_view limit) {
+    const std::optional<double> in = ReadPositive(inlet), out = ReadPositive(limit);
+    if (!in || !out) return std::nullopt;
+    return LimitTarget(*in, *out);
+}
+
 }  // namespace design

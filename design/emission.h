@@ -64,4 +64,23 @@ std::string OutletText(double outlet, double limit);
 // told is never smaller than the bound.
 std::string BoundText(double bound);
 
+// What an inlet loading (g/m³) and an emission limit (mg/m³) make of a
+// full-precision total and its error bound (0 when it has none).
+struct Emission {
+    std::optional<double> outlet;  // mg/m³
+    double outletBound = 0;        // mg/m³: the outlet's error for the total's bound
+    std::optional<double> limit;
+    std::optional<Verdict> verdict;
+    std::optional<bool> Meets() const {
+        if (!verdict || *verdict == Verdict::Undecided) return std::nullopt;
+        return *verdict == Verdict::Meets;
+    }
+};
+Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::optional<double> etaTotal,
+                    double totalBound = 0);
+
+// The target a limit sets, 1 - limit / (1000 x inlet), from the texts as
+// typed; nullopt when either is not a number above 0.
+std::optional<std::string> LimitTargetText(std::string_view inlet, std::string_view limit);
+
 }  // namespace design

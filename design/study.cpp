@@ -10,7 +10,6 @@
 #include "design/csvreader.h"
 #include "design/emission.h"
 #include "design/inputcheck.h"
-#include "design/solvetext.h"
 #include "design/studyinput.h"
 #include "design/trial.h"
 #include "design/warnings.h"

@@ -24,15 +24,15 @@ enum class WarningKind {
 
 struct Warning {
     WarningKind kind{};
-    std::string input;         // the option name of the input concerned ("field"), when one is
-    calc::Input box{};         // and its box
-    std::string text;          // its text as typed (the answer's value for a calibrated Kw)
-    std::string readAs;        // TextReadInPart: the number read; SpinNotWhole: the value taken
-    double amount = 0;         // Tail: the share beyond the table; Step: the estimated change
-    double penetration = 0;    // Tail, Step: 1 - total, or 1 - target
-    double coverage = 0;       // Tail: the passage of the last row
+    std::string input;           // the option name of the input concerned ("field"), when one is
+    calc::Input box{};           // and its box
+    std::string text;            // its text as typed (the answer's value for a calibrated Kw)
+    std::string readAs;          // TextReadInPart: the number read; SpinNotWhole: the value taken
+    double amount = 0;           // Tail: the share beyond the table; Step: the estimated change
+    double penetration = 0;      // Tail, Step: 1 - total, or 1 - target
+    double coverage = 0;         // Tail: the passage of the last row
     bool againstTarget = false;  // Tail, Step: the penetration is 1 - target
-    calc::RunEnd end{};        // Page
+    calc::RunEnd end{};          // Page
 
     friend bool operator==(const Warning&, const Warning&) = default;
 };

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "calc/numtext.h"
+#include "design/steperror.h"
 #include "design/trial.h"
 #include "calc/textbits.h"
 
@@ -122,6 +123,31 @@ std::optional<Warning> PageWarning(calc::RunEnd end) {
     w.kind = WarningKind::Page;
     w.end = end;
     return w;
+}
+
+std::optional<Warning> SolveTail(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer) {
+    const std::optional<long double> target = ReadTarget(request.targetText);
+    if (!answer.found || !answer.coverage || !target) return std::nullopt;
+    return TailWarning(base, {*answer.coverage, answer.lastDiameter}, static_cast<double>(*target), true);
+}
+
+std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
+                                   const SolveAnswer& answer) {
+    std::vector<Warning> warnings = InputWarnings(base, InputColumns());
+    if (std::optional<Warning> tail = SolveTail(base, request, answer)) warnings.push_back(std::move(*tail));
+    const std::optional<long double> required = RequiredTotal(request);
+    if (answer.found && answer.stepError && required)
+        if (auto step = StepWarning(base, *answer.stepError, static_cast<double>(*required), true))
+            warnings.push_back(std::move(*step));
+    if (answer.found && request.input->box == calc::Input::EditKW && calc::ParseReal(answer.value) > 1) {
+        Warning w;
+        w.kind = WarningKind::CalibratedKwAboveOne;
+        w.input = "kw";
+        w.box = calc::Input::EditKW;
+        w.text = answer.value;
+        warnings.push_back(std::move(w));
+    }
+    return warnings;
 }
 
 }  // namespace design

@@ -61,6 +61,15 @@ std::string TableCounts(std::string_view percentText, std::string_view dmaxText)
 // A Page warning for a run that showed a page.
 std::optional<Warning> PageWarning(calc::RunEnd end);
 
+// For a found answer, the table that leaves out more of the dust than the
+// target's penetration can bear.
+std::optional<Warning> SolveTail(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer);
+
+// The warnings of a solve on the texts `base`: the inputs', then, for an
+// answer, the tail, the step and a calibrated Kw above 1.
+std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
+                                   const SolveAnswer& answer);
+
 // The warnings of a study's line, one field: their words joined by " | ".
 inline constexpr std::string_view kWarningJoint = " | ";
 

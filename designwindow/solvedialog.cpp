@@ -384,11 +384,11 @@ void SolveDialog::ShowAnswer(const Outcome& outcome) {
         Headline->setText(Utf8("Ответ: ") + ValueWithUnit(naming, a.value) + Utf8(", общая эффективность ") +
                           Utf8(a.total) + Utf8(" (цель ") + Utf8(q.request.targetText) + ")");
         Status->setText(Utf8("Готово") + trials);
-        text = design::SolveAnswerText(q.base, q.request, a, q.emission);
+        text = words::SolveAnswerText(q.base, q.request, a, q.emission);
     } else {
         Headline->setText(Utf8("Ответа нет"));
         Status->setText(Utf8("Подбор окончен без ответа") + trials);
-        text = design::NoAnswerText(a) + "\n";
+        text = words::NoAnswerText(a) + "\n";
     }
     const std::vector<std::string> warnings = words::English(design::SolveWarnings(q.base, q.request, a));
     if (!warnings.empty()) {

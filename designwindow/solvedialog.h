@@ -17,7 +17,7 @@
 #include "calc/run.h"
 #include "calc/threads.h"
 #include "design/solve.h"
-#include "design/solvetext.h"
+#include "words/solvetext.h"
 
 class QComboBox;
 class QLabel;
@@ -75,7 +75,7 @@ private:
     struct Question {
         calc::InputTexts base;
         design::SolveRequest request;
-        design::SolveEmission emission;
+        words::SolveEmission emission;
     };
     // What the solve's thread hands back.
     struct Outcome {

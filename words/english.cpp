@@ -37,7 +37,8 @@ std::string English(const design::Warning& w) {
     case WarningKind::SpinNotWhole:
         return named + " reads as " + w.readAs + ": the box takes a whole number, else its lowest value";
     case WarningKind::NotPositive:
-        return named + " is zero or less: the " + Physical(w.box) + " must be positive, else the total is no efficiency";
+        return named + " is zero or less: the " + Physical(w.box) +
+               " must be positive, else the total is no efficiency";
     case WarningKind::KwAboveOne:
         return named + " is above 1: the coefficient reduces the drift velocity, so it lies between 0 and 1";
     case WarningKind::Tail:

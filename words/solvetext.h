@@ -1,8 +1,8 @@
 #pragma once
-// A solve's answer in words: the sentences esp-batch --solve prints and the
-// window's "Solve for a target..." dialog shows, written here once so that
-// the two say the same. The outlet line and the note on the share of the
-// dust counted serve a plain run as well. No Qt here.
+// A solve's answer in English: the sentences esp-batch --solve prints and
+// the window's "Solve for a target..." dialog shows, written here once so
+// that the two say the same. The outlet line and the note on the share of
+// the dust counted serve a plain run as well. No Qt here.
 
 #include <optional>
 #include <string>
@@ -12,32 +12,16 @@
 #include "calc/run.h"
 #include "design/emission.h"
 #include "design/solve.h"
-#include "design/warnings.h"
 
-namespace design {
+namespace words {
 
-// What an inlet loading (g/m³) and an emission limit (mg/m³) make of a
-// full-precision total and its error bound (0 when it has none).
-struct Emission {
-    std::optional<double> outlet;  // mg/m³
-    double outletBound = 0;        // mg/m³: the outlet's error for the total's bound
-    std::optional<double> limit;
-    std::optional<Verdict> verdict;
-    std::optional<bool> Meets() const {
-        if (!verdict || *verdict == Verdict::Undecided) return std::nullopt;
-        return *verdict == Verdict::Meets;
-    }
-};
-Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::optional<double> etaTotal,
-                    double totalBound = 0);
+using design::Emission;
+using design::SolveAnswer;
+using design::SolveRequest;
 
 // "Outlet: 48.7 mg/m³ (limit 50 mg/m³): meets" and a line end, with
 // "± 0.2" after the outlet for a bound; "" without an outlet.
 std::string OutletLine(const Emission& e);
-
-// The target a limit sets, 1 - limit / (1000 x inlet), from the texts as
-// typed; nullopt when either is not a number above 0.
-std::optional<std::string> LimitTargetText(std::string_view inlet, std::string_view limit);
 
 // "The target 0.99 is 1 - 50 mg/m³ / (1000 x 5 g/m³): ..." and a line end;
 // "" when either text is not a number above 0.
@@ -52,12 +36,6 @@ std::string CoverageNote(double coverage, std::string_view dmaxText);
 
 // "no answer: " and why.
 std::string NoAnswerText(const SolveAnswer& answer);
-
-// The warnings of a solve on the texts `base`: the inputs' (named by their
-// options), then, for an answer, a table that leaves out more of the dust
-// than the target's penetration can bear.
-std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
-                                   const SolveAnswer& answer);
 
 // The inlet and the limit a solve was given, as typed: the limit sets the
 // target, the inlet alone only asks for the outlet.
@@ -74,4 +52,4 @@ struct SolveEmission {
 std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer,
                             const SolveEmission& emission = {}, std::string_view between = {}, double totalBound = 0);
 
-}  // namespace design
+}  // namespace words

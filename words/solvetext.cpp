@@ -1,4 +1,4 @@
-#include "design/solvetext.h"
+#include "words/solvetext.h"
 
 #include <cctype>
 
@@ -9,32 +9,15 @@
 #include "design/study.h"
 #include "design/warnings.h"
 
-namespace design {
+namespace words {
+
+using namespace design;
 
 namespace {
 
 std::string Six(double v) { return calc::SixDigits(v); }
 
-// The table leaves out more of the dust than the target's penetration can
-// bear: the warning that says so, for a found answer only.
-std::optional<Warning> TailOf(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer) {
-    const std::optional<long double> target = ReadTarget(request.targetText);
-    if (!answer.found || !answer.coverage || !target) return std::nullopt;
-    return TailWarning(base, {*answer.coverage, answer.lastDiameter}, static_cast<double>(*target), true);
-}
-
 }  // namespace
-
-Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::optional<double> etaTotal,
-                    double totalBound) {
-    Emission e;
-    e.limit = limit;
-    if (!inlet || !etaTotal) return e;
-    e.outlet = OutletOf(*inlet, *etaTotal);
-    e.outletBound = OutletBound(*inlet, totalBound);
-    if (e.limit) e.verdict = Decide(*e.outlet, e.outletBound, *e.limit);
-    return e;
-}
 
 std::string OutletLine(const Emission& e) {
     if (!e.outlet) return {};
@@ -46,12 +29,6 @@ std::string OutletLine(const Emission& e) {
         if (*e.verdict == Verdict::Undecided) line += ": " + value + " against the limit; tighten --converge-tolerance";
     }
     return line + "\n";
-}
-
-std::optional<std::string> LimitTargetText(std::string_view inlet, std::string_view limit) {
-    const std::optional<double> in = ReadPositive(inlet), out = ReadPositive(limit);
-    if (!in || !out) return std::nullopt;
-    return LimitTarget(*in, *out);
 }
 
 std::string LimitTargetLine(std::string_view inlet, std::string_view limit) {
@@ -76,25 +53,6 @@ std::string CoverageNote(double coverage, std::string_view dmaxText) {
 
 std::string NoAnswerText(const SolveAnswer& answer) { return "no answer: " + answer.error; }
 
-std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
-                                   const SolveAnswer& answer) {
-    std::vector<Warning> warnings = InputWarnings(base, InputColumns());
-    if (std::optional<Warning> tail = TailOf(base, request, answer)) warnings.push_back(std::move(*tail));
-    const std::optional<long double> required = RequiredTotal(request);
-    if (answer.found && answer.stepError && required)
-        if (auto step = StepWarning(base, *answer.stepError, static_cast<double>(*required), true))
-            warnings.push_back(std::move(*step));
-    if (answer.found && request.input->box == calc::Input::EditKW && calc::ParseReal(answer.value) > 1) {
-        Warning w;
-        w.kind = WarningKind::CalibratedKwAboveOne;
-        w.input = "kw";
-        w.box = calc::Input::EditKW;
-        w.text = answer.value;
-        warnings.push_back(std::move(w));
-    }
-    return warnings;
-}
-
 std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer,
                             const SolveEmission& emission, std::string_view between, double totalBound) {
     if (!answer.found) return {};
@@ -116,11 +74,11 @@ std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& re
         const std::string dmax = calc::Text(base, calc::Input::Edmax);
         std::string note = CoverageNote(*answer.coverage, dmax);
         // Above the note's 99 % the tail can still outweigh what a high target leaves.
-        if (note.empty() && TailOf(base, request, answer))
+        if (note.empty() && SolveTail(base, request, answer))
             note = Capitalized(TableCounts(CoveredPercent(*answer.coverage), dmax)) + ".\n";
         text += note;
     }
     return text;
 }
 
-}  // namespace design
+}  // namespace words
