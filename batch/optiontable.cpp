@@ -12,6 +12,7 @@
 #include "design/emission.h"
 #include "design/solve.h"
 #include "export/graphfile.h"
+#include "words/english.h"
 
 namespace batch {
 
@@ -276,9 +277,10 @@ const OptionSpec kOptions[] = {
              o.varyFit = true;
              return {};
          }
-         std::string expected;
-         const auto d = design::ParseDistribution(value.substr(eq + 1), expected);
-         if (!d) return "--vary " + name + " takes " + expected + ", not " + Quoted(value.substr(eq + 1));
+         const auto d = design::ParseDistribution(value.substr(eq + 1));
+         if (!d)
+             return "--vary " + name + " takes " + words::English(d.problem()) + ", not " +
+                    Quoted(value.substr(eq + 1));
          if (name == "inlet" && !(design::HighestDraw(*d) <= design::kMostInlet))
              return "--vary inlet draws loadings up to " + calc::ShortestText(design::HighestDraw(*d)) +
                     " g/m³, above the 1e6 an inlet may be, from " + Quoted(value.substr(eq + 1));

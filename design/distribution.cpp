@@ -46,58 +46,46 @@ double Quantile(const Distribution& d, double u) {
 
 }  // namespace
 
-std::optional<Distribution> ParseDistribution(std::string_view text, std::string& error) {
+std::size_t NumberCount(DistributionKind form) { return form == DistributionKind::Triangular ? 3 : 2; }
+
+calc::Result<Distribution, DistributionProblem> ParseDistribution(std::string_view text) {
+    using Kind = DistributionProblem::Kind;
     const std::vector<std::string_view> parts = Split(text);
     Distribution d;
-    std::size_t count = 0;
-    const char* form = nullptr;
     if (parts[0] == "uniform") {
-        d.kind = DistributionKind::Uniform, count = 2, form = "uniform:LOW:HIGH";
+        d.kind = DistributionKind::Uniform;
     } else if (parts[0] == "normal") {
-        d.kind = DistributionKind::Normal, count = 2, form = "normal:MEAN:SD";
+        d.kind = DistributionKind::Normal;
     } else if (parts[0] == "triangular") {
-        d.kind = DistributionKind::Triangular, count = 3, form = "triangular:LOW:MODE:HIGH";
+        d.kind = DistributionKind::Triangular;
     } else {
-        error = "a distribution uniform:LOW:HIGH, normal:MEAN:SD or triangular:LOW:MODE:HIGH";
-        return std::nullopt;
+        return DistributionProblem{Kind::UnknownForm, {}, {}};
     }
-    if (parts.size() != count + 1) {
-        error = std::string(form) + ", " + std::to_string(count) + " numbers after the name";
-        return std::nullopt;
-    }
+    const std::size_t count = NumberCount(d.kind);
+    if (parts.size() != count + 1) return DistributionProblem{Kind::WrongCount, d.kind, {}};
     double* values[] = {&d.a, &d.b, &d.c};
     for (std::size_t i = 0; i < count; ++i) {
         const std::optional<double> v = Number(parts[i + 1]);
-        if (!v) {
-            error = std::string(form) + " with numbers such as 0.5 or 1e-3, not '" + std::string(parts[i + 1]) + "'";
-            return std::nullopt;
-        }
+        if (!v) return DistributionProblem{Kind::NotANumber, d.kind, std::string(parts[i + 1])};
         // Draws, their differences and statistics, and 1000 x a loading stay finite.
-        if (std::fabs(*v) > kLargestParameter) {
-            error = std::string(form) + " with numbers of at most 1e300 in size ('" + std::string(parts[i + 1]) +
-                    "' is larger)";
-            return std::nullopt;
-        }
+        if (std::fabs(*v) > kLargestParameter)
+            return DistributionProblem{Kind::TooLarge, d.kind, std::string(parts[i + 1])};
         *values[i] = *v;
     }
     switch (d.kind) {
     case DistributionKind::Uniform:
-        if (d.a > d.b) error = "uniform:LOW:HIGH with LOW at most HIGH";
+        if (d.a > d.b) return DistributionProblem{Kind::LowAboveHigh, d.kind, {}};
         break;
     case DistributionKind::Normal:
-        if (d.b < 0) error = "normal:MEAN:SD with an SD of 0 or more";
+        if (d.b < 0) return DistributionProblem{Kind::NegativeSd, d.kind, {}};
         // Draws at or below zero are drawn again: the mean must leave most of them above.
-        else if (!(d.a > 0))
-            error = "normal:MEAN:SD with a MEAN above 0 (draws at or below 0 are drawn again)";
+        if (!(d.a > 0)) return DistributionProblem{Kind::MeanNotPositive, d.kind, {}};
         break;
     case DistributionKind::Triangular:
-        if (d.a > d.c)
-            error = "triangular:LOW:MODE:HIGH with LOW at most HIGH";
-        else if (d.b < d.a || d.b > d.c)
-            error = "triangular:LOW:MODE:HIGH with MODE between LOW and HIGH";
+        if (d.a > d.c) return DistributionProblem{Kind::LowAboveHigh, d.kind, {}};
+        if (d.b < d.a || d.b > d.c) return DistributionProblem{Kind::ModeOutside, d.kind, {}};
         break;
     }
-    if (!error.empty()) return std::nullopt;
     return d;
 }
 

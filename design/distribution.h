@@ -5,11 +5,14 @@
 // by our own inverse-transform arithmetic, so that a seed gives the same
 // values on any machine and any number of threads. No Qt here.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+
+#include "calc/result.h"
 
 namespace design {
 
@@ -25,10 +28,29 @@ struct Distribution {
 // size and their differences stay finite (the largest double is 1.8e308).
 inline constexpr double kLargestParameter = 1e300;
 
+// Why a text is no distribution.
+struct DistributionProblem {
+    enum class Kind {
+        UnknownForm,      // none of the three names
+        WrongCount,       // not the form's count of numbers
+        NotANumber,       // `part` is no whole finite number
+        TooLarge,         // `part` is above kLargestParameter in size
+        LowAboveHigh,     // uniform or triangular: LOW above HIGH
+        NegativeSd,       // normal: an SD below 0
+        MeanNotPositive,  // normal: a MEAN at or below 0
+        ModeOutside,      // triangular: MODE not between LOW and HIGH
+    };
+    Kind kind = Kind::UnknownForm;
+    DistributionKind form = DistributionKind::Uniform;  // the form named, but for UnknownForm
+    std::string part;                                   // NotANumber, TooLarge: the number's text
+};
+
+// The numbers after a form's name: 2 for uniform and normal, 3 for triangular.
+std::size_t NumberCount(DistributionKind form);
+
 // "uniform:LOW:HIGH", "normal:MEAN:SD" or "triangular:LOW:MODE:HIGH", each
-// number a whole finite text of at most kLargestParameter in size. On
-// failure, nullopt and what was expected.
-std::optional<Distribution> ParseDistribution(std::string_view text, std::string& error);
+// number a whole finite text of at most kLargestParameter in size.
+calc::Result<Distribution, DistributionProblem> ParseDistribution(std::string_view text);
 
 // The generator of one sample: seeded by (seed, sample) alone.
 std::mt19937_64 SampleGenerator(std::uint64_t seed, std::uint64_t sample);

@@ -41,7 +41,7 @@ struct StudySetup {
     // that give none in the columns inlet and limit, as given.
     std::optional<std::string> inlet, limit;
     // The words of a line's warnings, for its warnings field.
-    std::function<std::string(std::span<const Warning>)> sayWarnings;
+    std::function<std::string(std::span<const Warning>)> sayWarnings = {};
     // The lines run, counted from 0 after the header: a shard's part.
     std::uint64_t firstLine = 0, endLine = UINT64_MAX;
     // A line's texts run as the window reads them; else a text it would read

@@ -66,6 +66,24 @@ std::string English(const design::Warning& w) {
     return {};
 }
 
+std::string English(const design::DistributionProblem& p) {
+    using Kind = design::DistributionProblem::Kind;
+    const std::string form = p.form == design::DistributionKind::Uniform  ? "uniform:LOW:HIGH"
+                             : p.form == design::DistributionKind::Normal ? "normal:MEAN:SD"
+                                                                          : "triangular:LOW:MODE:HIGH";
+    switch (p.kind) {
+    case Kind::UnknownForm: return "a distribution uniform:LOW:HIGH, normal:MEAN:SD or triangular:LOW:MODE:HIGH";
+    case Kind::WrongCount: return form + ", " + std::to_string(design::NumberCount(p.form)) + " numbers after the name";
+    case Kind::NotANumber: return form + " with numbers such as 0.5 or 1e-3, not '" + p.part + "'";
+    case Kind::TooLarge: return form + " with numbers of at most 1e300 in size ('" + p.part + "' is larger)";
+    case Kind::LowAboveHigh: return form + " with LOW at most HIGH";
+    case Kind::NegativeSd: return form + " with an SD of 0 or more";
+    case Kind::MeanNotPositive: return form + " with a MEAN above 0 (draws at or below 0 are drawn again)";
+    case Kind::ModeOutside: return form + " with MODE between LOW and HIGH";
+    }
+    return form;
+}
+
 std::vector<std::string> English(std::span<const design::Warning> warnings) {
     std::vector<std::string> texts;
     for (const design::Warning& w : warnings) texts.push_back(English(w));

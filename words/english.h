@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "design/distribution.h"
 #include "design/warnings.h"
 
 namespace words {
 
 std::string English(const design::Warning& warning);
 std::vector<std::string> English(std::span<const design::Warning> warnings);
+
+// What a distribution's text should have been: "uniform:LOW:HIGH with LOW
+// at most HIGH", to follow "--vary NAME takes ".
+std::string English(const design::DistributionProblem& problem);
 
 // A study line's field: the sentences joined by " | ".
 std::string JoinedEnglish(std::span<const design::Warning> warnings);

@@ -13,13 +13,13 @@
 #include "design/distribution.h"
 #include "design/uncertainty.h"
 #include "tests/support/defaultinputs.h"
+#include "words/english.h"
 
 namespace {
 
 design::Distribution Parsed(const char* text) {
-    std::string error;
-    const auto d = design::ParseDistribution(text, error);
-    EXPECT_TRUE(d) << text << ": " << error;
+    const auto d = design::ParseDistribution(text);
+    EXPECT_TRUE(d) << text << ": " << (d ? std::string() : words::English(d.problem()));
     return d.value_or(design::Distribution{});
 }
 

@@ -19,6 +19,7 @@
 #include "design/trial.h"
 #include "design/uncertainty.h"
 #include "tests/support/defaultinputs.h"
+#include "words/english.h"
 
 using calc::Input;
 
@@ -38,9 +39,8 @@ std::string ShownAt(calc::InputTexts texts, Input box, const std::string& text) 
 }
 
 design::Distribution Parsed(const char* text) {
-    std::string error;
-    const auto d = design::ParseDistribution(text, error);
-    EXPECT_TRUE(d) << text << ": " << error;
+    const auto d = design::ParseDistribution(text);
+    EXPECT_TRUE(d) << text << ": " << (d ? std::string() : words::English(d.problem()));
     return d.value_or(design::Distribution{});
 }
 
@@ -94,8 +94,8 @@ TEST(Distribution, ReadsTheThreeKindsAndNamesWhatABadOneLacks) {
         {"uniform:1:inf", "not 'inf'"},
     };
     for (const Case& c : cases) {
-        std::string error;
-        const auto d = design::ParseDistribution(c.text, error);
+        const auto d = design::ParseDistribution(c.text);
+        const std::string error = d ? std::string() : words::English(d.problem());
         EXPECT_EQ(d.has_value(), *c.expected == '\0') << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << ": " << error;
     }
