@@ -233,11 +233,13 @@ int RunProgram(int argc, char** argv) {
 
     int status = RunStatus(snapshot);
     {
-        const json::Members fitJson = TellFit(dust ? &*dust : nullptr, options.format, out);
+        // The fit's report before a table or beside CSV; for JSON it leads
+        // the document (fitLead).
+        TellFit(dust ? &*dust : nullptr, options.format, out);
         if (streamed.Streaming())
             printer.Finish(snapshot, jsonTrail);
         else
-            Write(snapshot, options.format, out, fitJson, jsonTrail);
+            Write(snapshot, options.format, out, fitLead, jsonTrail);
         if (options.format == Format::Table) out.Put(EmissionLine(emission));
         if (converged && options.format == Format::Table) out.Put(ConvergeLine(*converged, options.convergeTolerance));
         status = Finish(out, status);

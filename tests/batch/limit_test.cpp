@@ -279,12 +279,7 @@ TEST(Vary, TheSummaryIsTheStatisticsOfTheSamplesListed) {
     std::vector<double> totals;
     int meets = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> f(1);
-        for (char ch : lines[i])
-            if (ch == ',')
-                f.emplace_back();
-            else
-                f.back().push_back(ch);
+        const std::vector<std::string> f = runbatch::Fields(lines[i]);
         ASSERT_EQ(f.size(), 6u) << lines[i];
         totals.push_back(std::stod(f[3]));
         meets += std::stod(f[4]) <= 9000;

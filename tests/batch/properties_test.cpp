@@ -103,18 +103,6 @@ TEST(Properties, ShardsJoinedEqualTheWhole) {
     }
 }
 
-// The fields of a CSV line without quotes, split at sep.
-std::vector<std::string> Fields(const std::string& line, char sep) {
-    std::vector<std::string> f(1);
-    for (char c : line) {
-        if (c == sep)
-            f.emplace_back();
-        else
-            f.back() += c;
-    }
-    return f;
-}
-
 TEST(Properties, AStudysOutputReadsBackAsTheSameStudy) {
     QTemporaryDir dir;
     const std::string study = StudyFile(dir);
@@ -143,12 +131,12 @@ TEST(Properties, AStudysOutputReadsBackAsTheSameStudy) {
     const auto json = RunBatch(Joined(kCounted, {"--study", study, "--format", "json"}));
     const std::vector<std::string> jsonLines = Lines(json.out);
     ASSERT_EQ(jsonLines.size(), firstLines.size() - 1);
-    const std::vector<std::string> header = Fields(firstLines[0], ',');
+    const std::vector<std::string> header = runbatch::Fields(firstLines[0], ',');
     for (std::size_t i = 0; i < jsonLines.size(); ++i) {
         QJsonParseError error;
         const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(jsonLines[i]), &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << jsonLines[i];
-        const std::vector<std::string> f = Fields(firstLines[i + 1], ',');
+        const std::vector<std::string> f = runbatch::Fields(firstLines[i + 1], ',');
         for (const char* name : {"field", "length", "median", "step", "status", "total"}) {
             std::size_t at = 0;
             while (at < header.size() && header[at] != name) ++at;

@@ -63,6 +63,18 @@ inline std::vector<std::string> Lines(const std::string& text, const std::string
     return lines;
 }
 
+// The fields of a CSV line without quotes, split at sep.
+inline std::vector<std::string> Fields(const std::string& line, char sep = ',') {
+    std::vector<std::string> f(1);
+    for (char c : line) {
+        if (c == sep)
+            f.emplace_back();
+        else
+            f.back() += c;
+    }
+    return f;
+}
+
 inline QJsonObject Json(const Result& r) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);

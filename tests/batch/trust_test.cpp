@@ -256,12 +256,7 @@ TEST(Converge, AStudyGainsTheSettingsOfEachDesign) {
     // settings, estimates and bound; and a plain run at those settings the
     // same total.
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> f(1);
-        for (char ch : lines[i])
-            if (ch == ',')
-                f.emplace_back();
-            else
-                f.back().push_back(ch);
+        const std::vector<std::string> f = runbatch::Fields(lines[i]);
         ASSERT_EQ(f.size(), 14u) << lines[i];
         const Result alone =
             RunBatch({"--median", "8", "--sigma", "2.5", "--length", f[0], "--converge", "--format", "json"});
