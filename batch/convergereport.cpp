@@ -6,6 +6,7 @@
 #include "design/emission.h"
 #include "design/trial.h"
 #include "calc/textbits.h"
+#include "words/problems.h"
 
 namespace batch {
 
@@ -30,7 +31,8 @@ std::string ConvergeLine(const design::ConvergeResult& c, double tol) {
 }
 
 std::string NotConvergedText(const design::ConvergeResult& c) {
-    return "could not converge: " + c.error + "; the best settings reached: " + Settings(c.settings);
+    return "could not converge: " + (c.problem ? words::English(*c.problem) : std::string()) +
+           "; the best settings reached: " + Settings(c.settings);
 }
 
 json::Value ConvergedValue(const design::ConvergeResult& c) {
@@ -38,7 +40,7 @@ json::Value ConvergedValue(const design::ConvergeResult& c) {
     const bool finite = std::isfinite(c.tail) && std::isfinite(c.uncounted) && std::isfinite(c.stepChange) &&
                         std::isfinite(c.coarserChange) && std::isfinite(c.stepError) && std::isfinite(c.integration) &&
                         std::isfinite(c.bound);
-    const std::string error = !c.ok    ? c.error
+    const std::string error = !c.ok    ? (c.problem ? words::English(*c.problem) : std::string())
                               : finite ? std::string()
                                        : "the arithmetic gave no finite number for the members that are null";
     return Value::Object({{"max_diameter", Value::String(c.settings.maxDiameter)},

@@ -7,6 +7,7 @@
 #include "calc/textbits.h"
 #include "design/emission.h"
 #include "design/inputcheck.h"
+#include "words/problems.h"
 
 namespace batch {
 
@@ -114,12 +115,12 @@ std::string StrictInputError(const Options& o) {
     for (const calc::InputInfo& b : calc::kInputs)
         if (const std::optional<std::string>& text = o.Text(b.box))
             if (const std::optional<design::InputFault> fault = design::CheckInput(b.box, *text))
-                return design::FaultText(*fault);
+                return words::English(*fault);
     if (o.inlet && o.limit) {
         const std::optional<double> inlet = design::ReadPositive(*o.inlet), limit = design::ReadPositive(*o.limit);
         if (inlet && limit)
             if (const std::optional<design::LimitFault> fault = design::CheckLimit(*inlet, *limit))
-                return design::FaultText(*fault);
+                return words::English(*fault);
     }
     return {};
 }

@@ -32,6 +32,7 @@
 #include "session/session.h"
 #include "tabletext/cellstore.h"
 #include "words/english.h"
+#include "words/problems.h"
 
 namespace batch {
 
@@ -133,11 +134,11 @@ int RunProgram(int argc, char** argv) {
     if (options.converge) {
         {
             design::Progress progress(stderr);
-            converged = design::Converge(
-                BaseTexts(options), options.convergeTolerance, calc::SweepWorkers(),
-                [&](int run, std::string_view what) {
-                    progress.Show("esp-batch: converging, run " + std::to_string(run) + ": " + std::string(what));
-                });
+            converged = design::Converge(BaseTexts(options), options.convergeTolerance, calc::SweepWorkers(),
+                                         [&](int run, const design::ConvergeSettings& at) {
+                                             progress.Show("esp-batch: converging, run " + std::to_string(run) + ": " +
+                                                           words::SettingsTried(at));
+                                         });
         }
         if (!converged->ok) {
             std::fprintf(stderr, "esp-batch: %s\n", NotConvergedText(*converged).c_str());

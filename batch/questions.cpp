@@ -27,6 +27,8 @@
 #include "tabletext/csv.h"
 #include "calc/textbits.h"
 #include "words/english.h"
+#include "words/problems.h"
+#include "words/study.h"
 
 namespace batch {
 
@@ -126,8 +128,9 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
                           std::string(value));
         };
         if (options.converge) {
-            design::ConvergedSolve c =
-                design::ConvergeSolve(base, request, options.convergeTolerance, calc::SweepWorkers(), show);
+            design::ConvergedSolve c = design::ConvergeSolve(
+                base, request, options.convergeTolerance, calc::SweepWorkers(), show,
+                [&](int trial, const design::ConvergeSettings& at) { show(trial, words::SettingsTried(at)); });
             answer = std::move(c.answer);
             converged = std::move(c.converged);
             converged->runs = c.runs;
@@ -180,7 +183,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         doc.Add("neighbour_total", found(answer.neighbourTotal));
         doc.Add("coverage", Value::Number(answer.coverage));
         doc.Add("step_error", Value::Number(answer.stepError));
-        doc.Add("error", f ? Value() : Value::String(answer.error));
+        doc.Add("error", f ? Value() : Value::String(answer.problem ? words::English(*answer.problem) : std::string()));
         doc.Add("warnings", WarningsValue(warnings));
         doc.Add("inputs", InputsValue(base));
         if (converged) doc.Add("converged", ConvergedValue(*converged));
@@ -237,7 +240,7 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     if (options.converge) setup.converge = options.convergeTolerance;
     setup.asTyped = options.asTyped;
     setup.fittedDust = dust != nullptr;
-    setup.sayWarnings = [](std::span<const design::Warning> w) { return words::JoinedEnglish(w); };
+    setup.say = words::StudyEnglish();
     setup.decimalCommaOutput = options.format == Format::CsvDecimalComma;
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;

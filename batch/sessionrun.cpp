@@ -2,6 +2,7 @@
 
 #include "batch/trialtexts.h"
 #include "design/trial.h"
+#include "words/problems.h"
 
 namespace batch {
 
@@ -9,7 +10,7 @@ std::vector<std::string> TypeAndRun(session::Session& session, const Options& op
                                     session::Watcher* watcher) {
     std::vector<std::string> shown;
     const auto report = [&shown](const std::optional<calc::FpKind>& fault) {
-        if (fault) shown.push_back(design::FaultText(*fault));
+        if (fault) shown.push_back(words::FaultText(*fault));
         return fault.has_value();
     };
     report(session.Activate(canvas));

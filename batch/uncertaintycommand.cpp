@@ -24,6 +24,7 @@
 #include "tabletext/csv.h"
 #include "calc/textbits.h"
 #include "words/english.h"
+#include "words/problems.h"
 
 namespace batch {
 
@@ -94,9 +95,9 @@ std::optional<design::ConvergeResult> ConvergeAt(const calc::InputTexts& texts, 
     {
         design::Progress progress(stderr);
         c = design::Converge(texts, options.convergeTolerance, calc::SweepWorkers(),
-                             [&](int run, std::string_view what) {
+                             [&](int run, const design::ConvergeSettings& at) {
                                  progress.Show("esp-batch: converging at " + where + ", run " + std::to_string(run) +
-                                               ": " + std::string(what));
+                                               ": " + words::SettingsTried(at));
                              });
     }
     if (!c.ok) {
@@ -339,7 +340,7 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
             setup->limit ? ", counted as not meeting the limit" : "",
             static_cast<unsigned long long>(firstUnfinished->index + 1), Drawn(*setup, *firstUnfinished).c_str(),
             firstUnfinished->trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
-            design::TrialError(firstUnfinished->trial).c_str());
+            words::TrialError(firstUnfinished->trial).c_str());
     return Finish(out, unfinished ? kStudyIncomplete : kCompleted);
 }
 
@@ -376,7 +377,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
                      setup.limit ? ", counted as not meeting the limit" : "",
                      static_cast<unsigned long long>(first.index + 1), Drawn(setup, first).c_str(),
                      first.trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
-                     design::TrialError(first.trial).c_str());
+                     words::TrialError(first.trial).c_str());
     }
     int status = tally.unfinished ? kStudyIncomplete : kCompleted;
 

@@ -18,8 +18,6 @@ namespace design {
 
 namespace {
 
-std::string ThreeDigits(double v) { return calc::SignificantText(v, 3); }
-
 // dmax = 2^dk, step = 2^sk, the integral tolerance in millionths.
 struct Point {
     int dk = 0, sk = 0, tolerance = 50;
@@ -43,9 +41,11 @@ ConvergeSettings SettingsOf(const Point& p) {
     return {BinaryText(p.dk), BinaryText(p.sk), std::to_string(p.tolerance)};
 }
 
-std::string Describe(const Point& p) {
-    return "--max-diameter " + BinaryText(p.dk) + " --step " + BinaryText(p.sk) + " (tolerance " +
-           std::to_string(p.tolerance) + ")";
+ConvergeProblem ProblemAt(ConvergeProblem::Kind kind, const Point& p) {
+    ConvergeProblem problem;
+    problem.kind = kind;
+    problem.at = SettingsOf(p);
+    return problem;
 }
 
 class Converger {
@@ -126,14 +126,13 @@ public:
             // The coarsest step compared must still lie within dmax.
             while (p.dk < p.sk + 2 && RowsFit(p.dk + 1, p.sk)) ++p.dk;
             if (!RowsFit(p.dk, p.sk) || p.dk < p.sk + 2) {
-                out.error = "could not converge within 2^19 rows a run: at " + Describe(p) +
-                            " the step is too fine for the dmax the dust needs";
+                out.problem = ProblemAt(ConvergeProblem::Kind::StepTooFine, p);
                 return finish(p);
             }
-            const TrialResult* t = At(p, out.error);
+            const TrialResult* t = At(p, out.problem);
             if (!t) return finish(p);
             if (!Readable()) {
-                out.error = "the median and sigma must be positive and above 1 to find the tail beyond dmax";
+                out.problem = ProblemAt(ConvergeProblem::Kind::Unreadable, p);
                 return finish(p);
             }
             out.result = *t;
@@ -148,9 +147,9 @@ public:
                     continue;
                 }
             }
-            const TrialResult* twice = At({p.dk, p.sk + 1, p.tolerance}, out.error);
+            const TrialResult* twice = At({p.dk, p.sk + 1, p.tolerance}, out.problem);
             if (!twice) return finish(p);
-            const TrialResult* four = At({p.dk, p.sk + 2, p.tolerance}, out.error);
+            const TrialResult* four = At({p.dk, p.sk + 2, p.tolerance}, out.problem);
             if (!four) return finish(p);
             Measure(p, *t, *twice, *four, out);
             // The change into the step bounds the step's error only where
@@ -178,11 +177,15 @@ public:
             } else if (tailCan) {
                 ++p.dk;
             } else {
-                out.error = Bound(p, *t,
-                                  "the bound " + ThreeDigits(out.bound) + " is above the " + ThreeDigits(allowed) +
-                                      " allowed and cannot shrink (the dust beyond dmax " + ThreeDigits(out.tail) +
-                                      ", the step " + ThreeDigits(step) + (settled ? "" : ", not yet settled") +
-                                      ", the integration " + ThreeDigits(out.integration) + ")");
+                ConvergeProblem stuck = ProblemAt(ConvergeProblem::Kind::BoundStuck, p);
+                stuck.trial = *t;
+                stuck.bound = out.bound;
+                stuck.allowed = allowed;
+                stuck.tail = out.tail;
+                stuck.stepError = step;
+                stuck.integration = out.integration;
+                stuck.settled = settled;
+                out.problem = std::move(stuck);
                 return finish(p);
             }
         }
@@ -191,26 +194,21 @@ public:
     bool Readable() const { return med_ > 0 && std::isfinite(med_) && sigma_ > 1 && std::isfinite(sigma_); }
 
 private:
-    const TrialResult* At(const Point& p, std::string& error) {
+    const TrialResult* At(const Point& p, std::optional<ConvergeProblem>& problem) {
         auto found = done_.find(p);
         if (found == done_.end()) {
             ++runs_;
-            if (progress_) progress_(runs_, Describe(p));
+            if (progress_) progress_(runs_, SettingsOf(p));
             const calc::InputTexts texts = WithSettings(base_, SettingsOf(p));
             found = done_.emplace(p, kept_ ? kept_->Run(texts, pool_) : RunTrial(texts, pool_)).first;
         }
         const TrialResult& r = found->second;
         if (r.status != Status::Completed) {
-            error = "the run with " + Describe(p) +
-                    (r.status == Status::Fault ? " ends with a fault: " : " ends on a message page: ") + TrialError(r);
+            problem = ProblemAt(ConvergeProblem::Kind::TrialEnded, p);
+            problem->trial = r;
             return nullptr;
         }
         return &r;
-    }
-
-    std::string Bound(const Point& p, const TrialResult& t, const std::string& why) const {
-        return "could not converge within 2^19 rows a run: at " + Describe(p) + " the total is " +
-               std::string(calc::TrimBlanks(t.total)) + " (" + calc::ShortestText(t.etaTotal) + "); " + why;
     }
 
     calc::InputTexts base_;
@@ -248,13 +246,27 @@ ConvergeResult Converge(const calc::InputTexts& base, double tol, calc::Workers&
 }
 
 ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol, calc::Workers& pool,
-                             const SolveProgress& progress) {
+                             const SolveProgress& progress, const ConvergeProgress& converging) {
     ConvergedSolve out;
-    auto counted = [&](int, std::string_view what) {
+    auto counted = [&](int, std::string_view value) {
         ++out.runs;
-        if (progress) progress(out.runs, what);
+        if (progress) progress(out.runs, value);
     };
-    const std::string name = "--" + std::string(request.input->name) + " ";
+    auto countedConverging = [&](int, const ConvergeSettings& at) {
+        ++out.runs;
+        if (converging) converging(out.runs, at);
+    };
+    const auto fail = [&](SolveProblem::Kind kind, std::string text) {
+        out.answer.found = false;
+        SolveProblem problem;
+        problem.kind = kind;
+        problem.input = request.input;
+        problem.text = std::move(text);
+        problem.target = request.targetText;
+        problem.converge = out.converged.problem;
+        out.answer.problem = std::move(problem);
+        return out;
+    };
     // The converges at the start value and at each answer run the same
     // settings with another value of the solved input.
     KeptDusts kept;
@@ -263,7 +275,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
     {
         // The answer's penetration is about 1 - target: a dmax fitted to the
         // start value's alone could leave the target out of reach.
-        Converger c(base, tol, pool, counted, &kept);
+        Converger c(base, tol, pool, countedConverging, &kept);
         Point start = c.Start();
         const std::optional<long double> target = ReadTarget(request.targetText);
         if (target && *target > 0 && *target < 1 && c.Readable()) {
@@ -272,10 +284,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
         }
         out.converged = c.Run(start, at);
     }
-    if (!out.converged.ok) {
-        out.answer.error = "at the start value " + calc::Text(base, request.input->box) + ": " + out.converged.error;
-        return out;
-    }
+    if (!out.converged.ok) return fail(SolveProblem::Kind::ConvergeAtStart, calc::Text(base, request.input->box));
     // Each round either refines the settings or raises the margin to the
     // bound at the answer; the bound is at most what the settings allow, so
     // the margin stops growing. A round limit guards against a bound that
@@ -287,14 +296,10 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
         if (!out.answer.found) return out;
         calc::InputTexts there = base;
         calc::Text(there, request.input->box) = out.answer.value;
-        Converger c(there, tol, pool, counted, &kept);
+        Converger c(there, tol, pool, countedConverging, &kept);
         Point next;
         out.converged = c.Run(at, next);
-        if (!out.converged.ok) {
-            out.answer.found = false;
-            out.answer.error = "at the answer " + name + out.answer.value + ": " + out.converged.error;
-            return out;
-        }
+        if (!out.converged.ok) return fail(SolveProblem::Kind::ConvergeAtAnswer, out.answer.value);
         if (!(out.converged.settings == SettingsOf(at))) {
             at = next;
             continue;
@@ -304,9 +309,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
         // at the next answer does not cost a round.
         asked.margin = out.converged.bound * 1.25;
     }
-    out.answer.found = false;
-    out.answer.error = "the bound at the answer " + name + out.answer.value + " kept growing with the margin";
-    return out;
+    return fail(SolveProblem::Kind::BoundGrowing, out.answer.value);
 }
 
 }  // namespace design

@@ -40,11 +40,14 @@
 // million): reaching that bound gives ok == false with the settings reached.
 // Every trial runs through RunTrial, so the texts reproduce the total.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "calc/run.h"
+#include "design/problems.h"
 #include "design/solve.h"
 #include "design/trial.h"
 
@@ -59,31 +62,24 @@ inline constexpr double kDefaultConvergeTolerance = 0.01;
 // at the finest integral tolerance the shares' sum still errs by about 1e-8.
 inline constexpr double kConvergeFloor = 5e-8;
 
-struct ConvergeSettings {
-    std::string maxDiameter;  // Edmax
-    std::string step;         // Edelta
-    std::string tolerance;    // SEpint, millionths
-    bool operator==(const ConvergeSettings&) const = default;
-};
-
 struct ConvergeResult {
     bool ok = false;
-    std::string error;          // why it could not converge
-    ConvergeSettings settings;  // chosen, or the last reached when !ok
-    double tail = 0;            // computed share beyond dmax
-    double uncounted = 0;       // 1 - coverage of the run at the settings
-    double stepChange = 0;      // |total(2 step) - total(step)|
-    double coarserChange = 0;   // |total(4 step) - total(2 step)|
-    double stepError = 0;       // |total(4 step) - total(step)| + stepChange
-    double integration = 0;     // the shares' error as it reaches the total
-    double bound = 0;           // tail + stepError + integration: |total - exact| is at most this
-    bool floor = false;         // held to kConvergeFloor: the penetration is below what the arithmetic resolves
-    int runs = 0;               // trials it took
-    TrialResult result;         // the trial at the settings
+    std::optional<ConvergeProblem> problem;  // why it could not converge
+    ConvergeSettings settings;               // chosen, or the last reached when !ok
+    double tail = 0;                         // computed share beyond dmax
+    double uncounted = 0;                    // 1 - coverage of the run at the settings
+    double stepChange = 0;                   // |total(2 step) - total(step)|
+    double coarserChange = 0;                // |total(4 step) - total(2 step)|
+    double stepError = 0;                    // |total(4 step) - total(step)| + stepChange
+    double integration = 0;                  // the shares' error as it reaches the total
+    double bound = 0;                        // tail + stepError + integration: |total - exact| is at most this
+    bool floor = false;  // held to kConvergeFloor: the penetration is below what the arithmetic resolves
+    int runs = 0;        // trials it took
+    TrialResult result;  // the trial at the settings
 };
 
 // Called before each trial with its count and the settings tried.
-using ConvergeProgress = std::function<void(int run, std::string_view what)>;
+using ConvergeProgress = std::function<void(int run, const ConvergeSettings& at)>;
 
 // Starts from dmax and step derived from the median and sigma of base and
 // from base's tolerance; the other texts of base are kept.
@@ -105,8 +101,10 @@ struct ConvergedSolve {
     ConvergeResult converged;  // at the answer; its error when no answer
     int runs = 0;              // every trial, the solves' and the converges'
 };
+// The solves' trials call `progress`, the converges' `converging`; the
+// count runs on through both.
 ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol, calc::Workers& pool,
-                             const SolveProgress& progress = {});
+                             const SolveProgress& progress = {}, const ConvergeProgress& converging = {});
 
 // The exact decimal text of 2^k: "0.125", "4".
 std::string BinaryText(int k);

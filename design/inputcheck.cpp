@@ -6,7 +6,6 @@
 #include "calc/inputs.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
-#include "design/studyinput.h"
 
 namespace design {
 
@@ -39,13 +38,6 @@ std::size_t ReadEnd(std::string_view text) {
     return end;
 }
 
-// The window reads the whole text, blanks after the number aside (blanks
-// before it it skips).
-bool ReadWhole(std::string_view text) {
-    const std::size_t end = ReadEnd(text);
-    return end > 0 && calc::TrimBlanks(text.substr(end)).empty();
-}
-
 // The value the run gets: the extended reading rounded to double, without
 // the overflow flag a rounding beyond the double range would raise.
 double AsRead(long double value) {
@@ -53,23 +45,9 @@ double AsRead(long double value) {
     return static_cast<double>(value);
 }
 
-// The text a number written as meant would have: a decimal comma for a
-// point, or the letter O for a zero; nullopt when neither reads whole.
-std::optional<std::string> AsMeant(std::string_view text) {
-    const std::string point = PointDecimal(text);
-    if (point != text && ReadWhole(point)) return std::string(calc::TrimBlanks(point));
-    std::string zeros(text);
-    for (char& c : zeros)
-        if (c == 'O' || c == 'o') c = '0';
-    if (zeros != text && ReadWhole(zeros)) return std::string(calc::TrimBlanks(zeros));
-    return std::nullopt;
-}
-
 InputFault Fault(calc::Input box, Kind kind, std::string_view text, std::string readsAs) {
     return {box, kind, std::string(text), std::move(readsAs)};
 }
-
-constexpr std::string_view kDoesNotRun = "; the line does not run";
 
 }  // namespace
 
@@ -102,55 +80,16 @@ std::optional<LimitFault> CheckLimit(double inlet, double limit) {
     return std::nullopt;
 }
 
-std::string FaultText(const InputFault& fault, InputLabel label) {
-    const calc::InputInfo& info = calc::InfoOf(fault.box);
-    const std::string named = label(info.option) + " " + calc::Quoted(fault.text);
-    const std::string read = "the window would read it as " + fault.readsAs;
-    switch (fault.kind) {
-    case Kind::NotANumber: {
-        if (calc::TrimBlanks(fault.text).empty()) return named + " is empty: " + read;
-        const std::optional<std::string> meant = AsMeant(fault.text);
-        return named + " is not a number as written: " + read + "; write " +
-               (meant ? *meant : std::string("the number alone, with a point before its decimals"));
-    }
-    case Kind::NotPositive:
-        return named + " is not above 0: " + read + ", and the " + std::string(info.meaning) + " must be positive";
-    case Kind::SigmaNotAboveOne:
-        return named + " is not above 1: " + read +
-               " and show its page instead of a table; the geometric standard deviation must exceed 1";
-    case Kind::KwOutside:
-        return named + " is outside (0, 1]: " + read +
-               "; the coefficient reduces the drift velocity, so it lies above 0 and at most 1";
-    case Kind::NotWholeNumber: return named + " is not a whole number: " + read + ", the box's lowest value";
-    case Kind::OutOfRange:
-        return named + " is outside the box's range, " + std::to_string(info.lowest) + " to " +
-               std::to_string(info.highest) + ": " + read;
-    }
-    return named;
-}
-
-std::string FaultText(const LimitFault& fault, InputLabel label) {
-    // Fifteen digits: plain as written for the concentrations in use (100000,
-    // not the shortest 1e+05), without the binary noise of 1000 x inlet.
-    const auto number = [](double value) { return calc::SignificantText(value, 15); };
-    return label("limit") + " " + number(fault.limit) + " is at or above 1000 x " + label("inlet") + " " +
-           number(fault.inlet) + " = " + number(static_cast<double>(1000.0L * fault.inlet)) +
-           " mg/m³: the outlet, 1000 x inlet x (1 - total), can never exceed it, so no cleaning is needed; check "
-           "the units (inlet in g/m³, limit in mg/m³)";
-}
-
-std::string StudyLabel(std::string_view name) { return "the " + std::string(name); }
-
-std::string StudyLineError(std::span<const std::optional<calc::Input>> boxes, std::span<const std::string> texts,
-                           std::optional<double> inlet, std::optional<double> limit) {
+std::optional<std::variant<InputFault, LimitFault>> StudyLineFault(std::span<const std::optional<calc::Input>> boxes,
+                                                                   std::span<const std::string> texts,
+                                                                   std::optional<double> inlet,
+                                                                   std::optional<double> limit) {
     for (std::size_t i = 0; i < boxes.size() && i < texts.size(); ++i)
         if (boxes[i])
-            if (const std::optional<InputFault> fault = CheckInput(*boxes[i], texts[i]))
-                return FaultText(*fault, StudyLabel) + std::string(kDoesNotRun);
+            if (const std::optional<InputFault> fault = CheckInput(*boxes[i], texts[i])) return *fault;
     if (inlet && limit)
-        if (const std::optional<LimitFault> fault = CheckLimit(*inlet, *limit))
-            return FaultText(*fault, StudyLabel) + std::string(kDoesNotRun);
-    return {};
+        if (const std::optional<LimitFault> fault = CheckLimit(*inlet, *limit)) return *fault;
+    return std::nullopt;
 }
 
 }  // namespace design

@@ -5,16 +5,16 @@
 // zero, a sigma of 1, a Kw above 1, a box beyond its range, a limit no
 // precipitator is needed for). esp-batch refuses such a text unless asked
 // to read as the window does; a study's line with one does not run. The
-// fault is told as a value; its English is made in one place here. No Qt.
+// fault is told as a value; words/ says it. No Qt.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "calc/run.h"
-#include "design/warnings.h"
 
 namespace design {
 
@@ -45,19 +45,12 @@ struct LimitFault {
 };
 std::optional<LimitFault> CheckLimit(double inlet, double limit);
 
-// The faults in English, naming the box or the loading by `label`:
-// "--kw '0,5' is not a number as written: the window would read it as 0;
-// write 0.5".
-std::string FaultText(const InputFault& fault, InputLabel label = OptionLabel);
-std::string FaultText(const LimitFault& fault, InputLabel label = OptionLabel);
-
-// The label of a study's column in a line's error: "the kw".
-std::string StudyLabel(std::string_view name);
-
-// The error of a study's line whose own texts (`texts[i]` for the box
-// `boxes[i]`; a column without a box is not checked) or whose inlet and limit
-// hold a fault, ending "; the line does not run"; "" when none does.
-std::string StudyLineError(std::span<const std::optional<calc::Input>> boxes, std::span<const std::string> texts,
-                           std::optional<double> inlet, std::optional<double> limit);
+// The first fault of a study's line: in its own texts (`texts[i]` for the
+// box `boxes[i]`; a column without a box is not checked), else in its inlet
+// and limit; nullopt when none has one.
+std::optional<std::variant<InputFault, LimitFault>> StudyLineFault(std::span<const std::optional<calc::Input>> boxes,
+                                                                   std::span<const std::string> texts,
+                                                                   std::optional<double> inlet,
+                                                                   std::optional<double> limit);
 
 }  // namespace design

@@ -64,7 +64,14 @@ private:
     std::int64_t perDecade_;
 };
 
-std::string Percent(double share) { return calc::FormatReal(static_cast<long double>(share) * 100.0L, 0, 1); }
+SolveProblem ProblemOf(const SolveRequest& request, SolveProblem::Kind kind, std::string text) {
+    SolveProblem problem;
+    problem.kind = kind;
+    problem.input = request.input;
+    problem.text = std::move(text);
+    problem.target = request.targetText;
+    return problem;
+}
 
 class Search {
 public:
@@ -73,13 +80,12 @@ public:
         : texts_(base), request_(request), grid_(request.digits), pool_(pool), progress_(progress), stop_(stop) {}
 
     // The trial at a grid value; nullptr when it did not complete (the
-    // answer's error says why).
+    // answer's problem says why).
     const TrialResult* At(std::int64_t index, SolveAnswer& answer) {
         auto found = done_.find(index);
         if (found == done_.end()) {
             if (stop_.stop_requested()) {
-                answer.stopped = true;
-                answer.error = "stopped";
+                answer.problem = Problem(SolveProblem::Kind::Stopped, {});
                 return nullptr;
             }
             const std::string text = grid_.Text(index);
@@ -89,15 +95,17 @@ public:
             found = done_.emplace(index, Trial()).first;
             const TrialResult& r = found->second;
             if (r.status != Status::Completed) {
-                answer.error = "the run with --" + std::string(request_.input->name) + " " + text +
-                               (r.status == Status::Fault ? " ends with a fault: " : " ends on a message page: ") +
-                               TrialError(r);
+                answer.problem = Problem(SolveProblem::Kind::TrialEnded, text);
+                answer.problem->trial = r;
                 return nullptr;
             }
         }
         return &found->second;
     }
     bool Reaches(const TrialResult& r) const { return design::Reaches(request_, r.etaTotal); }
+    SolveProblem Problem(SolveProblem::Kind kind, std::string text) const {
+        return ProblemOf(request_, kind, std::move(text));
+    }
     const Grid& grid() const { return grid_; }
 
 private:
@@ -178,24 +186,23 @@ std::optional<long double> ReadTarget(std::string_view text) {
 SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
                   const SolveProgress& progress, std::stop_token stop) {
     SolveAnswer answer;
-    const std::string name = "--" + std::string(request.input->name);
     const std::string& startText = calc::Text(base, request.input->box);
+    const auto fail = [&](SolveProblem::Kind kind) {
+        answer.problem = ProblemOf(request, kind, startText);
+        return answer;
+    };
 
     const std::optional<long double> target = ReadTarget(request.targetText);
-    if (!target || !(*target > 0 && *target < 1)) {
-        answer.error = "the target must be a share between 0 and 1 (such as 0.995), not '" + request.targetText + "'";
-        return answer;
-    }
+    if (!target || !(*target > 0 && *target < 1)) return fail(SolveProblem::Kind::TargetNotShare);
     double start = 0;
     try {
         start = calc::TextToDouble(startText);
     } catch (const calc::FpFault&) {
-        answer.error = name + " '" + startText + "' lies beyond the double range";
-        return answer;
+        return fail(SolveProblem::Kind::StartBeyondRange);
     }
     if (!(start > 0)) {
-        answer.error = name + " '" + startText + "' reads as " + calc::ShortestText(start) +
-                       ": the search starts from a positive value; give one with " + name;
+        fail(SolveProblem::Kind::StartNotPositive);
+        answer.problem->value = start;
         return answer;
     }
 
@@ -208,8 +215,9 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     answer.lastDiameter = r->lastDiameter;
     const long double required = RequiredTotal(request).value_or(*target);
     if (r->coverage && static_cast<long double>(*r->coverage) < required) {
-        answer.error = TableCounts(Percent(*r->coverage), calc::Text(base, calc::Input::Edmax)) +
-                       ", so no total reaches " + request.targetText + "; raise --max-diameter";
+        fail(SolveProblem::Kind::TableShort);
+        answer.problem->coverage = *r->coverage;
+        answer.problem->dmaxText = calc::Text(base, calc::Input::Edmax);
         return answer;
     }
 
@@ -235,14 +243,12 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     for (std::int64_t i = first;;) {
         const std::int64_t next = step(i, !startReaches);
         if (outside(next)) {
-            const bool down = rises == startReaches;
-            const std::string range =
-                " from the given " + startText + (down ? " down to a millionth of it" : " up to a million times it");
-            const std::string there = " (at " + grid.Text(i) + " the total is " +
-                                      std::string(calc::TrimBlanks(search.At(i, answer)->total)) + ")";
-            answer.error = startReaches ? name + " reaches a total of " + request.targetText + range + there +
-                                              ": the answer lies beyond"
-                                        : "no " + name + range + " reaches a total of " + request.targetText + there;
+            const std::string lastTotal(calc::TrimBlanks(search.At(i, answer)->total));
+            fail(SolveProblem::Kind::BeyondRange);
+            answer.problem->startReaches = startReaches;
+            answer.problem->down = rises == startReaches;
+            answer.problem->last = grid.Text(i);
+            answer.problem->lastTotal = lastTotal;
             return answer;
         }
         const TrialResult* t = search.At(next, answer);

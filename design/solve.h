@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "calc/run.h"
+#include "design/problems.h"
 
 namespace calc {
 class Workers;
@@ -86,9 +87,8 @@ struct SolveAnswer {
     std::string neighbourTotal;                      // the total at the neighbour, told from the target
     double totalValue = 0, neighbourTotalValue = 0;  // the full-precision totals
     std::optional<double> coverage;
-    double lastDiameter = 0;  // the diameter of the last row at value
-    std::string error;        // why there is no answer
-    bool stopped = false;     // the stop token asked to stop before an answer
+    double lastDiameter = 0;              // the diameter of the last row at value
+    std::optional<SolveProblem> problem;  // why there is no answer
     int trials = 0;
     // What the step costs the total at value, estimated from that run
     // (StepErrorOf); when the request asks for it.

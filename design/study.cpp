@@ -19,8 +19,6 @@ namespace design {
 
 namespace {
 
-std::string LinePrefix(std::uint64_t line) { return "line " + std::to_string(line) + ": "; }
-
 struct Slot {
     calc::InputTexts texts;
     bool emission = false;  // the outlet and meets columns are written
@@ -52,8 +50,10 @@ void PushEmission(std::vector<std::string>& out, const Slot& slot, std::optional
     out.push_back(meets ? (*meets ? "true" : "false") : "");
 }
 
-std::string Said(const StudySetup& setup, std::span<const Warning> warnings) {
-    return setup.sayWarnings ? setup.sayWarnings(warnings) : std::string();
+// The renderer's words for x, or "" without a renderer.
+template <class Say, class... What>
+std::string Said(const Say& say, const What&... what) {
+    return say ? say(what...) : std::string();
 }
 
 // Runs or solves one design, adding its results to its fields.
@@ -79,12 +79,12 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         out.push_back(a.neighbourTotal);
         out.push_back(a.coverage ? calc::ShortestText(*a.coverage) : "");
         out.push_back(a.found ? "solved" : "no answer");
-        out.push_back(a.error);
+        out.push_back(a.problem ? Said(setup.say.noAnswer, *a.problem) : std::string());
         const std::optional<long double> target = ReadTarget(setup.solve->targetText);
         if (a.found && a.coverage && target)
             if (auto tail = TailWarning(texts, {*a.coverage, a.lastDiameter}, static_cast<double>(*target), true))
                 warnings.push_back(std::move(*tail));
-        out.push_back(Said(setup, warnings));
+        out.push_back(Said(setup.say.warnings, warnings));
         PushEmission(out, slot, a.found ? std::optional<double>(a.totalValue) : std::nullopt,
                      converged ? converged->bound : 0);
         if (converged) PushConverged(out, *converged);
@@ -98,7 +98,9 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         texts = WithSettings(texts, converged->settings);
     }
     if (converged && !converged->ok) {
-        out.insert(out.end(), {"", "", "", "not converged", converged->error, Said(setup, warnings)});
+        out.insert(out.end(), {"", "", "", "not converged",
+                               converged->problem ? Said(setup.say.notConverged, *converged->problem) : "",
+                               Said(setup.say.warnings, warnings)});
         PushEmission(out, slot, std::nullopt);
         PushConverged(out, *converged);
         slot.unfinished = true;
@@ -109,12 +111,12 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     out.push_back(r.coverage ? calc::ShortestText(*r.coverage) : "");
     out.push_back(std::to_string(r.rows));
     out.push_back(StatusName(r.status));
-    out.push_back(TrialError(r));
+    out.push_back(Said(setup.say.trialEnd, r));
     if (r.status == Status::Completed && r.coverage)
         if (auto tail = TailWarning(texts, {*r.coverage, r.lastDiameter}, r.etaTotal))
             warnings.push_back(std::move(*tail));
     if (auto page = PageWarning(r.end)) warnings.push_back(std::move(*page));
-    out.push_back(Said(setup, warnings));
+    out.push_back(Said(setup.say.warnings, warnings));
     PushEmission(out, slot, r.status == Status::Completed ? std::optional<double>(r.etaTotal) : std::nullopt,
                  converged ? converged->bound : 0);
     if (converged) PushConverged(out, *converged);
@@ -202,26 +204,32 @@ std::vector<std::string> ResultHeader(bool solving, bool converging, bool emissi
 StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink& line, const MessageSink& message,
                       const StudyProgress& progress) {
     StudySummary summary;
+    const auto say = [&](std::uint64_t line, const StudyProblem& problem) {
+        return Said(setup.say.problem, line, problem);
+    };
+    const auto problemOf = [](StudyProblem::Kind kind, std::string text = {}) {
+        StudyProblem p;
+        p.kind = kind;
+        p.text = std::move(text);
+        return p;
+    };
     CsvReader reader(in);
     CsvRecord record;
     if (!reader.Next(record)) {
         // No line of it is at fault: it has none but empty ones.
-        message("the study is empty: a header line of input option names is expected");
+        message(say(0, problemOf(StudyProblem::Kind::Empty)));
         summary.badLines = 1;
         summary.noHeader = true;
         return summary;
     }
 
     StudyLayout layout;
-    std::optional<std::string> headerError = ReadStudyHeader(record.fields, setup.columns, layout);
-    if (!headerError && setup.fittedDust)
+    std::optional<StudyProblem> headerProblem = ReadStudyHeader(record.fields, setup.columns, layout);
+    if (!headerProblem && setup.fittedDust)
         for (const std::string& name : layout.names)
-            if (name == "median" || name == "sigma")
-                headerError = "the column " + calc::Quoted(name) +
-                              " is given by --size-analysis, which gives the median and sigma: leave out the "
-                              "columns median and sigma";
-    if (headerError) {
-        message(LinePrefix(record.line) + *headerError);
+            if (name == "median" || name == "sigma") headerProblem = problemOf(StudyProblem::Kind::FittedColumn, name);
+    if (headerProblem) {
+        message(say(record.line, *headerProblem));
         summary.badLines = 1;
         summary.noHeader = true;
         return summary;
@@ -249,24 +257,21 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
         if (index < setup.firstLine || index >= setup.endLine) continue;
         std::vector<std::string>& f = record.fields;
         if (f.size() == fields + 1 && f.back().empty()) f.pop_back();
-        std::string error;
+        std::optional<StudyProblem> problem;
         if (record.unclosedQuote) {
-            error = "a quoted field is not closed before the end of the input";
+            problem = problemOf(StudyProblem::Kind::UnclosedQuote);
         } else if (f.size() != fields) {
-            error = std::to_string(f.size()) + " fields, but the header names " + std::to_string(fields) +
-                    "; the line does not run";
-            if (reader.Separator() == ',')
-                error +=
-                    " (in a comma-separated file the point is the only decimal separator: quote a number "
-                    "with a decimal comma, \"1,5\", or separate the fields with semicolons)";
+            problem = problemOf(StudyProblem::Kind::FieldCount);
+            problem->count = f.size();
+            problem->expected = fields;
+            problem->commaSeparated = reader.Separator() == ',';
         }
         std::vector<std::string> own(layout.names.size());
         for (std::size_t i = 0; i < fields && i < f.size(); ++i)
             if (layout.input[i]) own[*layout.input[i]] = decimalComma ? PointDecimal(f[i]) : std::move(f[i]);
         // A line a study wrote invalid stays so, with its message (its line's
         // number told anew).
-        if (error.empty() && layout.statusField && *layout.statusField < f.size() &&
-            f[*layout.statusField] == "invalid") {
+        if (!problem && layout.statusField && *layout.statusField < f.size() && f[*layout.statusField] == "invalid") {
             std::string was = layout.errorField && *layout.errorField < f.size() ? f[*layout.errorField] : "";
             if (was.starts_with("line ")) {
                 const std::size_t colon = was.find(": ");
@@ -275,42 +280,45 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
                                 [](char c) { return c >= '0' && c <= '9'; }))
                     was.erase(0, colon + 2);
             }
-            error = was.empty() ? "the line was written with the status invalid; the line does not run" : was;
+            problem = problemOf(StudyProblem::Kind::WrittenInvalid, std::move(was));
         }
         // Written with a decimal comma in the spreadsheet kind, a comma-separated
         // line's "2,47" would read back as 2.47, not as the text that ran.
-        if (error.empty() && setup.decimalCommaOutput && reader.Separator() == ',')
+        if (!problem && setup.decimalCommaOutput && reader.Separator() == ',')
             for (const std::string& text : own)
                 if (PointDecimal(text) != text) {
-                    error = calc::Quoted(text) +
-                            " has a decimal comma, but in a comma-separated file the point is the only decimal "
-                            "separator, and the csv-decimal-comma output would read back as " +
-                            calc::Quoted(PointDecimal(text)) +
-                            ": write it with a point, or separate the fields with semicolons; the line does not run";
+                    problem = problemOf(StudyProblem::Kind::DecimalComma, text);
                     break;
                 }
         // A line's own inlet or limit, else the command line's.
         Slot extra;
         extra.emission = emission;
         const auto read = [&](std::optional<std::size_t> at, const std::optional<std::string>& given,
-                              std::string_view name, const char* unit, std::optional<double>& value) {
+                              std::string_view name, std::optional<double>& value) {
             const std::string text = at && !own[*at].empty() ? own[*at] : given.value_or("");
-            if (text.empty() || !error.empty()) return;
-            const bool inlet = name == kInletColumn;
-            value = inlet ? ReadInlet(text) : ReadPositive(text);
-            if (!value)
-                error = "the " + std::string(name) + " " + calc::Quoted(text) + " is not a number above 0" +
-                        (inlet ? " and at most 1e6" : "") + " (" + unit + "); the line does not run";
+            if (text.empty() || problem) return;
+            value = name == kInletColumn ? ReadInlet(text) : ReadPositive(text);
+            if (!value) {
+                problem = problemOf(StudyProblem::Kind::BadLoading, std::string(name));
+                problem->value = text;
+            }
         };
-        read(inletColumn, setup.inlet, kInletColumn, "g/m³", extra.inlet);
-        read(limitColumn, setup.limit, kLimitColumn, "mg/m³", extra.limit);
+        read(inletColumn, setup.inlet, kInletColumn, extra.inlet);
+        read(limitColumn, setup.limit, kLimitColumn, extra.limit);
         // A text the window would read otherwise than written, or a value without meaning, does not run.
-        if (error.empty() && !setup.asTyped) error = StudyLineError(layout.boxes, own, extra.inlet, extra.limit);
-        if (!error.empty()) {
-            message(LinePrefix(record.line) + error);
+        if (!problem && !setup.asTyped)
+            if (const auto fault = StudyLineFault(layout.boxes, own, extra.inlet, extra.limit)) {
+                problem = problemOf(std::holds_alternative<InputFault>(*fault) ? StudyProblem::Kind::Input
+                                                                               : StudyProblem::Kind::Limit);
+                if (const auto* input = std::get_if<InputFault>(&*fault)) problem->input = *input;
+                if (const auto* limit = std::get_if<LimitFault>(&*fault)) problem->limit = *limit;
+            }
+        if (problem) {
+            const std::string said = say(record.line, *problem);
+            message(said);
             ++summary.badLines;
             for (const std::string& name : results)
-                own.push_back(name == "status" ? "invalid" : name == "error" ? LinePrefix(record.line) + error : "");
+                own.push_back(name == "status" ? "invalid" : name == "error" ? said : "");
             pipeline.Add({}, std::move(own), true);
             continue;
         }

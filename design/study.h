@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calc/run.h"
+#include "design/problems.h"
 #include "design/solve.h"
 #include "design/warning.h"
 
@@ -29,6 +30,18 @@ struct Column {
 // Every input option as a column, from the table of the inputs.
 const std::vector<Column>& InputColumns();
 
+// The renderer's words for what a study's line tells (words/ gives them in
+// English); without them the fields are left empty.
+struct StudyWords {
+    std::function<std::string(std::span<const Warning>)> warnings;  // the warnings field
+    std::function<std::string(const SolveProblem&)> noAnswer;       // a solve's error field
+    std::function<std::string(const ConvergeProblem&)> notConverged;
+    std::function<std::string(const TrialResult&)> trialEnd;  // a run's error field; "" when it completed
+    // A line that does not run, or a header that cannot be read (line 0 for
+    // an empty study): the message and the line's error field.
+    std::function<std::string(std::uint64_t line, const StudyProblem&)> problem;
+};
+
 struct StudySetup {
     calc::InputTexts base;            // the texts of the boxes a design leaves out
     std::span<const Column> columns;  // the names the header may use
@@ -40,8 +53,8 @@ struct StudySetup {
     // The inlet loading (g/m³) and the emission limit (mg/m³) of the lines
     // that give none in the columns inlet and limit, as given.
     std::optional<std::string> inlet, limit;
-    // The words of a line's warnings, for its warnings field.
-    std::function<std::string(std::span<const Warning>)> sayWarnings = {};
+    // The words of what a line tells, for its fields and messages.
+    StudyWords say = {};
     // The lines run, counted from 0 after the header: a shard's part.
     std::uint64_t firstLine = 0, endLine = UINT64_MAX;
     // A line's texts run as the window reads them; else a text it would read

@@ -29,9 +29,15 @@ bool IsResultColumn(std::string_view name) {
     return std::find(std::begin(kResultColumns), std::end(kResultColumns), name) != std::end(kResultColumns);
 }
 
-std::optional<std::string> ReadStudyHeader(std::vector<std::string> names, std::span<const Column> columns,
-                                           StudyLayout& layout) {
+std::optional<StudyProblem> ReadStudyHeader(std::vector<std::string> names, std::span<const Column> columns,
+                                            StudyLayout& layout) {
     layout = {};
+    const auto problem = [](StudyProblem::Kind kind, const std::string& name) {
+        StudyProblem p;
+        p.kind = kind;
+        p.text = name;
+        return p;
+    };
     if (names.size() > 1 && names.back().empty()) names.pop_back();
     for (const std::string& name : names) {
         const Column* column = nullptr;
@@ -39,7 +45,7 @@ std::optional<std::string> ReadStudyHeader(std::vector<std::string> names, std::
             if (c.name == name) column = &c;
         if (!column && (name == kInletColumn || name == kLimitColumn)) {
             if (std::find(layout.names.begin(), layout.names.end(), name) != layout.names.end())
-                return "the column " + calc::Quoted(name) + " is named twice";
+                return problem(StudyProblem::Kind::NamedTwice, name);
             layout.input.emplace_back(layout.names.size());
             layout.names.push_back(name);
             layout.boxes.emplace_back();
@@ -52,13 +58,12 @@ std::optional<std::string> ReadStudyHeader(std::vector<std::string> names, std::
                 layout.input.emplace_back();
                 continue;
             }
-            std::string error = "unknown column " + calc::Quoted(name) + "; the columns are input options:";
-            for (const Column& c : columns) error += " " + std::string(c.name);
-            error += ", and inlet and limit";
-            return error;
+            StudyProblem unknown = problem(StudyProblem::Kind::UnknownColumn, name);
+            for (const Column& c : columns) unknown.columns.push_back(c.name);
+            return unknown;
         }
         if (std::find(layout.boxes.begin(), layout.boxes.end(), column->box) != layout.boxes.end())
-            return "the column " + calc::Quoted(name) + " is named twice";
+            return problem(StudyProblem::Kind::NamedTwice, name);
         layout.input.emplace_back(layout.boxes.size());
         layout.names.push_back(name);
         layout.boxes.push_back(column->box);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/run.h"
+#include "design/problems.h"
 #include "design/study.h"
 
 namespace design {
@@ -34,10 +35,10 @@ struct StudyLayout {
     std::optional<std::size_t> statusField, errorField;
 };
 
-// The layout the header's fields give (a trailing empty field ignored), or the
-// message when a name is no column or an input is named twice.
-std::optional<std::string> ReadStudyHeader(std::vector<std::string> names, std::span<const Column> columns,
-                                           StudyLayout& layout);
+// The layout the header's fields give (a trailing empty field ignored), or
+// the problem when a name is no column or an input is named twice.
+std::optional<StudyProblem> ReadStudyHeader(std::vector<std::string> names, std::span<const Column> columns,
+                                            StudyLayout& layout);
 
 // The text a number written with a decimal comma ("15,5", "-0,5", "1,5e-3":
 // one comma, digits on at least one side of it) means, with a point; any

@@ -89,8 +89,6 @@ TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool) {
     return RunTrial(texts, Dust(texts, pool));
 }
 
-std::string FaultText(calc::FpKind kind) { return std::string(calc::FpFault(kind).what()) + "."; }
-
 const char* StatusName(Status status) {
     switch (status) {
     case Status::Completed: return "completed";
@@ -98,18 +96,6 @@ const char* StatusName(Status status) {
     case Status::Fault: return "fault";
     }
     return "fault";
-}
-
-std::string TrialError(const TrialResult& r) {
-    if (r.fault) return FaultText(*r.fault);
-    std::string text;
-    for (const std::string& line : calc::PageLines(r.end)) {
-        const std::size_t first = line.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        if (!text.empty()) text += ' ';
-        text += line.substr(first);
-    }
-    return text;
 }
 
 }  // namespace design

@@ -56,14 +56,7 @@ private:
     std::list<calc::KeptDust> dusts_;  // the one used last first
 };
 
-// The message the window's error box shows for a fault.
-std::string FaultText(calc::FpKind kind);
-
 // "completed", "page" or "fault".
 const char* StatusName(Status status);
-
-// The message of a trial that did not complete: the fault's, or the page's
-// lines joined; "" for a completed one.
-std::string TrialError(const TrialResult& r);
 
 }  // namespace design

@@ -43,8 +43,6 @@ std::optional<std::string> PartRead(std::string_view text) {
 
 }  // namespace
 
-std::string OptionLabel(std::string_view optionName) { return "--" + std::string(optionName); }
-
 std::vector<Warning> InputWarnings(const calc::InputTexts& texts, std::span<const Column> names) {
     std::vector<Warning> warnings;
     for (const Column& c : names) {
@@ -75,14 +73,6 @@ std::vector<Warning> InputWarnings(const calc::InputTexts& texts, std::span<cons
     return warnings;
 }
 
-std::string CoveredPercent(double coverage) {
-    const long double left = (1.0L - coverage) * 100.0L;
-    int decimals = 1;
-    if (left > 0) decimals = std::max(1, 1 - static_cast<int>(std::floor(std::log10(static_cast<double>(left)))));
-    decimals = std::min(decimals, 12);
-    return calc::FormatReal(static_cast<long double>(coverage) * 100.0L, 0, decimals);
-}
-
 double ShareBeyond(const calc::InputTexts& texts, double d) {
     const long double median = calc::ParseReal(calc::Text(texts, calc::Input::Edmed));
     const long double sigma = calc::ParseReal(calc::Text(texts, calc::Input::Esigma));
@@ -109,10 +99,6 @@ std::optional<Warning> TailWarning(const calc::InputTexts& texts, const Counted&
     w.coverage = counted.coverage;
     w.againstTarget = againstTarget;
     return w;
-}
-
-std::string TableCounts(std::string_view percentText, std::string_view dmaxText) {
-    return "the table counts " + std::string(percentText) + " % of the particles, up to dmax " + std::string(dmaxText);
 }
 
 std::optional<Warning> PageWarning(calc::RunEnd end) {

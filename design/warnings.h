@@ -16,11 +16,6 @@
 
 namespace design {
 
-// The label a fault names an input by: "--field" on the command line,
-// "field" in a study's column.
-using InputLabel = std::string (*)(std::string_view optionName);
-std::string OptionLabel(std::string_view optionName);
-
 // For every text of `texts` that the window reads only in part, a
 // TextReadInPart or SpinNotWhole; for a physical input of zero or less a
 // NotPositive, and for Kw above 1 a KwAboveOne. `names` gives each box its
@@ -49,14 +44,6 @@ struct Counted {
 // 1 - coverage stands in only when the texts describe no distribution.
 std::optional<Warning> TailWarning(const calc::InputTexts& texts, const Counted& counted, double total,
                                    bool againstTarget = false);
-
-// The shares above as a percentage, with enough decimals to show the share
-// left out: 99.946 for 0.99946.
-std::string CoveredPercent(double coverage);
-
-// "the table counts 50.0 % of the particles, up to dmax 2", the percentage
-// as given: every message about the share counted says it so.
-std::string TableCounts(std::string_view percentText, std::string_view dmaxText);
 
 // A Page warning for a run that showed a page.
 std::optional<Warning> PageWarning(calc::RunEnd end);

@@ -329,7 +329,8 @@ void SolveDialog::StartSolve() {
                         this, [this, trial, v = std::string(value)] { ShowTrial(trial, v); }, Qt::QueuedConnection);
                 },
                 stop);
-            outcome.stopped = outcome.answer.stopped;
+            outcome.stopped =
+                outcome.answer.problem && outcome.answer.problem->kind == design::SolveProblem::Kind::Stopped;
         } catch (const std::exception& e) {
             outcome.failure = e.what();
         }

@@ -137,6 +137,7 @@ private:
 void TForm1::Button1Click(QObject*) {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
+    std::optional<calc::FpKind> fault;
     {
         // The buttons come back even when a fault ends the run.
         struct Enable {
@@ -160,13 +161,18 @@ void TForm1::Button1Click(QObject*) {
             session_->Run(&watcher);
         }
         const calc::RunOutcome& run = session_->LastRun();
-        if (run.end == calc::RunEnd::Fault) calc::fpu::RaiseKind(run.fault);
+        // A fault ends the run's handler once the buttons are back.
+        if (run.end == calc::RunEnd::Fault) fault = run.fault;
         // A stopped run keeps the previous total and graph.
         if (run.end == calc::RunEnd::Stopped) return;
-        if (session_->Page()) ShowPage(*session_->Page());
-        Eeta->setText(QString::fromStdString(session_->TotalText()));
+        if (!fault) {
+            if (session_->Page()) ShowPage(*session_->Page());
+            Eeta->setText(QString::fromStdString(session_->TotalText()));
+        }
     }
-    CBXClick(this);
-    CBYClick(this);
-    Button2Click(this);
+    // The graph's steps follow the run; the first fault ends them.
+    if (!fault) fault = AutoXAxis();
+    if (!fault) fault = AutoYAxis();
+    if (!fault) fault = DrawGraph();
+    Report(fault);
 }

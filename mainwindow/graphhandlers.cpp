@@ -8,38 +8,44 @@
 #include "calc/fpfault.h"
 #include "controls/autolabel.h"
 #include "controls/combobox.h"
+#include "controls/errorbox.h"
 #include "controls/image.h"
 #include "controls/spinedit.h"
 #include "controls/stringgrid.h"
 #include "mainwindow/tform1.h"
 
-void TForm1::Button2Click(QObject*) {
+void TForm1::Button2Click(QObject*) { Report(DrawGraph()); }
+void TForm1::CB1Select(QObject*) { Report(SelectGraphColumn()); }
+void TForm1::CBYClick(QObject*) { Report(AutoYAxis()); }
+void TForm1::CBXClick(QObject*) { Report(AutoXAxis()); }
+
+std::optional<calc::FpKind> TForm1::DrawGraph() {
     ToSession();
     const auto fault = session_->Draw(&Image1->Canvas(), Image1->width(), Image1->height());
     ShowGraphChoice();
-    Report(fault);
+    return fault;
 }
 
-void TForm1::CB1Select(QObject*) {
+std::optional<calc::FpKind> TForm1::SelectGraphColumn() {
     ToSession();
     const auto fault = session_->SelectColumn(CB1->ItemIndex());
     Label8->SetCaption(session_->Graph().itemCaption);
     ShowGraphChoice();
-    Report(fault);
+    return fault;
 }
 
-void TForm1::CBYClick(QObject*) {
+std::optional<calc::FpKind> TForm1::AutoYAxis() {
     ToSession();
     const auto fault = session_->AutoY();
     ShowGraphChoice();
-    Report(fault);
+    return fault;
 }
 
-void TForm1::CBXClick(QObject*) {
+std::optional<calc::FpKind> TForm1::AutoXAxis() {
     ToSession();
     const auto fault = session_->AutoX();
     ShowGraphChoice();
-    Report(fault);
+    return fault;
 }
 
 void TForm1::ShowGraphChoice() {
@@ -53,5 +59,5 @@ void TForm1::ShowGraphChoice() {
 }
 
 void TForm1::Report(const std::optional<calc::FpKind>& fault) {
-    if (fault) calc::fpu::RaiseKind(*fault);
+    if (fault) controls::ShowFloatError(this, calc::FpFault(*fault).what());
 }

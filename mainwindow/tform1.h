@@ -199,8 +199,14 @@ private:
     void ToSession();
     // What the session's graph says into the axis boxes and captions.
     void ShowGraphChoice();
-    // A handler's fault, as the message loop reports it.
-    static void Report(const std::optional<calc::FpKind>& fault);
+    // The graph's steps, each the session's shown in the controls: the
+    // fault that ended one, if any.
+    std::optional<calc::FpKind> DrawGraph();
+    std::optional<calc::FpKind> SelectGraphColumn();
+    std::optional<calc::FpKind> AutoYAxis();
+    std::optional<calc::FpKind> AutoXAxis();
+    // The error box of a fault, when there is one.
+    void Report(const std::optional<calc::FpKind>& fault);
     void UpdateScrollExtent();
     // Shrinks the window to the screen's available area, or with fromPosition
     // to the part of it right of and below where the window stands.

@@ -1,6 +1,7 @@
 #include "words/english.h"
 
 #include "calc/textbits.h"
+#include "words/problems.h"
 
 namespace words {
 
@@ -30,7 +31,7 @@ std::string PenetrationOf(const design::Warning& w) {
 
 std::string English(const design::Warning& w) {
     using design::WarningKind;
-    const std::string named = design::OptionLabel(w.input) + " " + calc::Quoted(w.text);
+    const std::string named = OptionLabel(w.input) + " " + calc::Quoted(w.text);
     switch (w.kind) {
     case WarningKind::TextReadInPart:
         return named + " reads as " + w.readAs + ": the window reads the number at the start of the text";
@@ -42,8 +43,8 @@ std::string English(const design::Warning& w) {
     case WarningKind::KwAboveOne:
         return named + " is above 1: the coefficient reduces the drift velocity, so it lies between 0 and 1";
     case WarningKind::Tail:
-        return design::TableCounts(design::CoveredPercent(w.coverage), w.text) + ": the share beyond it, " +
-               Three(w.amount) + ", is more than " + PenetrationOf(w) + "; raise --max-diameter, or use --converge";
+        return TableCounts(CoveredPercent(w.coverage), w.text) + ": the share beyond it, " + Three(w.amount) +
+               ", is more than " + PenetrationOf(w) + "; raise --max-diameter, or use --converge";
     case WarningKind::Step:
         return "the step " + w.text + " moves the total by about " + Three(w.amount) +
                " (estimated from the run), more than " + PenetrationOf(w) + "; lower --step, or use --converge";

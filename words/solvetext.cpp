@@ -8,6 +8,7 @@
 #include "design/steperror.h"
 #include "design/study.h"
 #include "design/warnings.h"
+#include "words/problems.h"
 
 namespace words {
 
@@ -51,7 +52,9 @@ std::string CoverageNote(double coverage, std::string_view dmaxText) {
            "; the total leaves out the rest: raise --max-diameter to count them.\n";
 }
 
-std::string NoAnswerText(const SolveAnswer& answer) { return "no answer: " + answer.error; }
+std::string NoAnswerText(const SolveAnswer& answer) {
+    return "no answer: " + (answer.problem ? English(*answer.problem) : std::string());
+}
 
 std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer,
                             const SolveEmission& emission, std::string_view between, double totalBound) {

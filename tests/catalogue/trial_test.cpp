@@ -30,6 +30,7 @@
 #include "tabletext/cellstore.h"
 #include "tests/catalogue/badinput.h"
 #include "calc/textbits.h"
+#include "words/problems.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ Ending EndingOf(const design::TrialResult& r) {
     e.rows = r.rows;
     e.coverage = r.coverage;
     e.page = calc::PageLines(r.end);
-    if (r.fault) e.error = design::FaultText(*r.fault);
+    if (r.fault) e.error = words::FaultText(*r.fault);
     return e;
 }
 

@@ -10,6 +10,7 @@
 #include "design/converge.h"
 #include "design/trial.h"
 #include "tests/support/defaultinputs.h"
+#include "tests/support/why.h"
 
 using calc::Input;
 using design::ConvergeResult;
@@ -56,7 +57,7 @@ TEST(Converge, TotalLiesWithinTheToleranceOfTheLimitAndTheTextsReproduceIt) {
     for (const calc::InputTexts& base : cases) {
         SCOPED_TRACE(calc::Text(base, Input::Edmed) + " " + calc::Text(base, Input::EL));
         const ConvergeResult c = design::Converge(base, tol, pool);
-        ASSERT_TRUE(c.ok) << c.error;
+        ASSERT_TRUE(c.ok) << Why(c);
         const double pen = 1 - c.result.etaTotal;
         EXPECT_LE(c.bound, std::max(tol * pen, design::kConvergeFloor));
         EXPECT_DOUBLE_EQ(c.bound, c.tail + c.stepError + c.integration);
@@ -96,8 +97,8 @@ TEST(Converge, FailsWithTheReasonAndTheSettingsReached) {
     for (const Case& c : cases) {
         const ConvergeResult r = design::Converge(c.base, c.tol, pool);
         EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find("--max-diameter " + r.settings.maxDiameter), std::string::npos) << r.error;
+        EXPECT_NE(Why(r).find(c.says), std::string::npos) << Why(r);
+        EXPECT_NE(Why(r).find("--max-diameter " + r.settings.maxDiameter), std::string::npos) << Why(r);
         EXPECT_FALSE(r.settings.step.empty());
     }
 }
@@ -108,8 +109,8 @@ TEST(Converge, SolveHoldsItsSettingsAtTheAnswerAndMatchesTheLimit) {
     const design::SolveRequest request{design::FindSolvable("length"), "0.999", 4, {}, 0, false};
     calc::Workers pool(1);
     const design::ConvergedSolve s = design::ConvergeSolve(base, request, 0.003, pool);
-    ASSERT_TRUE(s.answer.found) << s.answer.error;
-    ASSERT_TRUE(s.converged.ok) << s.converged.error;
+    ASSERT_TRUE(s.answer.found) << Why(s.answer);
+    ASSERT_TRUE(s.converged.ok) << Why(s.converged);
 
     calc::InputTexts at = design::WithSettings(base, s.converged.settings);
     calc::Text(at, Input::EL) = s.answer.value;
@@ -122,13 +123,13 @@ TEST(Converge, SolveHoldsItsSettingsAtTheAnswerAndMatchesTheLimit) {
     calc::Text(at, Input::EL) = s.answer.value;
     EXPECT_GE(design::RunTrial(design::WithSettings(at, {"1024", "0.03125", "1"}), pool).etaTotal, 0.999);
     const design::SolveAnswer limit = design::Solve(Fine(base, "0.03125"), request, pool);
-    ASSERT_TRUE(limit.found) << limit.error;
+    ASSERT_TRUE(limit.found) << Why(limit);
     EXPECT_GE(calc::TextToDouble(s.answer.value), calc::TextToDouble(limit.value));
     EXPECT_LE(calc::TextToDouble(s.answer.value), calc::TextToDouble(limit.value) * 1.003);
 
     // The guess it started from answers otherwise.
     const design::SolveAnswer guessed = design::Solve(design::WithSettings(base, {"200", "1", "50"}), request, pool);
-    ASSERT_TRUE(guessed.found) << guessed.error;
+    ASSERT_TRUE(guessed.found) << Why(guessed);
     EXPECT_NE(guessed.value, limit.value);
 }
 

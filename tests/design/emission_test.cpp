@@ -9,6 +9,7 @@
 #include "design/solve.h"
 #include "design/trial.h"
 #include "tests/support/defaultinputs.h"
+#include "tests/support/why.h"
 
 using calc::Input;
 
@@ -86,7 +87,7 @@ TEST(Emission, SolvingForTheLimitDecidesOnTheFullTotal) {
     request.limit = design::LimitGoal{inlet, limit};
     calc::Workers pool(1);
     const design::SolveAnswer a = design::Solve(base, request, pool);
-    ASSERT_TRUE(a.found) << a.error;
+    ASSERT_TRUE(a.found) << Why(a);
     const auto totalAt = [&](const std::string& length) {
         calc::InputTexts t = base;
         calc::Text(t, Input::EL) = length;

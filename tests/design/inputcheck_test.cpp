@@ -9,6 +9,8 @@
 
 #include "design/study.h"
 #include "tests/support/defaultinputs.h"
+#include "words/problems.h"
+#include "words/study.h"
 
 namespace {
 
@@ -106,28 +108,39 @@ TEST(CheckLimit, ALimitAtOrAboveTheInletNeedsNoCleaning) {
         EXPECT_EQ(design::CheckLimit(c.inlet, c.limit).has_value(), c.fault) << c.inlet << " " << c.limit;
 }
 
-TEST(FaultText, NamesTheBoxByTheLabelGiven) {
+TEST(InputFaultWords, NamesTheBoxByTheLabelGiven) {
     const design::InputFault kw{Input::EditKW, Kind::NotANumber, "0,5", "0"};
-    EXPECT_EQ(design::FaultText(kw), "--kw '0,5' is not a number as written: the window would read it as 0; write 0.5");
-    EXPECT_EQ(design::FaultText(kw, design::StudyLabel),
+    EXPECT_EQ(words::English(kw), "--kw '0,5' is not a number as written: the window would read it as 0; write 0.5");
+    EXPECT_EQ(words::English(kw, words::StudyLabel),
               "the kw '0,5' is not a number as written: the window would read it as 0; write 0.5");
-    EXPECT_EQ(design::FaultText(design::InputFault{Input::EE, Kind::NotANumber, "1O.5", "1"}),
+    EXPECT_EQ(words::English(design::InputFault{Input::EE, Kind::NotANumber, "1O.5", "1"}),
               "--field '1O.5' is not a number as written: the window would read it as 1; write 10.5");
-    const std::string limit = design::FaultText(design::LimitFault{22, 30000}, design::StudyLabel);
+    const std::string limit = words::English(design::LimitFault{22, 30000}, words::StudyLabel);
     EXPECT_TRUE(limit.starts_with("the limit 30000 is at or above 1000 x the inlet 22 = 22000 mg/m³: ")) << limit;
 }
 
 TEST(StudyLineError, TheFirstFaultOfTheLinesOwnTexts) {
     const std::vector<std::optional<Input>> boxes = {Input::EL, std::nullopt, Input::EE, Input::SEtR};
     using Texts = std::vector<std::string>;
-    EXPECT_EQ(design::StudyLineError(boxes, Texts{"15", "anything", "100", "5"}, std::nullopt, std::nullopt), "");
-    EXPECT_EQ(design::StudyLineError(boxes, Texts{"15", "", "4OO", "0"}, std::nullopt, std::nullopt),
+    // The line's words, as a study prints them after "line N: ".
+    const auto said = [&](const Texts& texts, std::optional<double> inlet, std::optional<double> limit) {
+        const auto fault = design::StudyLineFault(boxes, texts, inlet, limit);
+        if (!fault) return std::string();
+        design::StudyProblem p;
+        p.kind = std::holds_alternative<design::InputFault>(*fault) ? design::StudyProblem::Kind::Input
+                                                                     : design::StudyProblem::Kind::Limit;
+        if (const auto* input = std::get_if<design::InputFault>(&*fault)) p.input = *input;
+        if (const auto* limit = std::get_if<design::LimitFault>(&*fault)) p.limit = *limit;
+        return words::English(0, p);
+    };
+    EXPECT_EQ(said(Texts{"15", "anything", "100", "5"}, std::nullopt, std::nullopt), "");
+    EXPECT_EQ(said(Texts{"15", "", "4OO", "0"}, std::nullopt, std::nullopt),
               "the field '4OO' is not a number as written: the window would read it as 4; write 400; the line does not "
               "run");
-    const std::string limit = design::StudyLineError(boxes, Texts{"15", "", "100", "5"}, 22.0, 22000.0);
+    const std::string limit = said(Texts{"15", "", "100", "5"}, 22.0, 22000.0);
     EXPECT_TRUE(limit.starts_with("the limit 22000 is at or above 1000 x the inlet 22")) << limit;
     EXPECT_TRUE(limit.ends_with("; the line does not run")) << limit;
-    EXPECT_EQ(design::StudyLineError(boxes, Texts{"15", "", "100", "5"}, 22.0, std::nullopt), "");
+    EXPECT_EQ(said(Texts{"15", "", "100", "5"}, 22.0, std::nullopt), "");
 }
 
 // A study's lines: strict, a line with a fault is invalid and the rest run;
@@ -141,6 +154,7 @@ TEST(StudyLineError, MakesAStudysLineInvalidUnlessAsTyped) {
         setup.columns = design::InputColumns();
         setup.jobs = 1;
         setup.asTyped = asTyped;
+        setup.say = words::StudyEnglish();
         std::vector<std::vector<std::string>> lines;
         std::vector<std::string> messages;
         const design::StudySummary summary = design::RunStudy(

@@ -9,6 +9,7 @@
 #include "design/solve.h"
 #include "design/trial.h"
 #include "tests/support/defaultinputs.h"
+#include "tests/support/why.h"
 
 using calc::Input;
 using design::SolveAnswer;
@@ -67,7 +68,7 @@ TEST(Solve, AnswerReachesTheTargetAndItsWeakerNeighbourDoesNot) {
     };
     for (const Case& c : cases) {
         const SolveAnswer a = SolveFor(c.texts, c.name, c.target, c.digits);
-        ASSERT_TRUE(a.found) << c.name << " " << a.error;
+        ASSERT_TRUE(a.found) << c.name << " " << Why(a);
         const long double target = calc::ParseReal(c.target);
         calc::InputTexts at = c.texts;
         calc::Text(at, c.box) = a.value;
@@ -122,7 +123,7 @@ TEST(Solve, EachCauseOfNoAnswerIsNamed) {
     for (const Case& c : cases) {
         const SolveAnswer a = SolveFor(c.texts, c.name, c.target);
         EXPECT_FALSE(a.found) << c.what;
-        EXPECT_NE(a.error.find(c.message), std::string::npos) << c.what << ": " << a.error;
+        EXPECT_NE(Why(a).find(c.message), std::string::npos) << c.what << ": " << Why(a);
     }
 }
 

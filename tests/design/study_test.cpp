@@ -13,6 +13,8 @@
 #include "design/trial.h"
 #include "tests/support/defaultinputs.h"
 #include "words/english.h"
+#include "words/problems.h"
+#include "words/study.h"
 
 using calc::Input;
 
@@ -40,7 +42,7 @@ Printed Study(const std::string& csv, int jobs, std::optional<design::SolveReque
     design::StudySetup setup{
         testsupport::StoredTexts(), kColumns, solve, jobs, std::nullopt, std::nullopt, std::nullopt};
     setup.asTyped = true;  // the designs below read as the window reads them, faults and pages included
-    setup.sayWarnings = [](std::span<const design::Warning> w) { return words::JoinedEnglish(w); };
+    setup.say = words::StudyEnglish();
     Printed p;
     p.summary = design::RunStudy(
         in, setup,
@@ -304,7 +306,7 @@ TEST(Study, LinesAlternatingBetweenTwoDustsGiveEachDesignsFullRun) {
         }
         const design::TrialResult r = design::RunTrial(texts, pool);
         expected.push_back({std::string(calc::TrimBlanks(r.total)), r.coverage ? calc::ShortestText(*r.coverage) : "",
-                            std::to_string(r.rows), design::StatusName(r.status), design::TrialError(r)});
+                            std::to_string(r.rows), design::StatusName(r.status), words::TrialError(r)});
     }
     const Printed one = Study(csv, 1);
     EXPECT_EQ(Study(csv, 2).lines, one.lines);

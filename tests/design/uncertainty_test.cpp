@@ -20,6 +20,7 @@
 #include "design/uncertainty.h"
 #include "tests/support/defaultinputs.h"
 #include "words/english.h"
+#include "tests/support/why.h"
 
 using calc::Input;
 
@@ -57,7 +58,7 @@ TEST(Calibration, TheKwFoundReproducesTheMeasuredTotal) {
         calc::Workers pool(1);
         const design::SolveAnswer a =
             design::Solve(Counted(), {design::FindSolvable("kw"), measured, 4, {}, 0, false}, pool);
-        ASSERT_TRUE(a.found) << kw << ": " << a.error;
+        ASSERT_TRUE(a.found) << kw << ": " << Why(a);
         EXPECT_EQ(calc::ParseReal(ShownAt(Counted(), Input::EditKW, a.value)), calc::ParseReal(measured))
             << kw << " gave " << a.value;
         // The full totals decide: the answer's reaches the measured one, the

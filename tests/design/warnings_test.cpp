@@ -1,5 +1,6 @@
 #include "design/warnings.h"
 #include "words/english.h"
+#include "words/problems.h"
 
 #include <gtest/gtest.h>
 
@@ -94,10 +95,10 @@ TEST(TailWarning, ComparesTheShareBeyondTheTableWithThePenetration) {
 }
 
 TEST(CoveredPercent, ShowsTheShareLeftOutToTwoDigits) {
-    EXPECT_EQ(design::CoveredPercent(0.5), "50.0");
-    EXPECT_EQ(design::CoveredPercent(0.0395), "4.0");
-    EXPECT_EQ(design::CoveredPercent(0.99946), "99.946");
-    EXPECT_EQ(design::CoveredPercent(0.9999991), "99.999910");
+    EXPECT_EQ(words::CoveredPercent(0.5), "50.0");
+    EXPECT_EQ(words::CoveredPercent(0.0395), "4.0");
+    EXPECT_EQ(words::CoveredPercent(0.99946), "99.946");
+    EXPECT_EQ(words::CoveredPercent(0.9999991), "99.999910");
 }
 
 TEST(PageWarning, TellsThePageInOneLine) {

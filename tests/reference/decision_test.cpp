@@ -10,6 +10,7 @@
 #include "design/solve.h"
 #include "design/trial.h"
 #include "tests/reference/reference.h"
+#include "tests/support/why.h"
 
 using calc::Input;
 
@@ -65,7 +66,7 @@ TEST(Decision, ASolveAtFineSettingsAnswersALengthThatTrulyMeets) {
     for (const Sizing& s : kSizings) {
         SCOPED_TRACE(std::to_string(s.inlet) + " g/m³ to " + std::to_string(s.limit) + " mg/m³");
         const design::SolveAnswer a = design::Solve(base, LengthFor(s), pool);
-        ASSERT_TRUE(a.found) << a.error;
+        ASSERT_TRUE(a.found) << Why(a);
         calc::InputTexts at = base;
         calc::Text(at, Input::EL) = a.value;
         EXPECT_LE(ReferenceOutlet(at, s.inlet), s.limit) << a.value;
@@ -84,7 +85,7 @@ TEST(Decision, AConvergedRunAtAConvergedSolvesAnswerNeverSaysTheOpposite) {
             SCOPED_TRACE(std::to_string(s.inlet) + " g/m³ to " + std::to_string(s.limit) + " mg/m³, TOL " +
                          std::to_string(tol));
             const design::ConvergedSolve solved = design::ConvergeSolve(FlyAsh(), LengthFor(s), tol, pool);
-            ASSERT_TRUE(solved.answer.found) << solved.answer.error;
+            ASSERT_TRUE(solved.answer.found) << Why(solved.answer);
             const double outlet = design::OutletOf(s.inlet, solved.converged.result.etaTotal);
             EXPECT_EQ(design::Decide(outlet, design::OutletBound(s.inlet, solved.converged.bound), s.limit),
                       design::Verdict::Meets);
@@ -93,7 +94,7 @@ TEST(Decision, AConvergedRunAtAConvergedSolvesAnswerNeverSaysTheOpposite) {
             calc::Text(at, Input::EL) = solved.answer.value;
             EXPECT_LE(ReferenceOutlet(at, s.inlet), s.limit);
             const design::ConvergeResult run = design::Converge(at, tol, pool);
-            ASSERT_TRUE(run.ok) << run.error;
+            ASSERT_TRUE(run.ok) << Why(run);
             const double runOutlet = design::OutletOf(s.inlet, run.result.etaTotal);
             EXPECT_NE(design::Decide(runOutlet, design::OutletBound(s.inlet, run.bound), s.limit),
                       design::Verdict::Exceeds)
@@ -111,7 +112,7 @@ TEST(Decision, ANearPerfectDesignConvergesToTheFloor) {
     const reference::ReferenceDesign d = ReferenceOf(t);
     ASSERT_LT(reference::ReferencePenetration(d), 1e-11L);
     const design::ConvergeResult c = design::Converge(t, 0.01, calc::SweepWorkers());
-    ASSERT_TRUE(c.ok) << c.error;
+    ASSERT_TRUE(c.ok) << Why(c);
     EXPECT_TRUE(c.floor);
     EXPECT_LE(c.bound, design::kConvergeFloor);
     EXPECT_NEAR(c.result.etaTotal, static_cast<double>(reference::ReferenceTotal(d)), c.bound);
