@@ -5,7 +5,7 @@ namespace batch {
 namespace {
 
 // The combinations of the emission, --vary and --shard options.
-std::string UncertaintyError(const Options& o) {
+Refusal UncertaintyError(const Options& o) {
     const bool varying = !o.vary.empty() || o.varyFit;
     if (o.limit && !o.inlet && !o.study) return "--limit needs --inlet, the loading the outlet is reckoned from";
     if (varying && o.solve)
@@ -32,7 +32,7 @@ std::string UncertaintyError(const Options& o) {
 
 }  // namespace
 
-std::string CombinationError(const Options& o) {
+Refusal CombinationError(const Options& o) {
     if (o.sizeAnalysis && (o.Text(calc::Input::Edmed) || o.Text(calc::Input::Esigma)))
         return "--size-analysis gives the median and sigma: leave out --median and --sigma";
     if (o.solve && o.target && o.limit) return "--target and --limit both set the target of --solve: give one";
@@ -45,8 +45,7 @@ std::string CombinationError(const Options& o) {
     if (o.solve && !o.study && o.format == Format::CsvDecimalComma)
         return "--solve prints its CSV with points: use --format csv";
     if (o.convergeToleranceGiven && !o.converge) return "--converge-tolerance belongs to --converge";
-    if (std::string error = UncertaintyError(o); !error.empty()) return error;
-    return {};
+    return UncertaintyError(o);
 }
 
 }  // namespace batch

@@ -7,7 +7,7 @@
 
 namespace batch {
 
-// The usage error of a combination of options, or "".
-std::string CombinationError(const Options& o);
+// The usage error of a combination of options, if any.
+Refusal CombinationError(const Options& o);
 
 }  // namespace batch

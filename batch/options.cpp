@@ -110,8 +110,8 @@ private:
 
 // The usage error of the first text given that the window would read
 // otherwise than written, or whose value means nothing; then of a limit no
-// cleaning is needed for. "" when none.
-std::string StrictInputError(const Options& o) {
+// cleaning is needed for; nothing when none.
+Refusal StrictInputError(const Options& o) {
     for (const calc::InputInfo& b : calc::kInputs)
         if (const std::optional<std::string>& text = o.Text(b.box))
             if (const std::optional<design::InputFault> fault = design::CheckInput(b.box, *text))

@@ -57,10 +57,14 @@ struct Options {
     const std::optional<std::string>& Text(calc::Input box) const { return texts[static_cast<std::size_t>(box)]; }
 };
 
+// Why an option's value, or a combination of options, is refused: the
+// usage error; nothing when it is taken.
+using Refusal = std::optional<std::string>;
+
 struct ParseResult {
     Options options;
-    std::string error;  // empty when the arguments were understood
-    bool ok() const { return error.empty(); }
+    Refusal error;  // nothing when the arguments were understood
+    bool ok() const { return !error; }
 };
 
 // args excludes the program's name. "--name value" and "--name=value" are

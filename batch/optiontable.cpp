@@ -61,7 +61,7 @@ const OptionSpec kOptions[] = {
      "that is no whole number in the box's range, or a\n"
      "--limit at or above 1000 x --inlet is a usage\n"
      "error; in a study, the line's status is invalid",
-     [](Options& o, std::string_view) -> std::string {
+     [](Options& o, std::string_view) -> Refusal {
          o.asTyped = true;
          return {};
      }},
@@ -74,7 +74,7 @@ const OptionSpec kOptions[] = {
      "into Edmed and Esigma (6 digits); the fit is told\n"
      "before the table (table), on standard error (csv)\n"
      "or as \"fit\" (json)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (value.empty()) return "--size-analysis takes a file name";
          o.sizeAnalysis = std::string(value);
          return {};
@@ -94,20 +94,20 @@ const OptionSpec kOptions[] = {
      "answer is the Kw that reproduces it. With --inlet\n"
      "and --limit instead of --target, the outlet must\n"
      "meet the limit",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (!design::FindSolvable(value))
              return "--solve takes length, gas-velocity, field or spacing, or kw to calibrate, not " + Quoted(value);
          o.solve = std::string(value);
          return {};
      }},
     {'\0', "target", "T", Section::Design, "the total efficiency to reach, a share (0.995)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (!design::ReadTarget(value)) return "--target takes a share such as 0.995, not " + Quoted(value);
          o.target = std::string(value);
          return {};
      }},
     {'\0', "digits", "N", Section::Design, "significant digits of the answer, 1 to 15 (4)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          const auto digits = ParseCount(value);
          if (!digits || *digits < 1 || *digits > design::kMostDigits)
              return "--digits takes an integer from 1 to " + std::to_string(design::kMostDigits) + ", not " +
@@ -126,7 +126,7 @@ const OptionSpec kOptions[] = {
      "the status invalid. --format json prints JSON\n"
      "Lines, an object a design; csv-decimal-comma, the\n"
      "spreadsheet kind, which reads back as a study",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (value.empty()) return "--study takes a file name, or - for standard input";
          o.study = std::string(value);
          return {};
@@ -147,7 +147,7 @@ const OptionSpec kOptions[] = {
      "the target for the whole bound), --study (columns\n"
      "converged_*) and --vary. Exit status 7 when a run\n"
      "would need more than 2^19 rows",
-     [](Options& o, std::string_view) -> std::string {
+     [](Options& o, std::string_view) -> Refusal {
          o.converge = true;
          return {};
      }},
@@ -155,7 +155,7 @@ const OptionSpec kOptions[] = {
      "TOL of --converge, from 1e-9 and below 1 (0.01): the\n"
      "sums resolve about 1e-8 of the dust, so a smaller\n"
      "TOL could never be reached and is a usage error",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          std::size_t end = 0;
          const long double tol = calc::ParseReal(value, end);
          if (end == 0 || end != value.size() || !(tol >= 1e-9L) || !(tol < 1))
@@ -165,14 +165,14 @@ const OptionSpec kOptions[] = {
          return {};
      }},
     {'\0', "jobs", "N", Section::Design, "threads for the work (0: one per core)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          const auto jobs = ParseCount(value);
          if (!jobs || *jobs < 0 || *jobs > 1024) return "--jobs takes an integer from 0 to 1024, not " + Quoted(value);
          o.jobs = *jobs;
          return {};
      }},
     {'\0', "graph", "N", Section::Graph, "the column drawn, chosen in CB1 (0):\n0 f, 1 R, 2 dR, 3 W, 4 eta",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (const auto graph = ParseGraph(value)) {
              o.graph = *graph;
              return {};
@@ -180,12 +180,12 @@ const OptionSpec kOptions[] = {
          return "--graph takes an integer from 0 to " + std::to_string(kGraphCount - 1) + ", not " + Quoted(value);
      }},
     {'\0', "xmax", "TEXT", Section::Graph, "X maximum typed into SEXm (automatic X off)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          o.xmax = std::string(value);
          return {};
      }},
     {'\0', "ymax", "TEXT", Section::Graph, "Y maximum x 1000 typed into SEYm (automatic Y off)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          o.ymax = std::string(value);
          return {};
      }},
@@ -194,7 +194,7 @@ const OptionSpec kOptions[] = {
      "the extension names: .png (the bitmap), .svg (the\n"
      "frame and curve as vectors), or another image kind\n"
      "Qt writes (.jpg, .bmp, ...)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (value.empty()) return "--plot takes a file name";
          // A bitmap under a name that promises another kind would mislead.
          if (exports::PlotFormatOf(FromUtf8(value)).isEmpty())
@@ -208,7 +208,7 @@ const OptionSpec kOptions[] = {
      "csv-decimal-comma is for spreadsheets set to a\n"
      "decimal comma (semicolon, decimal comma, UTF-8\n"
      "with a byte-order mark)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (const auto format = ParseFormat(value)) {
              o.format = *format;
              return {};
@@ -222,7 +222,7 @@ const OptionSpec kOptions[] = {
      "full-precision total, M = 1 - 1.17e-6 the share of\n"
      "the dust the density describes (outlet in JSON and\n"
      "a study). At most 1e6 (a tonne in a cubic metre)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (!design::ReadInlet(value))
              return "--inlet takes the loading in g/m³, a number above 0 and at most 1e6 such as 12, not " +
                     Quoted(value);
@@ -234,7 +234,7 @@ const OptionSpec kOptions[] = {
      "gas conditions as --inlet: tells whether the design\n"
      "meets it (meets in JSON and a study). A run that\n"
      "exceeds it still exits 0",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (!design::ReadPositive(value))
              return "--limit takes the concentration in mg/m³, a number above 0 such as 50, not " + Quoted(value);
          o.limit = std::string(value);
@@ -261,7 +261,7 @@ const OptionSpec kOptions[] = {
      "outlet with --inlet) with the nominal value and the\n"
      "limit marked, beside the sensitivity bars. Not with\n"
      "--solve, for now",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (value == "fit") value = "fit=";
          const std::size_t eq = value.find('=');
          const std::string name(value.substr(0, eq));
@@ -288,7 +288,7 @@ const OptionSpec kOptions[] = {
          return {};
      }},
     {'\0', "samples", "N", Section::Limit, "samples of --vary (1000)",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          std::uint64_t n = 0;
          const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
          if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 1000000000)
@@ -301,7 +301,7 @@ const OptionSpec kOptions[] = {
      "seed of --vary (1): sample i draws from a generator\n"
      "seeded by S and i alone, so a seed gives the same\n"
      "output on any --jobs and in any --shard",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          std::uint64_t s = 0;
          const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
          if (value.empty() || ec != std::errc() || end != value.data() + value.size())
@@ -315,7 +315,7 @@ const OptionSpec kOptions[] = {
      "--study, or of the samples of --vary with --format\n"
      "csv; only shard 1 prints the header, so shards 1\n"
      "to N concatenated in order are the whole output",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          const std::size_t slash = value.find('/');
          const auto k = ParseCount(value.substr(0, slash));
          const auto n = slash == std::string_view::npos ? std::nullopt : ParseCount(value.substr(slash + 1));
@@ -337,18 +337,18 @@ const OptionSpec kOptions[] = {
      "missing or twice, drawn values other than the\n"
      "seed's, or a count other than --samples is a\n"
      "usage error",
-     [](Options& o, std::string_view value) -> std::string {
+     [](Options& o, std::string_view value) -> Refusal {
          if (value.empty()) return "--summarize takes a file name, or - for standard input";
          o.summarize.emplace_back(value);
          return {};
      }},
     {'h', "help", "", Section::Output, "this text",
-     [](Options& o, std::string_view) -> std::string {
+     [](Options& o, std::string_view) -> Refusal {
          o.help = true;
          return {};
      }},
     {'v', "version", "", Section::Output, "the program's name and version",
-     [](Options& o, std::string_view) -> std::string {
+     [](Options& o, std::string_view) -> Refusal {
          o.version = true;
          return {};
      }},

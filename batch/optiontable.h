@@ -17,8 +17,8 @@ enum class Section { Dust, Design, Limit, Graph, Output };
 inline constexpr std::string_view kSectionHeadings[] = {
     "Measured dust:", "Solving and studies:", "Emission limit and uncertainty:", "Graph:", "Output:"};
 
-// Stores an option's value (a switch gets ""); returns the usage error, or "".
-using Apply = std::string (*)(Options& o, std::string_view value);
+// Stores an option's value (a switch gets ""); returns the usage error, if any.
+using Apply = Refusal (*)(Options& o, std::string_view value);
 
 struct OptionSpec {
     char shortName;          // '\0' for none

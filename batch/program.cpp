@@ -97,7 +97,7 @@ int RunProgram(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     const ParseResult parsed = ParseArguments(args);
     if (!parsed.ok()) {
-        PrintUsageError(parsed.error);
+        PrintUsageError(*parsed.error);
         return kUsageError;
     }
     Options options = parsed.options;
@@ -193,16 +193,11 @@ int RunProgram(int argc, char** argv) {
     const calc::InputTexts texts = BaseTexts(options);
     const calc::RunOutcome& run = session.LastRun();
     const calc::CalcState& state = session.State();
-    std::vector<design::Warning> found = design::InputWarnings(texts, StudyColumns());
     const bool completed = run.end == calc::RunEnd::Completed && run.coverage;
-    if (completed)
-        if (auto tail = design::TailWarning(texts, {*run.coverage, state.d}, state.etaTotal))
-            found.push_back(std::move(*tail));
     // A converged total carries its measured bound; without one the step's
     // error is estimated from the run.
-    if (completed && !converged)
-        if (auto step = design::StepWarning(texts, stepError, state.etaTotal)) found.push_back(std::move(*step));
-    if (auto page = design::PageWarning(run.end)) found.push_back(std::move(*page));
+    const std::vector<design::Warning> found = design::RunWarnings(
+        texts, StudyColumns(), run, state, converged ? std::nullopt : std::optional<double>(stepError));
     const std::vector<std::string> warnings = words::English(found);
     PrintWarnings(warnings);
     // CSV holds only the table: the page that stands in its place is told beside it.
@@ -247,11 +242,11 @@ int RunProgram(int argc, char** argv) {
     }
     if (options.plot) {
         const QString path = FromUtf8(*options.plot);
-        const QString reason =
+        const exports::Saved saved =
             exports::SavePlot(exports::PictureOf(session, canvas->Bitmap()), exports::PlotFormatOf(path), path);
-        if (!reason.isEmpty()) {
+        if (saved) {
             std::fprintf(stderr, "esp-batch: could not write the plot to %s: %s\n", options.plot->c_str(),
-                         reason.toLocal8Bit().constData());
+                         saved->reason.toLocal8Bit().constData());
             status = kWriteFailed;
         }
     }

@@ -64,10 +64,10 @@ json::Value SpreadValue(const std::optional<design::Spread>& s) {
 
 // The picture needs Qt's fonts: an application without a display, made
 // only here.
-std::string SavePicture(const exports::UncertaintyPicture& picture, const std::string& file) {
+exports::Saved SavePicture(const exports::UncertaintyPicture& picture, const std::string& file) {
     const auto app = OffscreenApplication();
     const QString path = QString::fromStdString(file);
-    return exports::SaveUncertaintyPlot(picture, exports::PlotFormatOf(path), path).toStdString();
+    return exports::SaveUncertaintyPlot(picture, exports::PlotFormatOf(path), path);
 }
 
 // The sample's drawn inputs, for a message: "--kw 0.43, --field 97.2".
@@ -413,9 +413,9 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
             const auto low = FullTotal(s.low.trial), high = FullTotal(s.high.trial);
             if (low && high) picture.bars.push_back({QString::fromStdString(s.name), *low, *high});
         }
-        if (const std::string reason = SavePicture(picture, *options.plot); !reason.empty()) {
+        if (const exports::Saved saved = SavePicture(picture, *options.plot)) {
             std::fprintf(stderr, "esp-batch: could not write the plot to %s: %s\n", options.plot->c_str(),
-                         reason.c_str());
+                         saved->reason.toStdString().c_str());
             status = kWriteFailed;
         }
     }

@@ -67,7 +67,7 @@ struct SolveProblem {
     // range went, and the last value tried with its total's text.
     bool startReaches = false, down = false;
     std::string last, lastTotal;
-    TrialResult trial;                       // TrialEnded
+    TrialResult trial;                        // TrialEnded
     std::optional<ConvergeProblem> converge;  // ConvergeAtStart, ConvergeAtAnswer
 };
 

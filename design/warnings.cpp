@@ -111,6 +111,19 @@ std::optional<Warning> PageWarning(calc::RunEnd end) {
     return w;
 }
 
+std::vector<Warning> RunWarnings(const calc::InputTexts& texts, std::span<const Column> names,
+                                 const calc::RunOutcome& run, const calc::CalcState& state,
+                                 std::optional<double> stepError) {
+    std::vector<Warning> found = InputWarnings(texts, names);
+    const bool completed = run.end == calc::RunEnd::Completed && run.coverage;
+    if (completed)
+        if (auto tail = TailWarning(texts, {*run.coverage, state.d}, state.etaTotal)) found.push_back(std::move(*tail));
+    if (completed && stepError)
+        if (auto step = StepWarning(texts, *stepError, state.etaTotal)) found.push_back(std::move(*step));
+    if (auto page = PageWarning(run.end)) found.push_back(std::move(*page));
+    return found;
+}
+
 std::optional<Warning> SolveTail(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer) {
     const std::optional<long double> target = ReadTarget(request.targetText);
     if (!answer.found || !answer.coverage || !target) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/calcstate.h"
 #include "calc/run.h"
 #include "design/study.h"
 #include "design/warning.h"
@@ -56,6 +57,14 @@ std::optional<Warning> SolveTail(const calc::InputTexts& base, const SolveReques
 // answer, the tail, the step and a calibrated Kw above 1.
 std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
                                    const SolveAnswer& answer);
+
+// The warnings of a run on `texts` as the window ran it: the inputs' (named
+// by `names`), then, for a completed run, the tail and, given the step's
+// estimated error (a converged total carries its bound instead), the step;
+// a page. esp-batch and the window say the same of the same run.
+std::vector<Warning> RunWarnings(const calc::InputTexts& texts, std::span<const Column> names,
+                                 const calc::RunOutcome& run, const calc::CalcState& state,
+                                 std::optional<double> stepError);
 
 // The warnings of a study's line, one field: their words joined by " | ".
 inline constexpr std::string_view kWarningJoint = " | ";

@@ -40,11 +40,11 @@ QByteArray PlotFormatOf(const QString& path) {
     return suffix.toLatin1();
 }
 
-QString SavePlot(const GraphPicture& picture, const QByteArray& format, const QString& path) {
-    return SaveAtomically(path, [&](QIODevice& device) {
-        if (format == "svg") return WriteSvg(picture, device) ? QString() : device.errorString();
+Saved SavePlot(const GraphPicture& picture, const QByteArray& format, const QString& path) {
+    return SaveAtomically(path, [&](QIODevice& device) -> Saved {
+        if (format == "svg") return WriteSvg(picture, device) ? Saved() : Failed(device.errorString());
         QImageWriter writer(&device, format);
-        return writer.write(picture.bitmap) ? QString() : writer.errorString();
+        return writer.write(picture.bitmap) ? Saved() : Failed(writer.errorString());
     });
 }
 

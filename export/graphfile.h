@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "export/savefile.h"
 #include "graph/trace.h"
 #include "session/session.h"
 
@@ -34,6 +35,6 @@ QStringList PlotFormats();
 
 // Writes the picture in `format` (one of PlotFormats()) atomically. Returns
 // why it failed, or an empty text.
-QString SavePlot(const GraphPicture& picture, const QByteArray& format, const QString& path);
+Saved SavePlot(const GraphPicture& picture, const QByteArray& format, const QString& path);
 
 }  // namespace exports

@@ -23,15 +23,15 @@ std::string TableText(const tabletext::Cells& table, tabletext::Kind kind) {
     return text;
 }
 
-QString SaveTable(const tabletext::Cells& table, tabletext::Kind kind, const QString& path) {
-    return SaveAtomically(path, [&](QIODevice& device) {
+Saved SaveTable(const tabletext::Cells& table, tabletext::Kind kind, const QString& path) {
+    return SaveAtomically(path, [&](QIODevice& device) -> Saved {
         // In pieces, so that a million rows never sit in memory as text.
         tabletext::Out out([&device](std::string_view piece) {
             return device.write(piece.data(), static_cast<qint64>(piece.size())) == static_cast<qint64>(piece.size());
         });
         tabletext::Write(table, kind, out);
         out.Flush();
-        return out.Ok() ? QString() : device.errorString();
+        return out.Ok() ? Saved() : Failed(device.errorString());
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "export/savefile.h"
 #include "tabletext/cells.h"
 #include "tabletext/csv.h"
 
@@ -20,6 +21,6 @@ std::string TableText(const tabletext::Cells& table, tabletext::Kind kind);
 
 // Writes the table as TableText would, atomically (export/savefile.h).
 // Returns why it failed, or an empty text.
-QString SaveTable(const tabletext::Cells& table, tabletext::Kind kind, const QString& path);
+Saved SaveTable(const tabletext::Cells& table, tabletext::Kind kind, const QString& path);
 
 }  // namespace exports

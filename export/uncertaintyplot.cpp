@@ -109,8 +109,8 @@ void Paint(QPaintDevice& device, const UncertaintyPicture& pic) {
 
 }  // namespace
 
-QString SaveUncertaintyPlot(const UncertaintyPicture& picture, const QByteArray& format, const QString& path) {
-    return SaveAtomically(path, [&](QIODevice& device) {
+Saved SaveUncertaintyPlot(const UncertaintyPicture& picture, const QByteArray& format, const QString& path) {
+    return SaveAtomically(path, [&](QIODevice& device) -> Saved {
         if (format == "svg") {
             QSvgGenerator svg;
             svg.setOutputDevice(&device);
@@ -118,12 +118,12 @@ QString SaveUncertaintyPlot(const UncertaintyPicture& picture, const QByteArray&
             svg.setViewBox(QRect(0, 0, kWidth, kHeight));
             svg.setTitle(QStringLiteral("esp-batch uncertainty"));
             Paint(svg, picture);
-            return QString();
+            return std::nullopt;
         }
         QImage image(kWidth, kHeight, QImage::Format_RGB32);
         Paint(image, picture);
         QImageWriter writer(&device, format);
-        return writer.write(image) ? QString() : writer.errorString();
+        return writer.write(image) ? Saved() : Failed(writer.errorString());
     });
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "export/savefile.h"
+
 namespace exports {
 
 struct UncertaintyPicture {
@@ -29,6 +31,6 @@ struct UncertaintyPicture {
 // Writes the picture in `format` ("svg", or an image kind of PlotFormats())
 // atomically. Returns why it failed, or an empty text. Needs a
 // QGuiApplication for the fonts.
-QString SaveUncertaintyPlot(const UncertaintyPicture& picture, const QByteArray& format, const QString& path);
+Saved SaveUncertaintyPlot(const UncertaintyPicture& picture, const QByteArray& format, const QString& path);
 
 }  // namespace exports

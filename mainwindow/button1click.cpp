@@ -15,6 +15,11 @@
 #include "calc/run.h"
 #include "controls/gauge.h"
 #include "controls/listbox.h"
+#include "design/steperror.h"
+#include "design/study.h"
+#include "design/warnings.h"
+#include "mainwindow/warningsline.h"
+#include "words/russian.h"
 #include "controls/stringgrid.h"
 #include "mainwindow/tform1.h"
 
@@ -106,7 +111,9 @@ public:
     void StepDone(std::int32_t row, const calc::CalcState& s) override {
         rows_ = row;
         d_ = s.d;
+        stepError_.Add(s);
     }
+    double StepError() const { return stepError_.Value(); }
     bool StopRequested() override {
         // Asked after every step; the clock keeps the events' share of a
         // fast run negligible.
@@ -126,6 +133,7 @@ private:
     controls::Gauge& gauge_;
     RunInputGuard* guard_;
     const TForm1::RunObserver& observer_;
+    design::StepErrorEstimate stepError_;
     std::int32_t rows_ = 0;
     double d_ = 0;
     Clock::time_point lastEvents_ = Clock::now();
@@ -138,6 +146,7 @@ void TForm1::Button1Click(QObject*) {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     std::optional<calc::FpKind> fault;
+    double stepError = 0;
     {
         // The buttons come back even when a fault ends the run.
         struct Enable {
@@ -159,8 +168,13 @@ void TForm1::Button1Click(QObject*) {
             if (isVisible()) guard.emplace(*this);
             WindowWatcher watcher(*G1, guard ? &*guard : nullptr, runObserver_);
             session_->Run(&watcher);
+            stepError = watcher.StepError();
         }
         const calc::RunOutcome& run = session_->LastRun();
+        // The warnings are the run's: esp-batch finds the same for the same texts.
+        runWarnings_ =
+            design::RunWarnings(session_->Texts(), design::InputColumns(), run, session_->State(), stepError);
+        Warnings1->SetWarnings(words::Russian(runWarnings_));
         // A fault ends the run's handler once the buttons are back.
         if (run.end == calc::RunEnd::Fault) fault = run.fault;
         // A stopped run keeps the previous total and graph.

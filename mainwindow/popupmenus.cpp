@@ -70,9 +70,9 @@ void SaveGraph(TForm1& form, const QByteArray& format, const char* title, const 
     const auto choice = exports::AskSavePath(
         &form, {Utf8(title), {Utf8(filter)}, QString::fromLatin1(format), QStringLiteral("esp-graph.") + format});
     if (!choice) return;
-    const QString reason =
+    const exports::Saved saved =
         exports::SavePlot(exports::PictureOf(form.Session(), form.Image1->Bitmap()), format, choice->path);
-    if (!reason.isEmpty()) ShowSaveFailure(form, choice->path, reason);
+    if (saved) ShowSaveFailure(form, choice->path, saved->reason);
 }
 
 }  // namespace
@@ -132,8 +132,8 @@ void TForm1::SaveTableCsv1Click(QObject*) {
         exports::AskSavePath(this, {Utf8("Сохранить таблицу как CSV"), kinds, "csv", QStringLiteral("esp-table.csv")});
     if (!choice) return;
     const auto kind = choice->kind == 1 ? tabletext::Kind::CsvDecimalComma : tabletext::Kind::Csv;
-    const QString reason = exports::SaveTable(SG1->Model().Store(), kind, choice->path);
-    if (!reason.isEmpty()) ShowSaveFailure(*this, choice->path, reason);
+    const exports::Saved saved = exports::SaveTable(SG1->Model().Store(), kind, choice->path);
+    if (saved) ShowSaveFailure(*this, choice->path, saved->reason);
 }
 
 void TForm1::SaveGraphPng1Click(QObject*) { SaveGraph(*this, "png", "Сохранить график как PNG", "PNG (*.png)"); }

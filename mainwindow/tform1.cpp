@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <optional>
 
 #include "calc/fpfault.h"
@@ -28,6 +29,7 @@
 #include "controls/spinedit.h"
 #include "controls/stringgrid.h"
 #include "controls/fonts.h"
+#include "mainwindow/warningsline.h"
 #include "toolpanel/tdraggingframe.h"
 
 namespace {
@@ -54,7 +56,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Wire();
     CreatePopupMenus();
     move(317, 37);
-    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    // The warnings' line lies below the client area, which keeps its size.
+    Warnings1 = new WarningsLine;
+    statusBar()->addWidget(Warnings1, 1);
+    statusBar()->setSizeGripEnabled(false);
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
 TForm1::~TForm1() = default;

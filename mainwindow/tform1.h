@@ -18,6 +18,7 @@
 
 #include "calc/calcstate.h"
 #include "calc/run.h"
+#include "design/warning.h"
 #include "session/session.h"
 
 class QAction;
@@ -27,6 +28,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QScrollArea;
+class WarningsLine;
 namespace designwindow {
 class SolveDialog;
 class SizeAnalysisDialog;
@@ -169,6 +171,10 @@ public:
     using RunObserver = std::function<void(std::int32_t rows, double d)>;
     void SetRunObserver(RunObserver observer) { runObserver_ = std::move(observer); }
 
+    // The warnings of the last run, as values, and the line that names them.
+    const std::vector<design::Warning>& RunWarnings() const { return runWarnings_; }
+    WarningsLine* Warnings1 = nullptr;
+
     // Whether the first-activation steps have run.
     bool Activated() const { return activated_; }
     // Runs the first-activation steps now, once (the batch program and tests
@@ -219,4 +225,5 @@ private:
     std::unique_ptr<session::Session> session_;
     controls::MouseHook* mouse_ = nullptr;
     RunObserver runObserver_;
+    std::vector<design::Warning> runWarnings_;
 };

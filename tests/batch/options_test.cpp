@@ -16,7 +16,7 @@ ParseResult Parse(std::initializer_list<std::string_view> args) {
 
 TEST(BatchOptions, NoArgumentsLeaveEveryBoxAndChoiceAsStored) {
     const ParseResult r = Parse({});
-    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_TRUE(r.ok()) << r.error.value_or("");
     for (const auto& text : r.options.texts) EXPECT_FALSE(text.has_value());
     EXPECT_FALSE(r.options.graph);
     EXPECT_FALSE(r.options.xmax);
@@ -33,7 +33,7 @@ TEST(BatchOptions, EveryBoxTakesItsTextInBothForms) {
         const std::string name = "--" + std::string(b.option);
         const std::string joined = name + "=7.5x";
         for (const ParseResult& r : {Parse({name, "7.5x", "--as-typed"}), Parse({joined, "--as-typed"})}) {
-            ASSERT_TRUE(r.ok()) << name << ": " << r.error;
+            ASSERT_TRUE(r.ok()) << name << ": " << r.error.value_or("");
             for (const calc::InputInfo& other : calc::kInputs) {
                 if (other.box == b.box)
                     EXPECT_EQ(r.options.Text(other.box), std::optional<std::string>("7.5x")) << name;
@@ -65,7 +65,7 @@ TEST(BatchOptions, ValuesAreTakenAsTyped) {
         std::vector<std::string_view> args = {"--as-typed"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ParseResult r = ParseArguments(args);
-        ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.error;
+        ASSERT_TRUE(r.ok()) << c.args[0] << ": " << r.error.value_or("");
         EXPECT_EQ(r.options.Text(calc::Input::Edmed), std::optional<std::string>(c.median));
     }
 }
@@ -74,7 +74,7 @@ TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
     for (const ParseResult& r :
          {Parse({"--graph", "3", "--xmax", "0", "--ymax", "12", "--format", "json", "--plot", "g.png"}),
           Parse({"--graph=3", "--xmax=0", "--ymax=12", "--format=json", "--plot=g.png"})}) {
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.ok()) << r.error.value_or("");
         EXPECT_EQ(r.options.graph, std::optional<int>(3));
         EXPECT_EQ(r.options.xmax, std::optional<std::string>("0"));
         EXPECT_EQ(r.options.ymax, std::optional<std::string>("12"));
@@ -82,7 +82,7 @@ TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
         EXPECT_EQ(r.options.plot, std::optional<std::string>("g.png"));
     }
     for (const ParseResult& r : {Parse({"--size-analysis", "lab.csv"}), Parse({"--size-analysis=lab.csv"})}) {
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.ok()) << r.error.value_or("");
         EXPECT_EQ(r.options.sizeAnalysis, std::optional<std::string>("lab.csv"));
     }
     struct FormatCase {
@@ -106,7 +106,7 @@ TEST(BatchOptions, GraphAxesFormatAndPlotInBothForms) {
 TEST(BatchOptions, PlotKindIsTheExtensionsInAnyCase) {
     for (std::string_view name : {"g.png", "G.PNG", "g.svg", "plots.d/g.Svg", "g.jpg", "g.jpeg", "g.bmp"}) {
         const ParseResult r = Parse({"--plot", name});
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(r.ok()) << r.error.value_or("");
         EXPECT_EQ(r.options.plot, std::optional<std::string>(name));
     }
 }
@@ -114,19 +114,19 @@ TEST(BatchOptions, PlotKindIsTheExtensionsInAnyCase) {
 TEST(BatchOptions, HelpAndVersionWinWhereverTheyStandBeforeAnError) {
     for (const ParseResult& r : {Parse({"-h"}), Parse({"--help"}), Parse({"--median", "3", "--help", "--bogus"}),
                                  Parse({"--help", "--graph", "9"}), Parse({"-h", "--version"}), Parse({"-hv"})}) {
-        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(r.ok()) << r.error.value_or("");
         EXPECT_TRUE(r.options.help);
         EXPECT_FALSE(r.options.version);
     }
     for (const ParseResult& r : {Parse({"-v"}), Parse({"--version"}), Parse({"--sigma=1", "--version", "stray"}),
                                  Parse({"--version", "--help"})}) {
-        EXPECT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(r.ok()) << r.error.value_or("");
         EXPECT_TRUE(r.options.version);
         EXPECT_FALSE(r.options.help);
     }
     // A value taken as a value is no request.
     const ParseResult value = Parse({"--median", "--help", "--plot", "-v.png", "--as-typed"});
-    ASSERT_TRUE(value.ok()) << value.error;
+    ASSERT_TRUE(value.ok()) << value.error.value_or("");
     EXPECT_FALSE(value.options.help || value.options.version);
     EXPECT_EQ(value.options.Text(calc::Input::Edmed), std::optional<std::string>("--help"));
     EXPECT_EQ(value.options.plot, std::optional<std::string>("-v.png"));
@@ -189,7 +189,7 @@ TEST(BatchOptions, UsageErrorsNameWhatWasWrong) {
     for (const Case& c : cases) {
         const ParseResult r = ParseArguments(c.args);
         EXPECT_FALSE(r.ok()) << c.args[0];
-        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+        EXPECT_NE(r.error.value_or("").find(c.mentions), std::string::npos) << r.error.value_or("");
         EXPECT_FALSE(r.options.help);
         EXPECT_FALSE(r.options.version);
     }

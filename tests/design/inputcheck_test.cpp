@@ -128,7 +128,7 @@ TEST(StudyLineError, TheFirstFaultOfTheLinesOwnTexts) {
         if (!fault) return std::string();
         design::StudyProblem p;
         p.kind = std::holds_alternative<design::InputFault>(*fault) ? design::StudyProblem::Kind::Input
-                                                                     : design::StudyProblem::Kind::Limit;
+                                                                    : design::StudyProblem::Kind::Limit;
         if (const auto* input = std::get_if<design::InputFault>(&*fault)) p.input = *input;
         if (const auto* limit = std::get_if<design::LimitFault>(&*fault)) p.limit = *limit;
         return words::English(0, p);

@@ -23,6 +23,7 @@
 #include "calc/fpfault.h"
 #include "controls/autolabel.h"
 #include "controls/combobox.h"
+#include "controls/errorbox.h"
 #include "controls/image.h"
 #include "controls/spinedit.h"
 #include "controls/stringgrid.h"
@@ -71,13 +72,30 @@ std::string Differences(const QImage& actual, const QImage& expected) {
 class GraphWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A fault's box comes here instead of blocking the test.
+        controls::SetErrorSink([this](const std::string& text) { shown_.push_back(text); });
         form_ = std::make_unique<TForm1>();
         // The bitmap takes the control's size at the first draw, the activation's.
         form_->Image1->resize(kWidth, kHeight);
         form_->ActivateOnce();
     }
 
+    void TearDown() override { controls::SetErrorSink({}); }
+
     TForm1& F() { return *form_; }
+
+    // The fault whose box a handler showed, read back from the box's text.
+    template <class Handler>
+    std::optional<calc::FpKind> FaultOf(Handler handler) {
+        shown_.clear();
+        handler();
+        if (shown_.empty()) return std::nullopt;
+        EXPECT_EQ(shown_.size(), 1u);
+        for (const calc::FpKind k : {calc::FpKind::Invalid, calc::FpKind::DivByZero, calc::FpKind::Overflow})
+            if (shown_.back() == controls::ErrorText(calc::FpFault(k).what())) return k;
+        ADD_FAILURE() << "a box that names no fault: " << shown_.back();
+        return std::nullopt;
+    }
     const QImage& Bitmap() { return F().Image1->Bitmap(); }
     std::string LxText() { return F().Lx->Caption(); }
     std::string LyText() { return F().Ly->Caption(); }
@@ -113,6 +131,7 @@ protected:
     }
 
     std::unique_ptr<TForm1> form_;
+    std::vector<std::string> shown_;
 };
 
 TEST_F(GraphWindow, FirstActivationDrawsTheFrameThenAppliesTheAutomaticMaxima) {
@@ -150,12 +169,7 @@ TEST_P(Draw, ClearsDrawsTheFrameAndWalksTheTable) {
     Choose(c.item);
     SetMaxima(c.xMax, c.yMax);
     SetTable(c.rows, c.item + 1);
-    std::optional<calc::FpKind> fault;
-    try {
-        F().Button2Click(nullptr);
-    } catch (const calc::FpFault& f) {
-        fault = f.kind();
-    }
+    const std::optional<calc::FpKind> fault = FaultOf([&] { F().Button2Click(nullptr); });
     EXPECT_EQ(fault, c.fault);
     EXPECT_EQ(Differences(Bitmap(), Expected(c.points)), "");
     if (!c.fault) {
@@ -228,11 +242,8 @@ class Captions : public GraphWindow, public ::testing::WithParamInterface<Captio
 TEST_P(Captions, ShowTheMaximaOfTheDraw) {
     const CaptionCase& c = GetParam();
     SetMaxima(c.xMax, c.yMax);
-    try {
-        F().Button2Click(nullptr);
-    } catch (const calc::FpFault&) {
-        // A zero maximum faults after the captions are written.
-    }
+    // A zero maximum faults after the captions are written.
+    FaultOf([&] { F().Button2Click(nullptr); });
     EXPECT_EQ(LxText(), c.lx);
     EXPECT_EQ(LyText(), c.ly);
 }
@@ -327,12 +338,7 @@ TEST_P(AutomaticX, SetsSEXmFromTheTextOfEdmax) {
     SetAutomatic(c.checked, false);
     F().SEXm->setText("777");
     F().Edmax->setText(c.edmax);
-    std::optional<calc::FpKind> fault;
-    try {
-        F().CBXClick(nullptr);
-    } catch (const calc::FpFault& f) {
-        fault = f.kind();
-    }
+    const std::optional<calc::FpKind> fault = FaultOf([&] { F().CBXClick(nullptr); });
     EXPECT_EQ(fault, c.fault);
     EXPECT_EQ(F().SEXm->Value(), c.expected);
 }

@@ -1,0 +1,193 @@
+#include "words/russian.h"
+
+#include "calc/numtext.h"
+#include "calc/textbits.h"
+#include "design/solve.h"
+#include "words/problems.h"
+
+namespace words {
+
+namespace {
+
+using design::WarningKind;
+
+std::string Three(double v) { return calc::SignificantText(v, 3); }
+
+std::string Quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
+
+// What must be positive, by its box.
+const char* Physical(calc::Input box) {
+    switch (box) {
+    case calc::Input::Edmed: return "медианный диаметр";
+    case calc::Input::Edmax: return "максимальный диаметр";
+    case calc::Input::Edelta: return "шаг счета";
+    case calc::Input::Evjaz: return "вязкость газа";
+    case calc::Input::EL: return "длина активной области";
+    case calc::Input::EH: return "расстояние между электродами";
+    case calc::Input::EE: return "напряженность";
+    case calc::Input::EVG: return "скорость газа";
+    default: return "коэффициент Kw";
+    }
+}
+
+std::string Penetration(const design::Warning& w) {
+    return "1 % проскока 1 − " + std::string(w.againstTarget ? "цель" : "общая эффективность") + " = " +
+           Three(w.penetration);
+}
+
+constexpr const char* kAutomatic = "подберите шаг и dmax автоматически (Design, Converge...)";
+
+std::string TrialEnd(const design::TrialResult& r) {
+    return (r.status == design::Status::Fault ? "расчет прерван ошибкой: " : "расчет окончен сообщением: ") +
+           RussianTrialEnd(r);
+}
+
+std::string Settings(const design::ConvergeSettings& at) {
+    return "dmax " + at.maxDiameter + ", шаг " + at.step + ", погрешность " + at.tolerance;
+}
+
+}  // namespace
+
+std::string Caption(calc::Input box) {
+    switch (box) {
+    case calc::Input::Edmed: return "Медианный диаметр dmed";
+    case calc::Input::Esigma: return "Среднекв. отклонение sigma";
+    case calc::Input::Edmax: return "Максимальный диаметр dmax";
+    case calc::Input::Edelta: return "Шаг счета delta";
+    case calc::Input::SEtd: return "Точность вывода диаметра";
+    case calc::Input::SEtf: return "Точность вывода плотн. вероятн.";
+    case calc::Input::SEtR: return "Точность вывода прохода и доли";
+    case calc::Input::SEpint: return "Допускаемая погрешн. подсчета интегралов";
+    case calc::Input::Evjaz: return "Вязкость газа m";
+    case calc::Input::EL: return "Длина активной области L";
+    case calc::Input::EH: return "Расстояние между электродами H";
+    case calc::Input::EE: return "Напряженность E";
+    case calc::Input::EVG: return "Скорость газа VG";
+    case calc::Input::EditKW: return "Понижающий коэффициент скорости Kw";
+    }
+    return {};
+}
+
+std::string Symbol(calc::Input box) {
+    switch (box) {
+    case calc::Input::Edmed: return "dmed";
+    case calc::Input::Esigma: return "sigma";
+    case calc::Input::Edmax: return "dmax";
+    case calc::Input::Edelta: return "delta";
+    case calc::Input::Evjaz: return "m";
+    case calc::Input::EL: return "L";
+    case calc::Input::EH: return "H";
+    case calc::Input::EE: return "E";
+    case calc::Input::EVG: return "VG";
+    case calc::Input::EditKW: return "Kw";
+    default: return Caption(box);
+    }
+}
+
+std::string Russian(const design::Warning& w) {
+    const std::string named = Symbol(w.box) + ": " + Quoted(w.text);
+    switch (w.kind) {
+    case WarningKind::TextReadInPart:
+        return named + " прочитано как " + w.readAs +
+               (w.text.find(',') != std::string::npos ? "; дробная часть пишется через точку"
+                                                      : "; окно читает только число в начале текста");
+    case WarningKind::SpinNotWhole:
+        return named + " — не целое число; взято наименьшее значение " + w.readAs;
+    case WarningKind::NotPositive:
+        return named + " — не больше нуля; " + Physical(w.box) +
+               " должна быть положительной, иначе общая эффективность не имеет смысла";
+    case WarningKind::KwAboveOne:
+        return named + " больше 1; коэффициент понижает скорость дрейфа и лежит между 0 и 1";
+    case WarningKind::Tail:
+        return "таблица учитывает " + CoveredPercent(w.coverage) + " % частиц, до dmax " + w.text +
+               ": доля за ее пределами, " + Three(w.amount) + ", больше чем " + Penetration(w) +
+               "; увеличьте Максимальный диаметр dmax или " + kAutomatic;
+    case WarningKind::Step:
+        return "шаг " + w.text + " меняет общую эффективность примерно на " + Three(w.amount) +
+               " (оценка по расчету), больше чем " + Penetration(w) + "; уменьшите Шаг счета delta или " + kAutomatic;
+    case WarningKind::Page: {
+        std::string text;
+        for (const std::string& line : calc::PageLines(w.end)) {
+            const std::string_view part = calc::TrimBlanks(line);
+            if (part.empty()) continue;
+            if (!text.empty()) text += ' ';
+            text += part;
+        }
+        return "расчет окончен сообщением: " + text;
+    }
+    case WarningKind::CalibratedKwAboveOne:
+        return "подобранный Kw " + w.text +
+               " больше 1, вне физического диапазона: даже при полной скорости дрейфа модель улавливает меньше "
+               "измеренного; проверьте измеренную эффективность, напряженность, скорость газа и распределение пыли";
+    }
+    return {};
+}
+
+std::vector<std::string> Russian(std::span<const design::Warning> warnings) {
+    std::vector<std::string> texts;
+    for (const design::Warning& w : warnings) texts.push_back(Russian(w));
+    return texts;
+}
+
+std::string RussianTrialEnd(const design::TrialResult& r) {
+    // The fault's message and the page's lines are the window's own, in Russian.
+    return TrialError(r);
+}
+
+std::string Russian(const design::ConvergeProblem& p) {
+    using Kind = design::ConvergeProblem::Kind;
+    switch (p.kind) {
+    case Kind::StepTooFine:
+        return "не удалось сойтись в пределах 2^19 строк: при " + Settings(p.at) +
+               " шаг слишком мал для dmax, который нужен этой пыли";
+    case Kind::Unreadable:
+        return "медианный диаметр и sigma должны быть положительными, sigma больше 1, чтобы оценить долю за dmax";
+    case Kind::TrialEnded: return "при " + Settings(p.at) + " " + TrialEnd(p.trial);
+    case Kind::BoundStuck:
+        return "не удалось сойтись в пределах 2^19 строк: при " + Settings(p.at) + " общая эффективность " +
+               std::string(calc::TrimBlanks(p.trial.total)) + ", граница погрешности " + Three(p.bound) +
+               " больше допустимой " + Three(p.allowed) + " и не уменьшается (пыль за dmax " + Three(p.tail) +
+               ", шаг " + Three(p.stepError) + (p.settled ? "" : ", еще не установился") + ", интегрирование " +
+               Three(p.integration) + ")";
+    }
+    return {};
+}
+
+std::string Russian(const design::SolveProblem& p) {
+    using Kind = design::SolveProblem::Kind;
+    const std::string name = p.input ? Caption(p.input->box) : std::string();
+    const std::string symbol = p.input ? Symbol(p.input->box) : std::string();
+    switch (p.kind) {
+    case Kind::TargetNotShare:
+        return "цель должна быть долей между 0 и 1 (например, 0.995), а не " + Quoted(p.target);
+    case Kind::StartBeyondRange: return name + ": " + Quoted(p.text) + " вне диапазона чисел double";
+    case Kind::StartNotPositive:
+        return name + ": " + Quoted(p.text) + " читается как " + calc::ShortestText(p.value) +
+               "; подбор начинается с положительного значения, введите его в окне";
+    case Kind::TrialEnded: return "при " + symbol + " = " + p.text + " " + TrialEnd(p.trial);
+    case Kind::TableShort:
+        return "таблица учитывает " +
+               calc::FormatReal(static_cast<long double>(p.coverage) * 100.0L, 0, 1) + " % частиц, до dmax " +
+               p.dmaxText + ", поэтому никакая общая эффективность не достигает " + p.target +
+               "; увеличьте Максимальный диаметр dmax или " + kAutomatic;
+    case Kind::BeyondRange: {
+        const std::string range = std::string(p.down ? "вниз до миллионной доли от " : "вверх до миллиона раз от ") +
+                                  symbol + " = " + p.text;
+        const std::string there = " (при " + p.last + " общая эффективность " + p.lastTotal + ")";
+        return p.startReaches ? "цель " + p.target + " достигается на всем пути " + range + there +
+                                    ": ответ лежит за этими пределами"
+                              : "ни одно значение " + symbol + " " + range + " не достигает цели " + p.target + there;
+    }
+    case Kind::Stopped: return "подбор прерван";
+    case Kind::ConvergeAtStart:
+        return "при начальном значении " + symbol + " = " + p.text + ": " +
+               (p.converge ? Russian(*p.converge) : std::string());
+    case Kind::ConvergeAtAnswer:
+        return "при ответе " + symbol + " = " + p.text + ": " + (p.converge ? Russian(*p.converge) : std::string());
+    case Kind::BoundGrowing:
+        return "граница погрешности при ответе " + symbol + " = " + p.text + " растет вместе с запасом";
+    }
+    return {};
+}
+
+}  // namespace words
