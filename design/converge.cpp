@@ -53,8 +53,8 @@ public:
     // kept, when given, holds the dusts of the settings already run with
     // other values of the precipitator.
     Converger(const calc::InputTexts& base, double tol, calc::Workers& pool, const ConvergeProgress& progress,
-              KeptDusts* kept = nullptr)
-        : base_(base), tol_(tol), pool_(pool), progress_(progress), kept_(kept) {
+              KeptDusts* kept = nullptr, std::stop_token stop = {})
+        : base_(base), tol_(tol), pool_(pool), progress_(progress), kept_(kept), stop_(stop) {
         try {
             med_ = calc::TextToDouble(calc::Text(base, calc::Input::Edmed));
             sigma_ = calc::TextToDouble(calc::Text(base, calc::Input::Esigma));
@@ -197,6 +197,10 @@ private:
     const TrialResult* At(const Point& p, std::optional<ConvergeProblem>& problem) {
         auto found = done_.find(p);
         if (found == done_.end()) {
+            if (stop_.stop_requested()) {
+                problem = ProblemAt(ConvergeProblem::Kind::Stopped, p);
+                return nullptr;
+            }
             ++runs_;
             if (progress_) progress_(runs_, SettingsOf(p));
             const calc::InputTexts texts = WithSettings(base_, SettingsOf(p));
@@ -216,6 +220,7 @@ private:
     calc::Workers& pool_;
     ConvergeProgress progress_;
     KeptDusts* kept_;
+    std::stop_token stop_;
     double med_ = 0, sigma_ = 0;
     int baseTolerance_ = 50;
     int runs_ = 0;
@@ -238,15 +243,15 @@ calc::InputTexts WithSettings(calc::InputTexts base, const ConvergeSettings& set
     return base;
 }
 
-ConvergeResult Converge(const calc::InputTexts& base, double tol, calc::Workers& pool,
-                        const ConvergeProgress& progress) {
-    Converger c(base, tol, pool, progress);
+ConvergeResult Converge(const calc::InputTexts& base, double tol, calc::Workers& pool, const ConvergeProgress& progress,
+                        std::stop_token stop) {
+    Converger c(base, tol, pool, progress, nullptr, stop);
     Point reached;
     return c.Run(c.Start(), reached);
 }
 
 ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol, calc::Workers& pool,
-                             const SolveProgress& progress, const ConvergeProgress& converging) {
+                             const SolveProgress& progress, const ConvergeProgress& converging, std::stop_token stop) {
     ConvergedSolve out;
     auto counted = [&](int, std::string_view value) {
         ++out.runs;
@@ -259,7 +264,9 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
     const auto fail = [&](SolveProblem::Kind kind, std::string text) {
         out.answer.found = false;
         SolveProblem problem;
-        problem.kind = kind;
+        // A converge stopped on request stops the solve.
+        const bool stopped = out.converged.problem && out.converged.problem->kind == ConvergeProblem::Kind::Stopped;
+        problem.kind = stopped ? SolveProblem::Kind::Stopped : kind;
         problem.input = request.input;
         problem.text = std::move(text);
         problem.target = request.targetText;
@@ -275,7 +282,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
     {
         // The answer's penetration is about 1 - target: a dmax fitted to the
         // start value's alone could leave the target out of reach.
-        Converger c(base, tol, pool, countedConverging, &kept);
+        Converger c(base, tol, pool, countedConverging, &kept, stop);
         Point start = c.Start();
         const std::optional<long double> target = ReadTarget(request.targetText);
         if (target && *target > 0 && *target < 1 && c.Readable()) {
@@ -292,11 +299,11 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
     SolveRequest asked = request;
     asked.stepEstimate = false;  // the bound measures the step
     for (int round = 0; round < 64; ++round) {
-        out.answer = Solve(WithSettings(base, SettingsOf(at)), asked, pool, counted);
+        out.answer = Solve(WithSettings(base, SettingsOf(at)), asked, pool, counted, stop);
         if (!out.answer.found) return out;
         calc::InputTexts there = base;
         calc::Text(there, request.input->box) = out.answer.value;
-        Converger c(there, tol, pool, countedConverging, &kept);
+        Converger c(there, tol, pool, countedConverging, &kept, stop);
         Point next;
         out.converged = c.Run(at, next);
         if (!out.converged.ok) return fail(SolveProblem::Kind::ConvergeAtAnswer, out.answer.value);

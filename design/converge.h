@@ -42,6 +42,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,8 +84,9 @@ using ConvergeProgress = std::function<void(int run, const ConvergeSettings& at)
 
 // Starts from dmax and step derived from the median and sigma of base and
 // from base's tolerance; the other texts of base are kept.
+// A stop asked for ends it before its next trial, with the problem Stopped.
 ConvergeResult Converge(const calc::InputTexts& base, double tol, calc::Workers& pool,
-                        const ConvergeProgress& progress = {});
+                        const ConvergeProgress& progress = {}, std::stop_token stop = {});
 
 // base with the settings typed in.
 calc::InputTexts WithSettings(calc::InputTexts base, const ConvergeSettings& settings);
@@ -104,7 +106,8 @@ struct ConvergedSolve {
 // The solves' trials call `progress`, the converges' `converging`; the
 // count runs on through both.
 ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol, calc::Workers& pool,
-                             const SolveProgress& progress = {}, const ConvergeProgress& converging = {});
+                             const SolveProgress& progress = {}, const ConvergeProgress& converging = {},
+                             std::stop_token stop = {});
 
 // The exact decimal text of 2^k: "0.125", "4".
 std::string BinaryText(int k);

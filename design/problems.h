@@ -32,6 +32,7 @@ struct ConvergeProblem {
         Unreadable,   // the median or sigma cannot give the tail beyond dmax
         TrialEnded,   // a trial ended on its page or with a fault (`trial`)
         BoundStuck,   // the bound stays above what is allowed and nothing left can shrink it
+        Stopped,      // the stop token asked to stop before the next trial
     };
     Kind kind = Kind::StepTooFine;
     ConvergeSettings at;  // where it stopped

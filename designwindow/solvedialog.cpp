@@ -1,6 +1,7 @@
 #include "designwindow/solvedialog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -22,6 +23,7 @@
 
 #include "calc/workers.h"
 #include "design/emission.h"
+#include "words/russian.h"
 #include "words/english.h"
 
 namespace designwindow {
@@ -172,10 +174,16 @@ SolveDialog::SolveDialog(std::function<calc::InputTexts()> texts, QWidget* paren
     UseButton = new QPushButton(Utf8("Использовать в окне"), this);
     CloseButton = new QPushButton(Utf8("Закрыть"), this);
 
+    Converged = new QCheckBox(Utf8("Сходимость: подобрать dmax и шаг, ответ с границей погрешности"), this);
+    Converged->setChecked(true);
+
     auto* digitsRow = new QHBoxLayout;
     digitsRow->addWidget(digitsLabel);
     digitsRow->addWidget(Digits);
     digitsRow->addStretch(1);
+    auto* convergeRow = new QHBoxLayout;
+    convergeRow->addWidget(Converged);
+    convergeRow->addStretch(1);
     auto* solveRow = new QHBoxLayout;
     solveRow->addWidget(SolveButton);
     solveRow->addWidget(CancelButton);
@@ -190,14 +198,15 @@ SolveDialog::SolveDialog(std::function<calc::InputTexts()> texts, QWidget* paren
     whole->addLayout(form);
     whole->addWidget(goal);
     whole->addLayout(digitsRow);
+    whole->addLayout(convergeRow);
     whole->addLayout(solveRow);
     whole->addWidget(Status);
     whole->addWidget(answer, 1);
     whole->addLayout(endRow);
     resize(560, 500);
 
-    QWidget* order[] = {Box,    ByTarget,    Target,       ByLimit, Inlet,     Limit,
-                        Digits, SolveButton, CancelButton, Report,  UseButton, CloseButton};
+    QWidget* order[] = {Box,       ByTarget,    Target,       ByLimit, Inlet,     Limit,      Digits,
+                        Converged, SolveButton, CancelButton, Report,  UseButton, CloseButton};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     const auto changed = [this] {
@@ -210,6 +219,7 @@ SolveDialog::SolveDialog(std::function<calc::InputTexts()> texts, QWidget* paren
     connect(Inlet, &QLineEdit::textChanged, this, changed);
     connect(Limit, &QLineEdit::textChanged, this, changed);
     connect(Digits, &QSpinBox::valueChanged, this, changed);
+    connect(Converged, &QCheckBox::toggled, this, changed);
     connect(SolveButton, &QPushButton::clicked, this, [this] { StartSolve(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { StopSolve(); });
     connect(UseButton, &QPushButton::clicked, this, [this] { Use(); });
@@ -236,7 +246,9 @@ std::optional<SolveDialog::Question> SolveDialog::Ask() const {
     Question q;
     q.request.input = &Chosen();
     q.request.digits = Digits->value();
-    q.request.stepEstimate = true;
+    q.converge = Converged->isChecked();
+    // A converged answer's bound measures the step; a plain one estimates it.
+    q.request.stepEstimate = !q.converge;
     if (ByTarget->isChecked()) {
         q.request.targetText = Target->text().toStdString();
         if (!TargetProblem(q.request.targetText).isEmpty()) return std::nullopt;
@@ -277,6 +289,9 @@ void SolveDialog::DropAnswer() {
     if (state_ != State::Idle) return;
     answer_.reset();
     asked_.reset();
+    converged_.reset();
+    warnings_.clear();
+    problem_.reset();
     Headline->clear();
     Report->clear();
     Status->clear();
@@ -322,13 +337,24 @@ void SolveDialog::StartSolve() {
         Outcome outcome;
         try {
             calc::Workers pool(PoolThreads());
-            outcome.answer = design::Solve(
-                question.base, question.request, pool,
-                [this](int trial, std::string_view value) {
-                    QMetaObject::invokeMethod(
-                        this, [this, trial, v = std::string(value)] { ShowTrial(trial, v); }, Qt::QueuedConnection);
-                },
-                stop);
+            const auto trying = [this](int trial, std::string_view value) {
+                QMetaObject::invokeMethod(
+                    this, [this, trial, v = std::string(value)] { ShowTrial(trial, v); }, Qt::QueuedConnection);
+            };
+            if (question.converge) {
+                design::ConvergedSolve c = design::ConvergeSolve(
+                    question.base, question.request, design::kDefaultConvergeTolerance, pool, trying,
+                    [this](int trial, const design::ConvergeSettings& at) {
+                        QMetaObject::invokeMethod(
+                            this, [this, trial, at] { ShowConvergeTrial(trial, at); }, Qt::QueuedConnection);
+                    },
+                    stop);
+                outcome.answer = std::move(c.answer);
+                outcome.converged = std::move(c.converged);
+                outcome.converged->runs = c.runs;
+            } else {
+                outcome.answer = design::Solve(question.base, question.request, pool, trying, stop);
+            }
             outcome.stopped =
                 outcome.answer.problem && outcome.answer.problem->kind == design::SolveProblem::Kind::Stopped;
         } catch (const std::exception& e) {
@@ -349,6 +375,12 @@ void SolveDialog::StopSolve() {
 void SolveDialog::reject() {
     StopSolve();
     QDialog::reject();
+}
+
+void SolveDialog::ShowConvergeTrial(int trial, const design::ConvergeSettings& at) {
+    if (state_ != State::Solving) return;
+    Status->setText(Utf8("Подбор: проба ") + QString::number(trial) + Utf8(", сходимость при dmax ") +
+                    Utf8(at.maxDiameter) + Utf8(", шаге ") + Utf8(at.step));
 }
 
 void SolveDialog::ShowTrial(int trial, const std::string& value) {
@@ -377,24 +409,37 @@ void SolveDialog::ShowAnswer(const Outcome& outcome) {
     const Naming naming = NamingOf(q.request.input->box);
     const QString trials = Utf8(", проб: ") + QString::number(a.trials) + ".";
     std::string text;
+    // A converged answer holds at the settings chosen: they are the texts it was found with.
+    const calc::InputTexts base =
+        outcome.converged ? design::WithSettings(q.base, outcome.converged->settings) : q.base;
+    const double bound = outcome.converged && outcome.converged->ok ? outcome.converged->bound : 0;
     if (!outcome.failure.empty()) {
         Headline->setText(Utf8("Ответа нет"));
         Status->setText(Utf8("Подбор не завершен: ") + Utf8(outcome.failure));
     } else if (a.found) {
         answer_ = a;
+        converged_ = outcome.converged;
+        const std::string withBound = bound > 0 ? " ± " + design::BoundText(bound) : std::string();
         Headline->setText(Utf8("Ответ: ") + ValueWithUnit(naming, a.value) + Utf8(", общая эффективность ") +
-                          Utf8(a.total) + Utf8(" (цель ") + Utf8(q.request.targetText) + ")");
+                          Utf8(a.total + withBound) + Utf8(" (цель ") + Utf8(q.request.targetText) + ")");
         Status->setText(Utf8("Готово") + trials);
-        text = words::SolveAnswerText(q.base, q.request, a, q.emission);
+        text = words::RussianSolveAnswer(base, q.request, a, q.emission.inlet, q.emission.limit, bound);
+        if (outcome.converged)
+            text += "Подобраны dmax " + outcome.converged->settings.maxDiameter + " мкм, шаг " +
+                    outcome.converged->settings.step + " мкм, погрешность интегралов " +
+                    outcome.converged->settings.tolerance + " млн. долей; граница погрешности общей эффективности " +
+                    design::BoundText(bound) + ".\n";
     } else {
         Headline->setText(Utf8("Ответа нет"));
         Status->setText(Utf8("Подбор окончен без ответа") + trials);
-        text = words::NoAnswerText(a) + "\n";
+        text = "Ответа нет: " + (a.problem ? words::Russian(*a.problem) : std::string()) + "\n";
     }
-    const std::vector<std::string> warnings = words::English(design::SolveWarnings(q.base, q.request, a));
+    problem_ = a.problem;
+    warnings_ = design::SolveWarnings(base, q.request, a);
+    const std::vector<std::string> warnings = words::Russian(warnings_);
     if (!warnings.empty()) {
         text += "\n";
-        for (const std::string& w : warnings) text += "warning: " + w + "\n";
+        for (const std::string& w : warnings) text += "предупреждение: " + w + "\n";
     }
     Report->setPlainText(Utf8(text));
     UseButton->setEnabled(answer_.has_value());
@@ -410,8 +455,14 @@ void SolveDialog::Use() {
     if (!answer_ || !asked_ || state_ != State::Idle) return;
     const calc::Input box = asked_->request.input->box;
     const std::string value = answer_->value;
-    Status->setText(Utf8("Значение ") + ValueWithUnit(NamingOf(box), value) + Utf8(" передано в окно."));
-    if (onUse) onUse(box, value);
+    Typed typed = {{box, value}};
+    if (converged_)
+        typed.insert(typed.end(), {{calc::Input::Edmax, converged_->settings.maxDiameter},
+                                   {calc::Input::Edelta, converged_->settings.step},
+                                   {calc::Input::SEpint, converged_->settings.tolerance}});
+    Status->setText(Utf8("Значение ") + ValueWithUnit(NamingOf(box), value) +
+                    Utf8(converged_ ? " и подобранные dmax, шаг и погрешность переданы в окно." : " передано в окно."));
+    if (onUse) onUse(typed);
 }
 
 }  // namespace designwindow

@@ -13,12 +13,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/run.h"
 #include "calc/threads.h"
+#include "design/converge.h"
 #include "design/solve.h"
+#include "design/warning.h"
 #include "words/solvetext.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -37,13 +42,23 @@ public:
     // Stops a solve that runs and waits for its thread.
     ~SolveDialog() override;
 
-    // Told when the answer is to be used: the box and the text to type into it.
-    std::function<void(calc::Input box, const std::string& text)> onUse;
+    // Told when the answer is to be used: the boxes and the texts to type
+    // into them (the value; for a converged answer also dmax, the step and
+    // the integral tolerance it holds at).
+    using Typed = std::vector<std::pair<calc::Input, std::string>>;
+    std::function<void(const Typed& typed)> onUse;
 
     // Whether a solve's thread runs: solving, or stopped and ending its trial.
     bool Solving() const { return state_ != State::Idle; }
     // The answer's value, "" while there is none.
     std::string AnswerValue() const;
+
+    // The warnings of the last answer shown, as values.
+    const std::vector<design::Warning>& Warnings() const { return warnings_; }
+    // Why the last solve shown has no answer, when it has none.
+    const std::optional<design::SolveProblem>& Problem() const { return problem_; }
+    // The converged settings and bound of the last answer, when it converged.
+    const std::optional<design::ConvergeResult>& ConvergedAt() const { return converged_; }
 
     // Esc and the window's close box: stops a running solve, then closes.
     void reject() override;
@@ -56,9 +71,10 @@ public:
     QLineEdit* Inlet;           // g/m³
     QLineEdit* Limit;           // mg/m³
     QSpinBox* Digits;           // significant digits of the answer
+    QCheckBox* Converged;       // converge as esp-batch --converge --solve: the answer with its bound
     QPushButton* SolveButton;   //
     QPushButton* CancelButton;  // stops the solve
-    QPlainTextEdit* Report;     // the answer's sentences and warnings, as esp-batch writes them
+    QPlainTextEdit* Report;     // the answer's sentences and warnings, in Russian
     QPushButton* UseButton;     // types the answer into the window and runs
     QPushButton* CloseButton;   //
     // What is wrong with a field's text, beside it; empty and hidden when nothing.
@@ -76,10 +92,12 @@ private:
         calc::InputTexts base;
         design::SolveRequest request;
         words::SolveEmission emission;
+        bool converge = false;
     };
     // What the solve's thread hands back.
     struct Outcome {
         design::SolveAnswer answer;
+        std::optional<design::ConvergeResult> converged;
         bool stopped = false;
         std::string failure;  // an exception's text
     };
@@ -89,6 +107,7 @@ private:
     void StartSolve();
     void StopSolve();
     void ShowTrial(int trial, const std::string& value);
+    void ShowConvergeTrial(int trial, const design::ConvergeSettings& at);
     void Finish(Outcome outcome);
     void ShowAnswer(const Outcome& outcome);
     void Use();
@@ -102,6 +121,9 @@ private:
     calc::Background worker_;
     std::optional<Question> asked_;              // the question of the solve under way or last shown
     std::optional<design::SolveAnswer> answer_;  // a found answer to asked_
+    std::vector<design::Warning> warnings_;
+    std::optional<design::SolveProblem> problem_;
+    std::optional<design::ConvergeResult> converged_;
 };
 
 }  // namespace designwindow

@@ -25,8 +25,11 @@ void TForm1::CreateDesignMenu() {
 void TForm1::SolveForTarget1Click(QObject*) {
     if (!SolveDialog1) {
         SolveDialog1 = new designwindow::SolveDialog([this] { return BoxTexts(); }, this);
-        SolveDialog1->onUse = [this](calc::Input box, const std::string& text) {
-            EditOf(box)->setText(QString::fromStdString(text));
+        SolveDialog1->onUse = [this](const designwindow::SolveDialog::Typed& typed) {
+            for (const auto& [box, text] : typed) EditOf(box)->setText(QString::fromStdString(text));
+            // The dialog steps aside, keeping what it holds, so that the
+            // window's table, total and graph show the answer used.
+            SolveDialog1->hide();
             Button1->click();
         };
     }
@@ -41,6 +44,7 @@ void TForm1::SizeAnalysis1Click(QObject*) {
         SizeAnalysisDialog1->onUse = [this](const std::string& median, const std::string& sigma) {
             Edmed->setText(QString::fromStdString(median));
             Esigma->setText(QString::fromStdString(sigma));
+            SizeAnalysisDialog1->hide();
             Button1->click();
         };
     }

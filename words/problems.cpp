@@ -126,6 +126,7 @@ std::string English(const ConvergeProblem& p) {
     switch (p.kind) {
     case Kind::StepTooFine: return kWithin + SettingsTried(p.at) + " the step is too fine for the dmax the dust needs";
     case Kind::Unreadable: return "the median and sigma must be positive and above 1 to find the tail beyond dmax";
+    case Kind::Stopped: return "stopped";
     case Kind::TrialEnded: return "the run with " + SettingsTried(p.at) + EndsWith(p.trial);
     case Kind::BoundStuck:
         return kWithin + SettingsTried(p.at) + " the total is " + std::string(calc::TrimBlanks(p.trial.total)) + " (" +

@@ -2,7 +2,9 @@
 
 #include "calc/numtext.h"
 #include "calc/textbits.h"
+#include "calc/lognormalfit.h"
 #include "design/solve.h"
+#include "design/warnings.h"
 #include "words/problems.h"
 
 namespace words {
@@ -84,6 +86,77 @@ std::string Symbol(calc::Input box) {
     }
 }
 
+std::string Unit(calc::Input box) {
+    switch (box) {
+    case calc::Input::Edmed:
+    case calc::Input::Edmax:
+    case calc::Input::Edelta: return "мкм";
+    case calc::Input::EL:
+    case calc::Input::EH: return "м";
+    case calc::Input::EE: return "кВ/м";
+    case calc::Input::EVG: return "м/с";
+    default: return {};
+    }
+}
+
+std::string ValueWithUnit(calc::Input box, const std::string& value) {
+    const std::string unit = Unit(box);
+    return Symbol(box) + " = " + value + (unit.empty() ? "" : " " + unit);
+}
+
+std::string RussianOutletLine(const design::Emission& e) {
+    if (!e.outlet) return {};
+    const std::string value = (e.limit ? design::OutletText(*e.outlet, *e.limit) : calc::SixDigits(*e.outlet)) +
+                              (e.outletBound > 0 ? " ± " + design::BoundText(e.outletBound) : std::string()) + " мг/м³";
+    std::string line = "Выброс: " + value;
+    if (e.limit && e.verdict) {
+        line += " (предел " + calc::SixDigits(*e.limit) + " мг/м³): ";
+        switch (*e.verdict) {
+        case design::Verdict::Meets: line += "соответствует пределу"; break;
+        case design::Verdict::Exceeds: line += "превышает предел"; break;
+        case design::Verdict::Undecided:
+            line +=
+                "не определено: с учетом границы погрешности выброс может быть и выше, и ниже предела; "
+                "уточните расчет";
+            break;
+        }
+    }
+    return line + "\n";
+}
+
+std::string RussianSolveAnswer(const calc::InputTexts& base, const design::SolveRequest& request,
+                               const design::SolveAnswer& answer, std::optional<std::string> inlet,
+                               std::optional<std::string> limit, double totalBound) {
+    if (!answer.found) return {};
+    const calc::Input box = request.input->box;
+    const std::string bound = totalBound > 0 ? " ± " + design::BoundText(totalBound) : std::string();
+    const std::string reached =
+        request.limit ? ", при которой выброс не выше предела" : ", не ниже цели " + request.targetText;
+    std::string text = ValueWithUnit(box, answer.value) + " дает общую эффективность " + answer.total + bound +
+                       reached + (totalBound > 0 ? " с учетом всей границы погрешности" : "") + ";\n";
+    text += ValueWithUnit(box, answer.neighbour) + ", следующее " + (request.input->rises ? "меньшее" : "большее") +
+            " значение из " + std::to_string(request.digits) + " знаков, дает " + answer.neighbourTotal + ".\n";
+    if (inlet && limit)
+        if (const std::optional<std::string> target = design::LimitTargetText(*inlet, *limit))
+            text += "Цель " + *target + " = 1 − " + *limit + " мг/м³ / (1000 × " + *inlet + " г/м³): предел " + *limit +
+                    " мг/м³ при входной запыленности " + *inlet + " г/м³.\n";
+    if (inlet) {
+        const std::optional<double> limitValue = limit ? design::ReadPositive(*limit) : std::nullopt;
+        text += RussianOutletLine(
+            design::EmissionOf(design::ReadPositive(*inlet), limitValue, answer.totalValue, totalBound));
+    }
+    if (answer.coverage) {
+        const std::string dmax = calc::Text(base, calc::Input::Edmax);
+        const std::string counted =
+            "Таблица учитывает " + CoveredPercent(*answer.coverage) + " % частиц, до dmax " + dmax;
+        if (*answer.coverage < 0.99)
+            text += counted + "; общая эффективность не учитывает остальные: увеличьте Максимальный диаметр dmax.\n";
+        else if (design::SolveTail(base, request, answer))
+            text += counted + ".\n";
+    }
+    return text;
+}
+
 std::string Russian(const design::Warning& w) {
     const std::string named = Symbol(w.box) + ": " + Quoted(w.text);
     switch (w.kind) {
@@ -91,13 +164,11 @@ std::string Russian(const design::Warning& w) {
         return named + " прочитано как " + w.readAs +
                (w.text.find(',') != std::string::npos ? "; дробная часть пишется через точку"
                                                       : "; окно читает только число в начале текста");
-    case WarningKind::SpinNotWhole:
-        return named + " — не целое число; взято наименьшее значение " + w.readAs;
+    case WarningKind::SpinNotWhole: return named + " — не целое число; взято наименьшее значение " + w.readAs;
     case WarningKind::NotPositive:
         return named + " — не больше нуля; " + Physical(w.box) +
                " должна быть положительной, иначе общая эффективность не имеет смысла";
-    case WarningKind::KwAboveOne:
-        return named + " больше 1; коэффициент понижает скорость дрейфа и лежит между 0 и 1";
+    case WarningKind::KwAboveOne: return named + " больше 1; коэффициент понижает скорость дрейфа и лежит между 0 и 1";
     case WarningKind::Tail:
         return "таблица учитывает " + CoveredPercent(w.coverage) + " % частиц, до dmax " + w.text +
                ": доля за ее пределами, " + Three(w.amount) + ", больше чем " + Penetration(w) +
@@ -143,6 +214,7 @@ std::string Russian(const design::ConvergeProblem& p) {
     case Kind::Unreadable:
         return "медианный диаметр и sigma должны быть положительными, sigma больше 1, чтобы оценить долю за dmax";
     case Kind::TrialEnded: return "при " + Settings(p.at) + " " + TrialEnd(p.trial);
+    case Kind::Stopped: return "прервано";
     case Kind::BoundStuck:
         return "не удалось сойтись в пределах 2^19 строк: при " + Settings(p.at) + " общая эффективность " +
                std::string(calc::TrimBlanks(p.trial.total)) + ", граница погрешности " + Three(p.bound) +
@@ -158,21 +230,19 @@ std::string Russian(const design::SolveProblem& p) {
     const std::string name = p.input ? Caption(p.input->box) : std::string();
     const std::string symbol = p.input ? Symbol(p.input->box) : std::string();
     switch (p.kind) {
-    case Kind::TargetNotShare:
-        return "цель должна быть долей между 0 и 1 (например, 0.995), а не " + Quoted(p.target);
+    case Kind::TargetNotShare: return "цель должна быть долей между 0 и 1 (например, 0.995), а не " + Quoted(p.target);
     case Kind::StartBeyondRange: return name + ": " + Quoted(p.text) + " вне диапазона чисел double";
     case Kind::StartNotPositive:
         return name + ": " + Quoted(p.text) + " читается как " + calc::ShortestText(p.value) +
                "; подбор начинается с положительного значения, введите его в окне";
     case Kind::TrialEnded: return "при " + symbol + " = " + p.text + " " + TrialEnd(p.trial);
     case Kind::TableShort:
-        return "таблица учитывает " +
-               calc::FormatReal(static_cast<long double>(p.coverage) * 100.0L, 0, 1) + " % частиц, до dmax " +
-               p.dmaxText + ", поэтому никакая общая эффективность не достигает " + p.target +
+        return "таблица учитывает " + calc::FormatReal(static_cast<long double>(p.coverage) * 100.0L, 0, 1) +
+               " % частиц, до dmax " + p.dmaxText + ", поэтому никакая общая эффективность не достигает " + p.target +
                "; увеличьте Максимальный диаметр dmax или " + kAutomatic;
     case Kind::BeyondRange: {
-        const std::string range = std::string(p.down ? "вниз до миллионной доли от " : "вверх до миллиона раз от ") +
-                                  symbol + " = " + p.text;
+        const std::string range =
+            std::string(p.down ? "вниз до миллионной доли от " : "вверх до миллиона раз от ") + symbol + " = " + p.text;
         const std::string there = " (при " + p.last + " общая эффективность " + p.lastTotal + ")";
         return p.startReaches ? "цель " + p.target + " достигается на всем пути " + range + there +
                                     ": ответ лежит за этими пределами"

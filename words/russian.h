@@ -4,12 +4,15 @@
 // диаметр dmax"), each remedy one the window offers. No option name and no
 // English sentence. UTF-8 text; no Qt here.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "calc/run.h"
+#include "design/emission.h"
 #include "design/problems.h"
+#include "design/solve.h"
 #include "design/warning.h"
 
 namespace words {
@@ -26,6 +29,22 @@ std::vector<std::string> Russian(std::span<const design::Warning> warnings);
 // Why a solve has no answer, why no converged settings were found.
 std::string Russian(const design::SolveProblem& problem);
 std::string Russian(const design::ConvergeProblem& problem);
+
+// The box's unit as its caption gives it ("м", "кВ/м"); "" for none.
+std::string Unit(calc::Input box);
+// "L = 24.7 м".
+std::string ValueWithUnit(calc::Input box, const std::string& value);
+
+// "Выброс: 48.7 ± 0.2 мг/м³ (предел 50 мг/м³): соответствует пределу" and a
+// line end; "" without an outlet.
+std::string RussianOutletLine(const design::Emission& e);
+
+// A found answer as the solve dialog shows it: the value and its total (±
+// its bound when converged), the neighbour on the weaker side, the target a
+// limit sets and the outlet, the note on the share of the dust counted.
+std::string RussianSolveAnswer(const calc::InputTexts& base, const design::SolveRequest& request,
+                               const design::SolveAnswer& answer, std::optional<std::string> inlet,
+                               std::optional<std::string> limit, double totalBound = 0);
 
 // The fault's or the page's message of a trial that did not complete.
 std::string RussianTrialEnd(const design::TrialResult& r);

@@ -21,6 +21,8 @@
 #include "designwindow/solvedialog.h"
 #include "tests/batch/runbatch.h"
 #include "tests/mainwindow/windowfixture.h"
+#include "words/english.h"
+#include "words/problems.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ protected:
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->isVisible());
         QApplication::setActiveWindow(dialog);
+        // As esp-batch --solve without --converge, unless a test asks for it.
+        dialog->Converged->setChecked(false);
     }
 
     void UseDesign(const Design& d) {
@@ -108,12 +112,18 @@ std::vector<std::string> BatchWarnings(const std::string& err) {
         if (line.starts_with(prefix)) warnings.push_back(line.substr(prefix.size()));
     return warnings;
 }
-std::vector<std::string> DialogWarnings(const std::string& report) {
-    std::vector<std::string> warnings;
-    const std::string prefix = "warning: ";
-    for (const std::string& line : runbatch::Lines(report))
-        if (line.starts_with(prefix)) warnings.push_back(line.substr(prefix.size()));
-    return warnings;
+// The dialog's lines that warn, counted.
+std::size_t DialogWarnings(const std::string& report) {
+    std::size_t count = 0;
+    for (const std::string& line : runbatch::Lines(report)) count += line.starts_with("предупреждение: ");
+    return count;
+}
+
+// The dialog speaks Russian: no option name and no English sentence.
+void ExpectRussian(const std::string& report) {
+    EXPECT_EQ(report.find("--"), std::string::npos) << report;
+    for (const char* english : {"warning", "no answer", "gives a total", "the table", "raise", "Outlet"})
+        EXPECT_EQ(report.find(english), std::string::npos) << english << " in " << report;
 }
 
 struct SolveCase {
@@ -128,9 +138,9 @@ struct SolveCase {
 
 class SolveLikeBatch : public SolveDialogTest, public ::testing::WithParamInterface<SolveCase> {};
 
-// The dialog says what esp-batch --solve prints, word for word: the answer
-// (or why there is none) and the warnings; a found value typed into the
-// window runs the design to the total the answer names.
+// The dialog finds what esp-batch --solve finds: the answer (or the same
+// reason there is none, said in Russian) and the same warnings; a found
+// value typed into the window runs the design to the total the answer names.
 TEST_P(SolveLikeBatch, SaysWhatEspBatchPrintsAndUsesTheValue) {
     const SolveCase& c = GetParam();
     UseDesign(c.design);
@@ -156,19 +166,24 @@ TEST_P(SolveLikeBatch, SaysWhatEspBatchPrintsAndUsesTheValue) {
     args.insert(args.end(), {"--format", "json"});
     const QJsonObject json = runbatch::Json(runbatch::RunBatch(args));
     const std::string report = Report();
-    EXPECT_EQ(DialogWarnings(report), BatchWarnings(table.err));
+    ExpectRussian(report);
+    // The same warnings, each told in the dialog's words and in esp-batch's.
+    EXPECT_EQ(words::English(dialog->Warnings()), BatchWarnings(table.err));
+    EXPECT_EQ(DialogWarnings(report), dialog->Warnings().size());
 
-    if (table.status == 5) {  // no answer: the same cause and remedy
+    if (table.status == 5) {  // no answer: the same cause
         EXPECT_TRUE(dialog->AnswerValue().empty());
         EXPECT_FALSE(dialog->UseButton->isEnabled());
-        EXPECT_EQ(runbatch::Lines(report).at(0), "no answer: " + runbatch::Text(json["error"]));
-        EXPECT_NE(runbatch::Unwarned(table.err).find(runbatch::Lines(report).at(0)), std::string::npos) << table.err;
+        ASSERT_TRUE(dialog->Problem().has_value());
+        EXPECT_EQ(words::English(*dialog->Problem()), runbatch::Text(json["error"]));
+        EXPECT_TRUE(runbatch::Lines(report).at(0).starts_with("Ответа нет: ")) << report;
         return;
     }
     ASSERT_EQ(table.status, 0) << table.err;
-    EXPECT_EQ(report.substr(0, table.out.size()), table.out);
     const std::string value = runbatch::Text(json["value"]);
     ASSERT_EQ(dialog->AnswerValue(), value);
+    EXPECT_NE(report.find(" = " + value), std::string::npos) << report;
+    EXPECT_NE(report.find(runbatch::Text(json["total"])), std::string::npos) << report;
     ASSERT_TRUE(dialog->UseButton->isEnabled());
     EXPECT_TRUE(dialog->UseButton->isDefault());
 
@@ -331,6 +346,39 @@ TEST_F(SolveDialogTest, EnterSolvesThenUses) {
     EXPECT_EQ(form->EL->text().toStdString(), value);
 }
 
+// Converging, the dialog answers what esp-batch --converge --solve answers,
+// with its bound, and Use types the settings the answer holds at with it;
+// the dialog then steps aside so that the window's results show.
+TEST_F(SolveDialogTest, ConvergedSolveAnswersAsEspBatchAndTypesItsSettings) {
+    UseDesign(kLong);
+    Choose("length");
+    AskTarget("0.9");
+    dialog->Converged->setChecked(true);
+    SolveAndWait();
+    const QJsonObject json =
+        runbatch::Json(runbatch::RunBatch({"--max-diameter", "20", "--step", "0.5", "--solve", "length", "--target",
+                                           "0.9", "--converge", "--format", "json"}));
+    const std::string value = runbatch::Text(json["value"]);
+    ASSERT_EQ(dialog->AnswerValue(), value);
+    ASSERT_TRUE(dialog->ConvergedAt().has_value());
+    const QJsonObject converged = json["converged"].toObject();
+    const design::ConvergeSettings& at = dialog->ConvergedAt()->settings;
+    EXPECT_EQ(at.maxDiameter, runbatch::Text(converged["max_diameter"]));
+    EXPECT_EQ(at.step, runbatch::Text(converged["step"]));
+    EXPECT_EQ(at.tolerance, runbatch::Text(converged["tolerance"]));
+    EXPECT_DOUBLE_EQ(dialog->ConvergedAt()->bound, converged["bound"].toDouble());
+    EXPECT_NE(dialog->Headline->text().toStdString().find(" ± "), std::string::npos);
+    ExpectRussian(Report());
+
+    QTest::mouseClick(dialog->UseButton, Qt::LeftButton);
+    EXPECT_EQ(form->EL->text().toStdString(), value);
+    EXPECT_EQ(form->Edmax->text().toStdString(), at.maxDiameter);
+    EXPECT_EQ(form->Edelta->text().toStdString(), at.step);
+    EXPECT_EQ(form->SEpint->text().toStdString(), at.tolerance);
+    EXPECT_FALSE(dialog->isVisible()) << "the dialog hides the window's results";
+    EXPECT_EQ(calc::TrimBlanks(Total()), calc::TrimBlanks(calc::TotalText(std::stod(runbatch::Text(json["total"])))));
+}
+
 // Tab reaches every control that takes input, in the order of the dialog.
 TEST_F(SolveDialogTest, TabReachesEveryControl) {
     UseDesign(kLong);
@@ -346,9 +394,9 @@ TEST_F(SolveDialogTest, TabReachesEveryControl) {
         reached.insert(focused);
         QTest::keyClick(focused, Qt::Key_Tab);
     }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{dialog->Box, dialog->ByLimit, dialog->Inlet, dialog->Limit, dialog->Digits,
-                                         dialog->SolveButton, dialog->Report, dialog->UseButton, dialog->CloseButton})
+    for (QWidget* w : std::initializer_list<QWidget*>{dialog->Box, dialog->ByLimit, dialog->Inlet, dialog->Limit,
+                                                      dialog->Digits, dialog->Converged, dialog->SolveButton,
+                                                      dialog->Report, dialog->UseButton, dialog->CloseButton})
         EXPECT_TRUE(reached.count(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
 }
 
