@@ -222,7 +222,7 @@ double RunningTotal(double total, std::span<const double> terms) {
     return total;
 }
 
-KeptDust::KeptDust(const InputTexts& texts, Workers& pool) {
+KeptDust::KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop) {
     for (std::size_t i = 0; i < kDustInputs.size(); ++i) texts_[i] = Text(texts, kDustInputs[i]);
     CalcState s;
     try {
@@ -238,10 +238,11 @@ KeptDust::KeptDust(const InputTexts& texts, Workers& pool) {
     if (s.sigma <= 1) return;  // every run ends on the page
     steps_.reserve(ExpectedSteps(s));
     end_ = SweepDust(
-        s, [this](const DustStep& step) { steps_.push_back(step); }, pool);
+        s, [this](const DustStep& step) { steps_.push_back(step); }, pool, stop);
 }
 
 bool KeptDust::Holds(const InputTexts& texts) const {
+    if (end_.end == SweepEnd::Stopped) return false;
     for (std::size_t i = 0; i < kDustInputs.size(); ++i)
         if (texts_[i] != Text(texts, kDustInputs[i])) return false;
     return true;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,9 +41,11 @@ class KeptDust {
 public:
     // Reads the dust's texts as Run reads them and, when a run would reach
     // the sweep, sweeps the dust part on the pool.
-    KeptDust(const InputTexts& texts, Workers& pool);
+    // A stop asked for ends the dust's sweep: the dust is then held by no
+    // texts, and a run on it ends Stopped.
+    KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop = {});
 
-    // The texts have this dust and sweep.
+    // The texts have this dust and sweep (never a dust whose sweep stopped).
     bool Holds(const InputTexts& texts) const;
 
     // Run(texts, s, sink) with a sink that keeps no rows, for texts this

@@ -213,13 +213,18 @@ std::int32_t Slices(const Chunk& chunk) {
     return static_cast<std::int32_t>((chunk.d.size() + kSliceSteps - 1) / kSliceSteps);
 }
 
-// The dust sweep shows nothing.
+// The dust sweep shows nothing; it stops when its token asks.
 class NullSink final : public SweepSink {
 public:
+    explicit NullSink(std::stop_token stop = {}) : stop_(stop) {}
     void SetRowCount(std::int32_t) override {}
     void SetGauge(std::int32_t) override {}
     void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
     bool WantsRows() const override { return false; }
+    bool StopRequested() override { return stop_.stop_requested(); }
+
+private:
+    std::stop_token stop_;
 };
 
 // Asks the sink whether to stop; what it ran meanwhile leaves no flags for
@@ -358,13 +363,14 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
     return Steps(s, sink, workers, density, false, [&](std::int32_t k, Local& local) { Commit(s, sink, k, local); });
 }
 
-DustEnd SweepDust(const CalcState& inputs, const std::function<void(const DustStep&)>& row, Workers& workers) {
+DustEnd SweepDust(const CalcState& inputs, const std::function<void(const DustStep&)>& row, Workers& workers,
+                  std::stop_token stop) {
     CalcState s = inputs;
     s.d = 0;
     s.R = 0;
     s.etaTotal = 0;
     s.ResetMaxima();
-    NullSink sink;
+    NullSink sink(stop);
     fpu::Clear();
     const LogNormal density(s.dmed, s.sigma);
     DustEnd out;

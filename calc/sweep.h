@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <optional>
 #include <string>
 
@@ -94,6 +95,8 @@ struct DustEnd {
 // dust and sweep inputs from d = 0 and R = 0; `step` receives the committed
 // steps in order. The arithmetic is the sweep's own, so the values and the
 // faults are those of a full sweep.
-DustEnd SweepDust(const CalcState& s, const std::function<void(const DustStep&)>& step, Workers& pool);
+// A stop asked for ends it between steps with the end Stopped.
+DustEnd SweepDust(const CalcState& s, const std::function<void(const DustStep&)>& step, Workers& pool,
+                  std::stop_token stop = {});
 
 }  // namespace calc

@@ -204,7 +204,13 @@ private:
             ++runs_;
             if (progress_) progress_(runs_, SettingsOf(p));
             const calc::InputTexts texts = WithSettings(base_, SettingsOf(p));
-            found = done_.emplace(p, kept_ ? kept_->Run(texts, pool_) : RunTrial(texts, pool_)).first;
+            TrialResult trial = kept_ ? kept_->Run(texts, pool_, stop_) : RunTrial(texts, pool_, stop_);
+            // A trial the stop cut short is no trial: it is not kept.
+            if (trial.end == calc::RunEnd::Stopped || stop_.stop_requested()) {
+                problem = ProblemAt(ConvergeProblem::Kind::Stopped, p);
+                return nullptr;
+            }
+            found = done_.emplace(p, std::move(trial)).first;
         }
         const TrialResult& r = found->second;
         if (r.status != Status::Completed) {

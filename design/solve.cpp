@@ -92,7 +92,13 @@ public:
             ++answer.trials;
             if (progress_) progress_(answer.trials, text);
             calc::Text(texts_, request_.input->box) = text;
-            found = done_.emplace(index, Trial()).first;
+            TrialResult trial = Trial();
+            // A trial the stop cut short is no trial: it is not kept.
+            if (trial.end == calc::RunEnd::Stopped || stop_.stop_requested()) {
+                answer.problem = Problem(SolveProblem::Kind::Stopped, {});
+                return nullptr;
+            }
+            found = done_.emplace(index, std::move(trial)).first;
             const TrialResult& r = found->second;
             if (r.status != Status::Completed) {
                 answer.problem = Problem(SolveProblem::Kind::TrialEnded, text);
@@ -112,8 +118,8 @@ private:
     // The solved inputs are the precipitator's, so every trial replays the
     // dust swept for the first.
     TrialResult Trial() {
-        if (!dust_) dust_.emplace(texts_, pool_);
-        return dust_->Holds(texts_) ? RunTrial(texts_, *dust_) : RunTrial(texts_, pool_);
+        if (!dust_) dust_.emplace(texts_, pool_, stop_);
+        return dust_->Holds(texts_) ? RunTrial(texts_, *dust_) : RunTrial(texts_, pool_, stop_);
     }
 
     calc::InputTexts texts_;

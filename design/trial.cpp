@@ -9,13 +9,18 @@ namespace design {
 
 namespace {
 
-// Keeps no rows.
+// Keeps no rows; stops when its token asks.
 class TrialSink final : public calc::SweepSink {
 public:
+    explicit TrialSink(std::stop_token stop) : stop_(stop) {}
+    bool StopRequested() override { return stop_.stop_requested(); }
     void SetRowCount(std::int32_t) override {}
     void SetGauge(std::int32_t) override {}
     void WriteRow(std::int32_t, const std::array<std::string, calc::kColumns>&) override {}
     bool WantsRows() const override { return false; }
+
+private:
+    std::stop_token stop_;
 };
 
 // After a run that did not fault the window sets the automatic X maximum,
@@ -52,9 +57,9 @@ TrialResult Result(const calc::RunOutcome& run, const calc::CalcState& s) {
 
 }  // namespace
 
-TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool) {
+TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop) {
     calc::CalcState s;
-    TrialSink sink;
+    TrialSink sink(stop);
     const calc::RunOutcome run = calc::Run(texts, s, sink, pool);
     return Result(run, s);
 }
@@ -65,7 +70,7 @@ TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust) 
     return Result(run, s);
 }
 
-const calc::KeptDust& KeptDusts::Dust(const calc::InputTexts& texts, calc::Workers& pool) {
+const calc::KeptDust& KeptDusts::Dust(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop) {
     for (auto it = dusts_.begin(); it != dusts_.end(); ++it)
         if (it->Holds(texts)) {
             dusts_.splice(dusts_.begin(), dusts_, it);
@@ -74,7 +79,7 @@ const calc::KeptDust& KeptDusts::Dust(const calc::InputTexts& texts, calc::Worke
     // The one used longest ago goes before the new one is swept, so that
     // no more than `most` are ever held.
     if (dusts_.size() >= most_ && !dusts_.empty()) dusts_.pop_back();
-    dusts_.emplace_front(texts, pool);
+    dusts_.emplace_front(texts, pool, stop);
     return dusts_.front();
 }
 
@@ -84,9 +89,9 @@ bool KeptDusts::Holds(const calc::InputTexts& texts) const {
     return false;
 }
 
-TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool) {
-    if (most_ == 0) return RunTrial(texts, pool);
-    return RunTrial(texts, Dust(texts, pool));
+TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop) {
+    if (most_ == 0) return RunTrial(texts, pool, stop);
+    return RunTrial(texts, Dust(texts, pool, stop));
 }
 
 const char* StatusName(Status status) {

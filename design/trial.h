@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "calc/dustsweep.h"
@@ -33,8 +34,10 @@ struct TrialResult {
     double etaTotal = 0;
 };
 
-// Runs on the given pool (a pool of one thread: on this thread alone).
-TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool);
+// Runs on the given pool (a pool of one thread: on this thread alone). A
+// stop asked for ends the sweep between rows: the trial ends Stopped (end),
+// and its total means nothing.
+TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop = {});
 
 // The same trial replayed on a kept dust that holds the texts' dust: the
 // same result, bit for bit.
@@ -46,9 +49,9 @@ TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust);
 class KeptDusts {
 public:
     explicit KeptDusts(std::size_t most = 4) : most_(most) {}
-    TrialResult Run(const calc::InputTexts& texts, calc::Workers& pool);
+    TrialResult Run(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop = {});
     // The kept dust of the texts, swept now when it is not kept.
-    const calc::KeptDust& Dust(const calc::InputTexts& texts, calc::Workers& pool);
+    const calc::KeptDust& Dust(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop = {});
     bool Holds(const calc::InputTexts& texts) const;
 
 private:

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "controls/spinedit.h"
+#include "designwindow/convergedialog.h"
 #include "designwindow/sizeanalysisdialog.h"
 #include "designwindow/solvedialog.h"
 #include "mainwindow/tform1.h"
@@ -18,8 +20,25 @@ void TForm1::CreateDesignMenu() {
     Design1 = MainMenu1->addMenu("Design");
     SolveForTarget1 = Design1->addAction("Solve for a target...");
     SizeAnalysis1 = Design1->addAction("Size analysis...");
+    Converge1 = Design1->addAction("Converge...");
     connect(SolveForTarget1, &QAction::triggered, this, [this] { SolveForTarget1Click(SolveForTarget1); });
     connect(SizeAnalysis1, &QAction::triggered, this, [this] { SizeAnalysis1Click(SizeAnalysis1); });
+    connect(Converge1, &QAction::triggered, this, [this] { Converge1Click(Converge1); });
+}
+
+void TForm1::Converge1Click(QObject*) {
+    if (!ConvergeDialog1) {
+        ConvergeDialog1 = new designwindow::ConvergeDialog([this] { return BoxTexts(); }, this);
+        ConvergeDialog1->onFound = [this](const design::ConvergeSettings& at) {
+            Edmax->setText(QString::fromStdString(at.maxDiameter));
+            Edelta->setText(QString::fromStdString(at.step));
+            SEpint->setText(QString::fromStdString(at.tolerance));
+            Button1->click();
+        };
+    }
+    ConvergeDialog1->show();
+    ConvergeDialog1->raise();
+    ConvergeDialog1->activateWindow();
 }
 
 void TForm1::SolveForTarget1Click(QObject*) {

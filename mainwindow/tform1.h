@@ -32,6 +32,7 @@ class WarningsLine;
 namespace designwindow {
 class SolveDialog;
 class SizeAnalysisDialog;
+class ConvergeDialog;
 }  // namespace designwindow
 namespace toolpanel {
 class TDraggingFrame;
@@ -148,6 +149,9 @@ public:
     void SolveForTarget1Click(QObject* Sender);
     void SizeAnalysis1Click(QObject* Sender);
     designwindow::SolveDialog* SolveDialog1 = nullptr;
+    QAction* Converge1;
+    void Converge1Click(QObject* Sender);
+    designwindow::ConvergeDialog* ConvergeDialog1 = nullptr;
     designwindow::SizeAnalysisDialog* SizeAnalysisDialog1 = nullptr;
 
     // Shows a page of lines in LB1 in place of the table.
@@ -171,6 +175,8 @@ public:
     using RunObserver = std::function<void(std::int32_t rows, double d)>;
     void SetRunObserver(RunObserver observer) { runObserver_ = std::move(observer); }
 
+    // The input box, edit or spin edit, that holds an input's text.
+    QLineEdit* EditOf(calc::Input box) const;
     // The warnings of the last run, as values, and the line that names them.
     const std::vector<design::Warning>& RunWarnings() const { return runWarnings_; }
     WarningsLine* Warnings1 = nullptr;
@@ -197,8 +203,6 @@ private:
     void Wire();
     void CreatePopupMenus();  // mainwindow/popupmenus.cpp
     void CreateDesignMenu();  // mainwindow/designmenu.cpp
-    // The input box, edit or spin edit, that holds an input's text.
-    QLineEdit* EditOf(calc::Input box) const;
     // The input boxes' texts as they stand.
     calc::InputTexts BoxTexts() const;
     // The controls' texts and the graph's choices into the session.
