@@ -1,5 +1,7 @@
 #include "batch/optionchecks.h"
 
+#include "batch/physicsoptions.h"
+
 namespace batch {
 
 namespace {
@@ -46,6 +48,7 @@ std::string CombinationError(const Options& o) {
         return "--solve prints its CSV with points: use --format csv";
     if (o.convergeToleranceGiven && !o.converge) return "--converge-tolerance belongs to --converge";
     if (std::string error = UncertaintyError(o); !error.empty()) return error;
+    if (std::string error = PhysicsCombinationError(o); !error.empty()) return error;
     return {};
 }
 

@@ -12,6 +12,8 @@
 #include "batch/emissionreport.h"
 #include "batch/fitteddust.h"
 #include "batch/offscreen.h"
+#include "batch/physicsoptions.h"
+#include "calc/modelrun.h"
 #include "batch/questions.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
@@ -118,6 +120,18 @@ int RunProgram(int argc, char** argv) {
         options.texts[static_cast<std::size_t>(calc::Input::Edmed)] = dust->fit.medianText;
         options.texts[static_cast<std::size_t>(calc::Input::Esigma)] = dust->fit.sigmaText;
     }
+    // A physics beyond the window's holds for every run of the command line.
+    if (!options.physics.Plain()) {
+        if (options.physics.dust.kind == calc::DustKind::Measured) {
+            std::vector<calc::MeasuredPoint> points;
+            for (const calc::SizePoint& p : dust->analysis.used) points.push_back({p.diameter, p.share});
+            if (const std::string error = SetMeasuredPoints(options.physics, dust->file, points); !error.empty()) {
+                std::fprintf(stderr, "esp-batch: %s\n", error.c_str());
+                return kUsageError;
+            }
+        }
+        calc::SetProcessPhysics(std::make_shared<const calc::PhysicsSpec>(options.physics));
+    }
     calc::SetSweepThreads(options.jobs);
     // Studies and solving run their trials without a window.
     // --limit sets the target that --solve is not given.
@@ -213,6 +227,10 @@ int RunProgram(int argc, char** argv) {
         {"step_error", json::Value::Number(completed ? std::optional(stepError) : std::nullopt)},
         {"warnings", WarningsValue(warnings)},
         {"inputs", InputsValue(texts)}};
+    if (const calc::PhysicsSpec* physics = calc::PhysicsInForce())
+        jsonTrail.emplace_back("field_totals",
+                               FieldTotalsValue(completed ? calc::FieldTotals(*physics, texts, calc::SweepWorkers())
+                                                          : std::vector<double>{}));
     const double bound = converged ? converged->bound : 0;
     if (converged && completed) snapshot.totalBound = design::BoundText(bound);
     const EmissionReport emission = EmissionOf(

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 namespace calc {
 
 class Workers;
+class KeptModelDust;
 
 // The boxes whose texts make a sweep's dust part.
 inline constexpr std::array<Input, 5> kDustInputs = {Input::Edmed, Input::Esigma, Input::Edmax, Input::Edelta,
@@ -67,6 +69,10 @@ private:
     const double* DriftOf(const CalcState& s) const;
 
     std::array<std::string, kDustInputs.size()> texts_;
+    // With a physics in force (calc/physics.h) the dust is that physics'
+    // dust, kept by its own kind, and named by its text.
+    std::shared_ptr<const KeptModelDust> model_;
+    std::string modelDust_;
     DustEnd end_;
     std::vector<DustStep> steps_;
     // The drift velocities of the last run's field, viscosity and Kw (their

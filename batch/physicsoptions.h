@@ -1,0 +1,45 @@
+#pragma once
+// The options of the physics beyond the window's model: fields in series,
+// sneakage, rapping, the dust's kind and the slip correction. Each reads its
+// text into the options' calc::PhysicsSpec, or gives the usage error naming
+// the option and what it takes. No Qt here.
+
+#include <string>
+#include <string_view>
+
+#include "batch/json.h"
+#include "batch/options.h"
+#include "calc/physics.h"
+
+namespace batch {
+
+// Each returns "" or the usage error.
+std::string ApplyFields(Options& o, std::string_view value);
+std::string ApplySneakage(Options& o, std::string_view value);
+std::string ApplyRapping(Options& o, std::string_view value);
+std::string ApplyDust(Options& o, std::string_view value);
+std::string ApplySlip(Options& o, std::string_view value);
+
+// The same readers for a study's fields: the spec with the text read in, or
+// the message. `option` names the column or option in the message.
+std::string ReadFields(std::string_view value, calc::PhysicsSpec& spec, std::string_view option);
+std::string ReadSneakage(std::string_view value, calc::PhysicsSpec& spec, std::string_view option);
+std::string ReadRapping(std::string_view value, calc::PhysicsSpec& spec, std::string_view option);
+std::string ReadDust(std::string_view value, calc::PhysicsSpec& spec, std::string_view option);
+std::string ReadSlip(std::string_view value, calc::PhysicsSpec& spec, std::string_view option);
+
+// The combinations the physics options refuse; "" when none.
+std::string PhysicsCombinationError(const Options& o);
+
+// The measured dust's points from the size analysis's points used; "" or
+// the message when its end segments cannot be continued.
+std::string SetMeasuredPoints(calc::PhysicsSpec& spec, const std::string& file,
+                              const std::vector<calc::MeasuredPoint>& points);
+
+// The texts of the physics for JSON inputs: fields, sneakage, rapping, dust, slip.
+void AddPhysicsInputs(json::Value& inputs, const calc::PhysicsSpec& spec);
+
+// The totals after each field, as a JSON array.
+json::Value FieldTotalsValue(const std::vector<double>& totals);
+
+}  // namespace batch
