@@ -55,9 +55,7 @@ std::string RuleText(calc::PartRule rule) {
     return {};
 }
 
-std::string DustForms() {
-    return "log-normal, rosin-rammler:D:N, bimodal:W:MEDIAN1:SIGMA1:MEDIAN2:SIGMA2 or measured";
-}
+std::string DustForms() { return "log-normal, rosin-rammler:D:N, bimodal:W:MEDIAN1:SIGMA1:MEDIAN2:SIGMA2 or measured"; }
 
 }  // namespace
 
@@ -74,7 +72,8 @@ std::string ReadFields(std::string_view value, calc::PhysicsSpec& spec, std::str
         if (items[i].empty()) return expected + ": " + which + " is empty";
         if (pair.size() != 2) return expected + ": " + which + ", " + Quoted(items[i]) + ", is not LENGTH:FIELD";
         const std::optional<double> length = ReadAbove0(pair[0]), field = ReadAbove0(pair[1]);
-        if (!length) return expected + ": the length of " + which + ", " + Quoted(pair[0]) + ", is not a number above 0";
+        if (!length)
+            return expected + ": the length of " + which + ", " + Quoted(pair[0]) + ", is not a number above 0";
         if (!field) return expected + ": the field of " + which + ", " + Quoted(pair[1]) + ", is not a number above 0";
         fields.push_back({*length, *field, std::string(pair[0]), std::string(pair[1])});
     }
@@ -102,18 +101,18 @@ std::string ReadDust(std::string_view value, calc::PhysicsSpec& spec, std::strin
     if (parts.size() - 1 != kind->parts.size()) {
         std::string form(kind->name);
         for (const calc::DustPart& p : kind->parts) form += ":" + std::string(p.name);
-        return std::string(option) + " " + std::string(kind->name) + " takes " +
-               std::to_string(kind->parts.size()) + (kind->parts.size() == 1 ? " number" : " numbers") + " (" +
-               form + "), not " + std::to_string(parts.size() - 1) + " in " + Quoted(value);
+        return std::string(option) + " " + std::string(kind->name) + " takes " + std::to_string(kind->parts.size()) +
+               (kind->parts.size() == 1 ? " number" : " numbers") + " (" + form + "), not " +
+               std::to_string(parts.size() - 1) + " in " + Quoted(value);
     }
     calc::DustSpec dust;
     dust.kind = kind->kind;
     for (std::size_t i = 0; i < kind->parts.size(); ++i) {
         const calc::DustPart& part = kind->parts[i];
         const std::optional<double> v = ReadNumber(parts[i + 1]);
-        const bool ok = v && (part.rule == calc::PartRule::Positive   ? *v > 0
-                              : part.rule == calc::PartRule::Share    ? *v >= 0 && *v <= 1
-                                                                      : *v > 1);
+        const bool ok = v && (part.rule == calc::PartRule::Positive ? *v > 0
+                              : part.rule == calc::PartRule::Share  ? *v >= 0 && *v <= 1
+                                                                    : *v > 1);
         if (!ok)
             return std::string(option) + " " + std::string(kind->name) + ": " + std::string(part.name) + " takes " +
                    RuleText(part.rule) + ", not " + Quoted(parts[i + 1]);
@@ -158,6 +157,22 @@ std::string ApplyRapping(Options& o, std::string_view value) { return ReadRappin
 std::string ApplyDust(Options& o, std::string_view value) { return ReadDust(value, o.physics, "--dust"); }
 std::string ApplySlip(Options& o, std::string_view value) { return ReadSlip(value, o.physics, "--slip"); }
 
+std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::PhysicsSpec& physics) {
+    using Reader = std::string (*)(std::string_view, calc::PhysicsSpec&, std::string_view);
+    constexpr Reader kReaders[] = {ReadFields, ReadSneakage, ReadRapping, ReadDust, ReadSlip};
+    static_assert(std::size(kReaders) == std::size(kPhysicsColumns));
+    for (std::size_t i = 0; i < texts.size() && i < std::size(kReaders); ++i) {
+        if (texts[i].empty()) continue;
+        const std::string option = "the column " + std::string(kPhysicsColumns[i]);
+        if (std::string error = kReaders[i](texts[i], physics, option); !error.empty())
+            return error + "; the line does not run";
+    }
+    if (physics.dust.kind == calc::DustKind::Measured && !physics.dust.points)
+        return "the column dust: measured uses the points of --size-analysis, which is not given; the line does not "
+               "run";
+    return {};
+}
+
 std::string PhysicsCombinationError(const Options& o) {
     const calc::PhysicsSpec& p = o.physics;
     if (o.fieldsGiven && (o.Text(calc::Input::EL) || o.Text(calc::Input::EE)))
@@ -197,8 +212,8 @@ std::string SetMeasuredPoints(calc::PhysicsSpec& spec, const std::string& file,
 }
 
 void AddPhysicsInputs(json::Value& inputs, const calc::PhysicsSpec& spec) {
-    inputs.Add("fields", spec.fields.empty() ? json::Value::OptionalString(std::nullopt)
-                                             : json::Value::String(spec.fieldsText));
+    inputs.Add("fields",
+               spec.fields.empty() ? json::Value::OptionalString(std::nullopt) : json::Value::String(spec.fieldsText));
     inputs.Add("sneakage", json::Value::String(spec.sneakageText));
     inputs.Add("rapping", json::Value::String(spec.rappingText));
     inputs.Add("dust", json::Value::String(spec.dust.Text()));

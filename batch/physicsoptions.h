@@ -4,6 +4,7 @@
 // text into the options' calc::PhysicsSpec, or gives the usage error naming
 // the option and what it takes. No Qt here.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ std::string ReadSneakage(std::string_view value, calc::PhysicsSpec& spec, std::s
 std::string ReadRapping(std::string_view value, calc::PhysicsSpec& spec, std::string_view option);
 std::string ReadDust(std::string_view value, calc::PhysicsSpec& spec, std::string_view option);
 std::string ReadSlip(std::string_view value, calc::PhysicsSpec& spec, std::string_view option);
+
+// A study's columns of the physics, and what a line's texts in them (in
+// that order, "" for none) make of the command line's physics.
+inline constexpr std::string_view kPhysicsColumns[] = {"fields", "sneakage", "rapping", "dust", "slip"};
+std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::PhysicsSpec& physics);
 
 // The combinations the physics options refuse; "" when none.
 std::string PhysicsCombinationError(const Options& o);

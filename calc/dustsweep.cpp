@@ -277,6 +277,12 @@ RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s) const {
     return outcome;
 }
 
+std::vector<double> KeptDust::FieldTotals(const InputTexts& texts) const {
+    const PhysicsSpec* physics = PhysicsInForce();
+    if (!model_ || !physics) return {};
+    return model_->FieldTotals(*physics, texts);
+}
+
 std::size_t KeptDust::Bytes() const {
     std::lock_guard lock(drift_.guard);
     if (model_) return model_->Dust().steps.capacity() * sizeof(ModelStep);

@@ -53,6 +53,10 @@ public:
     // and the maxima are not kept).
     RunOutcome Run(const InputTexts& texts, CalcState& s) const;
 
+    // With a physics in force, the total after each field of a run of texts
+    // this dust holds (empty when the run does not complete); else empty.
+    std::vector<double> FieldTotals(const InputTexts& texts) const;
+
     // The dust sweep's own ending: its steps and its first fault.
     const DustEnd& End() const { return end_; }
     const std::vector<DustStep>& Steps() const { return steps_; }

@@ -17,7 +17,9 @@ namespace {
 class FieldsInSeries final : public PrecipitatorOf<FieldsInSeries> {
 public:
     FieldsInSeries(const PhysicsSpec& spec, const CalcState& s)
-        : sneakage_(spec.sneakage), rapping_(spec.rapping), cunningham_(spec.slip == SlipKind::Cunningham),
+        : sneakage_(spec.sneakage),
+          rapping_(spec.rapping),
+          cunningham_(spec.slip == SlipKind::Cunningham),
           lambda_(spec.lambda) {
         std::vector<FieldSpec> fields = spec.fields;
         if (fields.empty()) fields.push_back({s.L, s.E, {}, {}});

@@ -125,9 +125,9 @@ void Replay(const PhysicsSpec& spec, const ModelDust& dust, CalcState& s, SweepS
                     (*fieldTotals)[j] = static_cast<double>(
                         (*fieldTotals)[j] + (1.0L - after[(i - begin) * fields + j]) * static_cast<long double>(s.dR));
             if (texts) {
-                std::array<std::string, kColumns> cells = {
-                    FormatReal(s.d, wd, s.td),  FormatReal(s.f, wf, s.tf), FormatReal(s.R, wR, s.tR),
-                    FormatReal(s.dR, wR, s.tR), FormatReal(s.W, wR, s.tR), FormatReal(s.eta, wR, s.tR)};
+                std::array<std::string, kColumns> cells = {FormatReal(s.d, wd, s.td), FormatReal(s.f, wf, s.tf),
+                                                           FormatReal(s.R, wR, s.tR), FormatReal(s.dR, wR, s.tR),
+                                                           FormatReal(s.W, wR, s.tR), FormatReal(s.eta, wR, s.tR)};
                 sink.WriteRow(k, cells);
             }
             outcome.coverage = s.R;
@@ -299,8 +299,8 @@ namespace {
 std::unique_ptr<Dust> DustInForce(const PhysicsSpec& physics, const InputTexts& texts) {
     CalcState s;
     if (!ReadDust(texts, s)) return nullptr;
-    if (physics.dust.kind == DustKind::LogNormal && !(s.dmed > 0 && s.sigma > 1 && std::isfinite(s.dmed) &&
-                                                       std::isfinite(s.sigma)))
+    if (physics.dust.kind == DustKind::LogNormal &&
+        !(s.dmed > 0 && s.sigma > 1 && std::isfinite(s.dmed) && std::isfinite(s.sigma)))
         return nullptr;
     return MakeDust(physics.dust, s);
 }
@@ -364,13 +364,25 @@ KeptModelDust::KeptModelDust(const PhysicsSpec& spec, const InputTexts& texts, W
 }
 
 RunOutcome KeptModelDust::Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s) const {
+    return Run(spec, texts, s, nullptr);
+}
+
+std::vector<double> KeptModelDust::FieldTotals(const PhysicsSpec& spec, const InputTexts& texts) const {
+    CalcState s;
+    std::vector<double> totals;
+    if (Run(spec, texts, s, &totals).end != RunEnd::Completed) return {};
+    return totals;
+}
+
+RunOutcome KeptModelDust::Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s,
+                              std::vector<double>* fieldTotals) const {
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();
     NullSink sink;
     try {
         ReadInputs(texts, s);
-        Replay(spec, dust_, s, sink, nullptr, outcome);
+        Replay(spec, dust_, s, sink, fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();

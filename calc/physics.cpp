@@ -8,8 +8,10 @@ namespace calc {
 namespace {
 
 constexpr DustPart kRosinRammlerParts[] = {{"d", PartRule::Positive}, {"n", PartRule::Positive}};
-constexpr DustPart kBimodalParts[] = {{"w", PartRule::Share},       {"median1", PartRule::Positive},
-                                      {"sigma1", PartRule::AboveOne}, {"median2", PartRule::Positive},
+constexpr DustPart kBimodalParts[] = {{"w", PartRule::Share},
+                                      {"median1", PartRule::Positive},
+                                      {"sigma1", PartRule::AboveOne},
+                                      {"median2", PartRule::Positive},
                                       {"sigma2", PartRule::AboveOne}};
 
 constexpr DustKindInfo kDustKinds[] = {

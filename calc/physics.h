@@ -90,9 +90,9 @@ public:
 
 // What a dust's parts must be: each is read as a double.
 enum class PartRule : std::uint8_t {
-    Positive,   // above 0
-    Share,      // from 0 to 1
-    AboveOne,   // above 1 (a geometric standard deviation)
+    Positive,  // above 0
+    Share,     // from 0 to 1
+    AboveOne,  // above 1 (a geometric standard deviation)
 };
 
 struct DustPart {
@@ -121,8 +121,8 @@ struct MeasuredPoint {
 
 struct DustSpec {
     DustKind kind = DustKind::LogNormal;
-    std::vector<double> parts;  // the kind's numbers, in order
-    std::vector<std::string> partTexts;  // as given
+    std::vector<double> parts;                                 // the kind's numbers, in order
+    std::vector<std::string> partTexts;                        // as given
     std::shared_ptr<const std::vector<MeasuredPoint>> points;  // the measured dust's
     // The text that names the dust for kept dusts and reports: the kind and
     // its part texts, "rosin-rammler:12:1.1".
