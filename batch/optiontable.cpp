@@ -292,12 +292,14 @@ const OptionSpec kOptions[] = {
      "a sample. --plot draws the distribution (of the\n"
      "outlet with --inlet) with the nominal value and the\n"
      "limit marked, beside the sensitivity bars. Not with\n"
-     "--solve, for now",
+     "--solve, for now. Also sneakage, rapping and a\n"
+     "--dust's numbers as KIND-PART: rosin-rammler-d,\n"
+     "rosin-rammler-n, bimodal-w, bimodal-median1, ...",
      [](Options& o, std::string_view value) -> std::string {
          if (value == "fit") value = "fit=";
          const std::size_t eq = value.find('=');
          const std::string name(value.substr(0, eq));
-         if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit"))
+         if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit" || IsPhysicsVaryName(name)))
              return "--vary takes NAME=DIST, NAME one of median, sigma, viscosity, length, spacing, field, "
                     "gas-velocity, kw, inlet or fit, not " +
                     Quoted(value);

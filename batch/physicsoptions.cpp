@@ -173,6 +173,74 @@ std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Physics
     return {};
 }
 
+namespace {
+
+// The dust kind and part a vary name names, when it names one.
+struct PartName {
+    const calc::DustKindInfo* kind = nullptr;
+    std::size_t part = 0;
+};
+
+std::optional<PartName> FindPart(std::string_view name) {
+    for (const calc::DustKindInfo& k : calc::DustKinds())
+        for (std::size_t i = 0; i < k.parts.size(); ++i)
+            if (name.size() == k.name.size() + 1 + k.parts[i].name.size() && name.starts_with(k.name) &&
+                name[k.name.size()] == '-' && name.ends_with(k.parts[i].name))
+                return PartName{&k, i};
+    return std::nullopt;
+}
+
+// The least value a draw can take, and whether it can be that value.
+double LowestDraw(const design::Distribution& d, bool& reached) {
+    reached = d.kind != design::DistributionKind::Normal;
+    return d.kind == design::DistributionKind::Normal ? 0 : d.a;
+}
+
+// The usage error of a drawn physics input whose draws leave its range.
+std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
+    bool reached = false;
+    const double low = LowestDraw(v.distribution, reached), high = design::HighestDraw(v.distribution);
+    if (v.name == "sneakage" || v.name == "rapping") {
+        if (low < 0 || !(high < 1))
+            return "--vary " + v.name + " draws shares from " + calc::ShortestText(low) + " to " +
+                   calc::ShortestText(high) + ": it takes draws from 0 up to but not including 1";
+        return {};
+    }
+    const std::optional<PartName> part = FindPart(v.name);
+    if (!part) return {};
+    if (part->kind->kind != o.physics.dust.kind)
+        return "--vary " + v.name + " is a part of --dust " + std::string(part->kind->name) + ", which is not given";
+    const calc::PartRule rule = part->kind->parts[part->part].rule;
+    const bool ok = rule == calc::PartRule::Positive ? (low > 0 || (!reached && low >= 0))
+                    : rule == calc::PartRule::Share  ? low >= 0 && high <= 1
+                                                     : low > 1;
+    if (!ok)
+        return "--vary " + v.name + " draws from " + calc::ShortestText(low) + " to " + calc::ShortestText(high) +
+               ", but it takes " + RuleText(rule);
+    return {};
+}
+
+}  // namespace
+
+bool IsPhysicsVaryName(std::string_view name) {
+    return name == "sneakage" || name == "rapping" || FindPart(name).has_value();
+}
+
+void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsSpec& physics) {
+    const double value = calc::ParseReal(text);
+    if (name == "sneakage") {
+        physics.sneakage = value;
+        physics.sneakageText = text;
+    } else if (name == "rapping") {
+        physics.rapping = value;
+        physics.rappingText = text;
+    } else if (const std::optional<PartName> part = FindPart(name)) {
+        if (physics.dust.kind != part->kind->kind || part->part >= physics.dust.parts.size()) return;
+        physics.dust.parts[part->part] = value;
+        physics.dust.partTexts[part->part] = text;
+    }
+}
+
 std::string PhysicsCombinationError(const Options& o) {
     const calc::PhysicsSpec& p = o.physics;
     if (o.fieldsGiven && (o.Text(calc::Input::EL) || o.Text(calc::Input::EE)))
@@ -196,6 +264,8 @@ std::string PhysicsCombinationError(const Options& o) {
         for (const design::VaryInput& v : o.vary)
             if (v.name == "length" || v.name == "field")
                 return "--vary " + v.name + " is the box's, which --fields replaces";
+    for (const design::VaryInput& v : o.vary)
+        if (std::string error = VaryRangeError(o, v); !error.empty()) return error;
     return {};
 }
 

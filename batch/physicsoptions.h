@@ -34,6 +34,12 @@ std::string ReadSlip(std::string_view value, calc::PhysicsSpec& spec, std::strin
 inline constexpr std::string_view kPhysicsColumns[] = {"fields", "sneakage", "rapping", "dust", "slip"};
 std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::PhysicsSpec& physics);
 
+// Whether --vary may name it as an input of the physics: sneakage, rapping,
+// or a dust's part as KIND-PART (rosin-rammler-n).
+bool IsPhysicsVaryName(std::string_view name);
+// Types a drawn text of such an input into the physics.
+void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsSpec& physics);
+
 // The combinations the physics options refuse; "" when none.
 std::string PhysicsCombinationError(const Options& o);
 

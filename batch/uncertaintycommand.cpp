@@ -1,5 +1,7 @@
 #include "batch/uncertaintycommand.h"
 
+#include "batch/physicsoptions.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -252,6 +254,8 @@ std::optional<design::UncertaintySetup> UncertaintySetupOf(const Options& option
     design::UncertaintySetup setup;
     setup.base = BaseTexts(options);
     setup.vary = options.vary;
+    setup.physics = options.physics;
+    setup.putPhysics = PutPhysics;
     if (options.varyFit) {
         const std::optional<calc::LineUncertainty>& line = dust->fit.line;
         if (!line) {

@@ -119,9 +119,7 @@ struct DustCase {
 
 std::vector<DustCase> DustCases() {
     const auto rr = [](long double size, long double n) {
-        return [=](long double d) {
-            return n / size * std::pow(d / size, n - 1) * std::exp(-std::pow(d / size, n));
-        };
+        return [=](long double d) { return n / size * std::pow(d / size, n - 1) * std::exp(-std::pow(d / size, n)); };
     };
     const auto bimodal = [](long double w, long double m1, long double s1, long double m2, long double s2) {
         return [=](long double d) { return w * LogNormalDensity(d, m1, s1) + (1 - w) * LogNormalDensity(d, m2, s2); };
@@ -153,7 +151,9 @@ std::vector<UnitCase> UnitCases() {
     leaky.rapping = 0.1;
     Unit hot = leaky;
     hot.lambda = 0.1;
-    return {{"one field", one}, {"four fields", four}, {"four with sneakage and rapping", leaky},
+    return {{"one field", one},
+            {"four fields", four},
+            {"four with sneakage and rapping", leaky},
             {"and Cunningham slip in hot gas", hot}};
 }
 
@@ -199,8 +199,8 @@ TEST(PhysicsReference, MeasuredLogNormalIsThatLogNormal) {
             SCOPED_TRACE(unit.name);
             const design::ConvergeResult r = Converged(SpecOf(unit.unit, dust), Texts(unit.unit));
             ASSERT_TRUE(r.ok) << r.error;
-            const long double ref = ReferenceTotal(
-                unit.unit, [&](long double d) { return LogNormalDensity(d, c.median, c.sigma); });
+            const long double ref =
+                ReferenceTotal(unit.unit, [&](long double d) { return LogNormalDensity(d, c.median, c.sigma); });
             EXPECT_LE(std::fabs(static_cast<long double>(r.result.etaTotal) - ref), r.bound);
         }
     }
