@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calc/numtext.h"
+#include "calc/run.h"
 #include "calc/textbits.h"
 
 namespace batch {
@@ -288,6 +289,25 @@ void AddPhysicsInputs(json::Value& inputs, const calc::PhysicsSpec& spec) {
     inputs.Add("rapping", json::Value::String(spec.rappingText));
     inputs.Add("dust", json::Value::String(spec.dust.Text()));
     inputs.Add("slip", json::Value::String(spec.slipText));
+}
+
+std::string FieldTotalsLine(const std::vector<double>& totals) {
+    std::string line = "Total after each field:";
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        line += (i ? ", " : " ") + std::string(calc::TrimBlanks(calc::TotalText(totals[i])));
+    return line + "\n";
+}
+
+std::optional<std::string> PhysicsHeaderError(const Options& o, std::span<const std::string> names) {
+    bool fields = o.fieldsGiven, box = false;
+    for (const std::string& name : names) {
+        fields = fields || name == "fields";
+        box = box || name == "length" || name == "field";
+    }
+    if (fields && box)
+        return std::string(o.fieldsGiven ? "--fields" : "the column fields") +
+               " gives each field's length and field strength: leave out the columns length and field";
+    return std::nullopt;
 }
 
 json::Value FieldTotalsValue(const std::vector<double>& totals) {

@@ -51,6 +51,13 @@ std::string SetMeasuredPoints(calc::PhysicsSpec& spec, const std::string& file,
 // The texts of the physics for JSON inputs: fields, sneakage, rapping, dust, slip.
 void AddPhysicsInputs(json::Value& inputs, const calc::PhysicsSpec& spec);
 
+// "Total after each field: 0.41234, 0.65432, ..." and a line end (Eeta's five decimals).
+std::string FieldTotalsLine(const std::vector<double>& totals);
+
+// A study's header that names the columns length or field beside the
+// fields, of the command line or its own column; nullopt when it does not.
+std::optional<std::string> PhysicsHeaderError(const Options& o, std::span<const std::string> names);
+
 // The totals after each field, as a JSON array.
 json::Value FieldTotalsValue(const std::vector<double>& totals);
 

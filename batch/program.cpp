@@ -120,7 +120,9 @@ int RunProgram(int argc, char** argv) {
         options.texts[static_cast<std::size_t>(calc::Input::Edmed)] = dust->fit.medianText;
         options.texts[static_cast<std::size_t>(calc::Input::Esigma)] = dust->fit.sigmaText;
     }
-    // A physics beyond the window's holds for every run of the command line.
+    // A physics beyond the window's holds for every run of the command line
+    // (and none is left from an earlier call in the same process).
+    calc::SetProcessPhysics(nullptr);
     if (!options.physics.Plain()) {
         if (options.physics.dust.kind == calc::DustKind::Measured) {
             std::vector<calc::MeasuredPoint> points;
@@ -227,10 +229,13 @@ int RunProgram(int argc, char** argv) {
         {"step_error", json::Value::Number(completed ? std::optional(stepError) : std::nullopt)},
         {"warnings", WarningsValue(warnings)},
         {"inputs", InputsValue(texts)}};
-    if (const calc::PhysicsSpec* physics = calc::PhysicsInForce())
-        jsonTrail.emplace_back("field_totals",
-                               FieldTotalsValue(completed ? calc::FieldTotals(*physics, texts, calc::SweepWorkers())
-                                                          : std::vector<double>{}));
+    // The total after each field, for JSON and, of two fields or more, the table.
+    std::vector<double> fieldTotals;
+    if (const calc::PhysicsSpec* physics = calc::PhysicsInForce()) {
+        if (completed && (options.format == Format::Json || options.format == Format::Table))
+            fieldTotals = calc::FieldTotals(*physics, texts, calc::SweepWorkers());
+        jsonTrail.emplace_back("field_totals", FieldTotalsValue(fieldTotals));
+    }
     const double bound = converged ? converged->bound : 0;
     if (converged && completed) snapshot.totalBound = design::BoundText(bound);
     const EmissionReport emission = EmissionOf(
@@ -259,6 +264,7 @@ int RunProgram(int argc, char** argv) {
         else
             Write(snapshot, options.format, out, fitLead, jsonTrail);
         if (options.format == Format::Table) out.Put(EmissionLine(emission));
+        if (options.format == Format::Table && fieldTotals.size() > 1) out.Put(FieldTotalsLine(fieldTotals));
         if (converged && options.format == Format::Table) out.Put(ConvergeLine(*converged, options.convergeTolerance));
         status = Finish(out, status);
     }

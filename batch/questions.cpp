@@ -245,6 +245,7 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     setup.physics = options.physics;
     setup.fieldTotals = !options.physics.Plain();
     setup.readPhysics = ReadPhysicsColumns;
+    setup.checkHeader = [&options](std::span<const std::string> names) { return PhysicsHeaderError(options, names); };
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;
     setup.endLine = options.shards > 1 ? lines / n * k + lines % n * k / n : UINT64_MAX;

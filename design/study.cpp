@@ -234,6 +234,7 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
                 headerError = "the column " + calc::Quoted(name) +
                               " is given by --size-analysis, which gives the median and sigma: leave out the "
                               "columns median and sigma";
+    if (!headerError && setup.checkHeader) headerError = setup.checkHeader(layout.names);
     if (headerError) {
         message(LinePrefix(record.line) + *headerError);
         summary.badLines = 1;

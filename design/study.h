@@ -63,6 +63,9 @@ struct StudySetup {
     std::span<const std::string_view> physicsColumns = {};
     std::function<std::string(std::span<const std::string> texts, calc::PhysicsSpec& physics)> readPhysics = {};
     calc::PhysicsSpec physics = {};  // the command line's
+    // The caller's own check of the header's input columns: the message, or
+    // nullopt when they can run.
+    std::function<std::optional<std::string>(std::span<const std::string> names)> checkHeader = {};
     // The column field_totals: the total after each field, separated by blanks.
     bool fieldTotals = false;
 };

@@ -55,20 +55,26 @@ TEST(Physics, BadTextsAndCombinationsAreUsageErrorsNamingTheOption) {
         {{"--slip", "cunningham:0"}, "--slip takes cunningham, or cunningham:LAMBDA", "not 'cunningham:0'"},
         {{"--slip", "cunningham:"}, "--slip takes cunningham", "not 'cunningham:'"},
         {{"--slip", "stokes"}, "--slip takes cunningham", "not 'stokes'"},
-        {{"--fields", "5:300", "--length", "10"}, "--fields gives each field's length and field strength",
+        {{"--fields", "5:300", "--length", "10"},
+         "--fields gives each field's length and field strength",
          "leave out --length and --field"},
         {{"--fields", "5:300", "--field", "300"}, "--fields gives each field's length", "leave out"},
-        {{"--fields", "5:300", "--solve", "length", "--target", "0.9"}, "--solve length does not go with --fields",
+        {{"--fields", "5:300", "--solve", "length", "--target", "0.9"},
+         "--solve length does not go with --fields",
          "solve for kw"},
-        {{"--dust", "rosin-rammler:5:1.5", "--median", "3"}, "--dust rosin-rammler gives the dust",
+        {{"--dust", "rosin-rammler:5:1.5", "--median", "3"},
+         "--dust rosin-rammler gives the dust",
          "leave out --median and --sigma"},
-        {{"--dust", "rosin-rammler:5:1.5", "--vary", "median=uniform:1:2"}, "--vary median is the log-normal's",
+        {{"--dust", "rosin-rammler:5:1.5", "--vary", "median=uniform:1:2"},
+         "--vary median is the log-normal's",
          "not with --dust rosin-rammler"},
         {{"--vary", "sneakage=uniform:0:1.2"}, "--vary sneakage draws shares from 0 to", "up to but not including 1"},
-        {{"--vary", "rosin-rammler-n=uniform:1:2"}, "--vary rosin-rammler-n is a part of --dust rosin-rammler",
+        {{"--vary", "rosin-rammler-n=uniform:1:2"},
+         "--vary rosin-rammler-n is a part of --dust rosin-rammler",
          "not given"},
         {{"--dust", "bimodal:0.3:1:1.5:10:2", "--vary", "bimodal-sigma2=uniform:0.5:3"},
-         "--vary bimodal-sigma2 draws from 0.5 to", "takes a number above 1"},
+         "--vary bimodal-sigma2 draws from 0.5 to",
+         "takes a number above 1"},
     };
     for (const Case& c : cases) {
         const std::string joined = [&] {
@@ -113,9 +119,9 @@ TEST(Physics, NothingChangedLeavesEveryByte) {
 }
 
 TEST(Physics, JsonTellsTheInputsAndTheTotalAfterEachField) {
-    const Result r = RunBatch({"--max-diameter", "40", "--step", "0.1", "--fields", "4:300,4:250,3:200", "--sneakage",
-                               "0.03", "--rapping", "0.2", "--dust", "rosin-rammler:6:1.3", "--slip",
-                               "cunningham:0.1", "--format", "json"});
+    const Result r =
+        RunBatch({"--max-diameter", "40", "--step", "0.1", "--fields", "4:300,4:250,3:200", "--sneakage", "0.03",
+                  "--rapping", "0.2", "--dust", "rosin-rammler:6:1.3", "--slip", "cunningham:0.1", "--format", "json"});
     ASSERT_EQ(r.status, 0) << r.err;
     const QJsonObject doc = Json(r);
     const QJsonObject inputs = doc["inputs"].toObject();
@@ -131,9 +137,9 @@ TEST(Physics, JsonTellsTheInputsAndTheTotalAfterEachField) {
     EXPECT_EQ(totals[2].toDouble(), doc["total_value"].toDouble());
     // Rapping gives back a share of what the last field took: the total
     // lies between the two fields' totals and that of no rapping.
-    const Result none = RunBatch({"--max-diameter", "40", "--step", "0.1", "--fields", "4:300,4:250,3:200",
-                                  "--sneakage", "0.03", "--dust", "rosin-rammler:6:1.3", "--slip", "cunningham:0.1",
-                                  "--format", "json"});
+    const Result none =
+        RunBatch({"--max-diameter", "40", "--step", "0.1", "--fields", "4:300,4:250,3:200", "--sneakage", "0.03",
+                  "--dust", "rosin-rammler:6:1.3", "--slip", "cunningham:0.1", "--format", "json"});
     const QJsonArray unrapped = Json(none)["field_totals"].toArray();
     ASSERT_EQ(unrapped.size(), 3);
     EXPECT_EQ(unrapped[1].toDouble(), totals[1].toDouble());
@@ -166,9 +172,9 @@ TEST(Physics, StudiesSolvesAndConvergedRunsTakeIt) {
     EXPECT_EQ(total(lines[3]), alone({"--dust", "rosin-rammler:5:1.5"}));
 
     // A solve for Kw reaches the target, its neighbour does not.
-    const Result solve = RunBatch({"--dust", "rosin-rammler:5:1.5", "--fields", "5:200,5:200", "--sneakage", "0.02",
-                                   "--solve", "kw", "--target", "0.9", "--max-diameter", "60", "--step", "0.1",
-                                   "--format", "json"});
+    const Result solve =
+        RunBatch({"--dust", "rosin-rammler:5:1.5", "--fields", "5:200,5:200", "--sneakage", "0.02", "--solve", "kw",
+                  "--target", "0.9", "--max-diameter", "60", "--step", "0.1", "--format", "json"});
     ASSERT_EQ(solve.status, 0) << solve.err;
     const QJsonObject answer = Json(solve);
     EXPECT_GE(std::stod(Text(answer["total"])), 0.9);
@@ -191,8 +197,8 @@ TEST(Physics, MeasuredDustNeedsEndSegmentsThatRise) {
     EXPECT_NE(r.err.find("--dust measured continues the first and the last segment"), std::string::npos) << r.err;
     const std::string lab = dir.filePath("lab.csv").toStdString();
     std::ofstream(lab) << "d,R\n0.5,0\n1,4.2\n2,12.8\n5,38.5\n10,62.0\n20,84.1\n50,97.6\n100,100\n";
-    const Result m = RunBatch({"--dust", "measured", "--size-analysis", lab, "--max-diameter", "200", "--step",
-                               "0.5", "--format", "json"});
+    const Result m = RunBatch(
+        {"--dust", "measured", "--size-analysis", lab, "--max-diameter", "200", "--step", "0.5", "--format", "json"});
     ASSERT_EQ(m.status, 0) << m.err;
     const QJsonObject doc = Json(m);
     EXPECT_EQ(Text(doc["inputs"].toObject()["dust"]), "measured");
