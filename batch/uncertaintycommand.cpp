@@ -223,7 +223,11 @@ int CheckAtTheExtremes(const Options& options, const calc::InputTexts& base, des
                 design::UncertaintySetup user = setup;
                 user.base = base;
                 std::optional<double> inlet;
-                const calc::InputTexts texts = design::SampleTexts(user, design::DrawSample(user, i), inlet);
+                std::optional<calc::PhysicsSpec> physics;
+                const calc::InputTexts texts = design::SampleTexts(user, design::DrawSample(user, i), inlet, physics);
+                // A sample that drew an input of the physics converges on its own.
+                std::optional<calc::PhysicsScope> scope;
+                if (physics) scope.emplace(&*physics);
                 const std::optional<design::ConvergeResult> c =
                     ConvergeAt(texts, options, "sample " + std::to_string(i + 1));
                 if (!c) return kNotConverged;
