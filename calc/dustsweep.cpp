@@ -257,9 +257,9 @@ bool KeptDust::Holds(const InputTexts& texts) const {
     return true;
 }
 
-RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s) const {
+RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s, std::vector<double>* fieldTotals) const {
     if (model_)
-        if (const PhysicsSpec* physics = PhysicsInForce()) return model_->Run(*physics, texts, s);
+        if (const PhysicsSpec* physics = PhysicsInForce()) return model_->Run(*physics, texts, s, fieldTotals);
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();

@@ -51,7 +51,9 @@ public:
     // dust holds: the same outcome, bit for bit, and the state's inputs, d,
     // R, dR, W, eta, etaDR and etaTotal as that run leaves them (the density
     // and the maxima are not kept).
-    RunOutcome Run(const InputTexts& texts, CalcState& s) const;
+    // With a physics in force, fieldTotals (when given) receives the total
+    // after each field.
+    RunOutcome Run(const InputTexts& texts, CalcState& s, std::vector<double>* fieldTotals = nullptr) const;
 
     // With a physics in force, the total after each field of a run of texts
     // this dust holds (empty when the run does not complete); else empty.

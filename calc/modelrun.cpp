@@ -103,14 +103,15 @@ void Replay(const PhysicsSpec& spec, const ModelDust& dust, CalcState& s, SweepS
             sink.SetRowCount(k + 1);
             outcome.rowCount = k + 1;
             s.d = step.d;
-            sink.SetGauge(Percent(s.d, s.dmax));
-            fpu::Clear();
+            // A sink that shows no rows shows no gauge either.
+            if (texts) sink.SetGauge(Percent(s.d, s.dmax));
             s.f = step.f;
             if (s.f > s.fMax) s.fMax = s.f;
             s.dR = step.dR;
             if (s.dR > s.dRMax) s.dRMax = s.dR;
             s.R = step.R;
-            s.W = unit->Drift(step.middle);
+            // The drift velocity is shown, or left in the state by the last step.
+            if (texts || i + 1 == n) s.W = unit->Drift(step.middle);
             double eta = static_cast<double>(1.0L - penetration[i - begin]);
             fpu::Check(eta);
             s.eta = eta;
@@ -361,10 +362,6 @@ KeptModelDust::KeptModelDust(const PhysicsSpec& spec, const InputTexts& texts, W
     if (!ReadDust(texts, s)) return;
     dust_ = SweepModelDust(spec.dust, s, pool);
     fpu::Clear();
-}
-
-RunOutcome KeptModelDust::Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s) const {
-    return Run(spec, texts, s, nullptr);
 }
 
 std::vector<double> KeptModelDust::FieldTotals(const PhysicsSpec& spec, const InputTexts& texts) const {

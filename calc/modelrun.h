@@ -63,14 +63,13 @@ std::optional<long double> EfficiencyInForce(const CalcState& s, long double x);
 class KeptModelDust {
 public:
     KeptModelDust(const PhysicsSpec& spec, const InputTexts& texts, Workers& pool);
-    RunOutcome Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s) const;
+    RunOutcome Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s,
+                   std::vector<double>* fieldTotals = nullptr) const;
     // The total after each field; empty when the run does not complete.
     std::vector<double> FieldTotals(const PhysicsSpec& spec, const InputTexts& texts) const;
     const ModelDust& Dust() const { return dust_; }
 
 private:
-    RunOutcome Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s,
-                   std::vector<double>* fieldTotals) const;
     ModelDust dust_;
 };
 

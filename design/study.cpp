@@ -108,7 +108,11 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         slot.unfinished = true;
         return;
     }
-    const TrialResult r = converged ? converged->result : kept.Run(texts, pool);
+    std::vector<double> fieldTotals;
+    const TrialResult r =
+        converged ? converged->result : kept.Run(texts, pool, setup.fieldTotals ? &fieldTotals : nullptr);
+    if (converged && setup.fieldTotals && r.status == Status::Completed)
+        fieldTotals = kept.Dust(texts, pool).FieldTotals(texts);
     out.push_back(std::string(calc::TrimBlanks(r.total)));
     out.push_back(r.coverage ? calc::ShortestText(*r.coverage) : "");
     out.push_back(std::to_string(r.rows));
@@ -125,8 +129,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     if (setup.fieldTotals) {
         std::string totals;
         if (r.status == Status::Completed)
-            for (const double t : kept.Dust(texts, pool).FieldTotals(texts))
-                totals += (totals.empty() ? "" : " ") + calc::ShortestText(t);
+            for (const double t : fieldTotals) totals += (totals.empty() ? "" : " ") + calc::ShortestText(t);
         out.push_back(totals);
     }
     slot.unfinished = r.status != Status::Completed;

@@ -59,9 +59,9 @@ TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool) {
     return Result(run, s);
 }
 
-TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust) {
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust, std::vector<double>* fieldTotals) {
     calc::CalcState s;
-    const calc::RunOutcome run = dust.Run(texts, s);
+    const calc::RunOutcome run = dust.Run(texts, s, fieldTotals);
     return Result(run, s);
 }
 
@@ -84,9 +84,9 @@ bool KeptDusts::Holds(const calc::InputTexts& texts) const {
     return false;
 }
 
-TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool) {
-    if (most_ == 0) return RunTrial(texts, pool);
-    return RunTrial(texts, Dust(texts, pool));
+TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool, std::vector<double>* fieldTotals) {
+    if (most_ == 0 && !fieldTotals) return RunTrial(texts, pool);
+    return RunTrial(texts, Dust(texts, pool), fieldTotals);
 }
 
 std::string FaultText(calc::FpKind kind) { return std::string(calc::FpFault(kind).what()) + "."; }

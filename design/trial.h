@@ -9,6 +9,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc/dustsweep.h"
 #include "calc/fpfault.h"
@@ -38,7 +39,9 @@ TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool);
 
 // The same trial replayed on a kept dust that holds the texts' dust: the
 // same result, bit for bit.
-TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust);
+// With a physics in force, fieldTotals (when given) receives the total after each field.
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust,
+                     std::vector<double>* fieldTotals = nullptr);
 
 // The dusts of the last few trials, each swept once: a trial whose dust is
 // kept replays it, any other sweeps its dust and keeps it in place of the
@@ -46,7 +49,7 @@ TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust);
 class KeptDusts {
 public:
     explicit KeptDusts(std::size_t most = 4) : most_(most) {}
-    TrialResult Run(const calc::InputTexts& texts, calc::Workers& pool);
+    TrialResult Run(const calc::InputTexts& texts, calc::Workers& pool, std::vector<double>* fieldTotals = nullptr);
     // The kept dust of the texts, swept now when it is not kept.
     const calc::KeptDust& Dust(const calc::InputTexts& texts, calc::Workers& pool);
     bool Holds(const calc::InputTexts& texts) const;
