@@ -169,8 +169,8 @@ std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Physics
             return error + "; the line does not run";
     }
     if (physics.dust.kind == calc::DustKind::Measured && !physics.dust.points)
-        return "the column dust: measured uses the points of --size-analysis, which is not given; the line does not "
-               "run";
+        return "the column dust: measured uses the points of --size-analysis, which gives none whose first two and "
+               "last two differ in share; the line does not run";
     return {};
 }
 
@@ -307,6 +307,11 @@ std::optional<std::string> PhysicsHeaderError(const Options& o, std::span<const 
     if (fields && box)
         return std::string(o.fieldsGiven ? "--fields" : "the column fields") +
                " gives each field's length and field strength: leave out the columns length and field";
+    if (o.physics.dust.kind != calc::DustKind::LogNormal)
+        for (const std::string& name : names)
+            if (name == "median" || name == "sigma")
+                return "--dust " + std::string(calc::InfoOf(o.physics.dust.kind).name) +
+                       " gives the dust: leave out the columns median and sigma";
     return std::nullopt;
 }
 

@@ -123,17 +123,18 @@ int RunProgram(int argc, char** argv) {
     // A physics beyond the window's holds for every run of the command line
     // (and none is left from an earlier call in the same process).
     calc::SetProcessPhysics(nullptr);
-    if (!options.physics.Plain()) {
-        if (options.physics.dust.kind == calc::DustKind::Measured) {
-            std::vector<calc::MeasuredPoint> points;
-            for (const calc::SizePoint& p : dust->analysis.used) points.push_back({p.diameter, p.share});
-            if (const std::string error = SetMeasuredPoints(options.physics, dust->file, points); !error.empty()) {
-                std::fprintf(stderr, "esp-batch: %s\n", error.c_str());
-                return kUsageError;
-            }
+    // The lab's points serve the measured dust, of the command line or of a
+    // study's column.
+    if (dust) {
+        std::vector<calc::MeasuredPoint> points;
+        for (const calc::SizePoint& p : dust->analysis.used) points.push_back({p.diameter, p.share});
+        const std::string error = SetMeasuredPoints(options.physics, dust->file, points);
+        if (!error.empty() && options.physics.dust.kind == calc::DustKind::Measured) {
+            std::fprintf(stderr, "esp-batch: %s\n", error.c_str());
+            return kUsageError;
         }
-        calc::SetProcessPhysics(std::make_shared<const calc::PhysicsSpec>(options.physics));
     }
+    if (!options.physics.Plain()) calc::SetProcessPhysics(std::make_shared<const calc::PhysicsSpec>(options.physics));
     calc::SetSweepThreads(options.jobs);
     // Studies and solving run their trials without a window.
     // --limit sets the target that --solve is not given.
