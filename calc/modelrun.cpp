@@ -337,18 +337,26 @@ std::optional<long double> EfficiencyInForce(const CalcState& s, long double x) 
     const PhysicsSpec* physics = PhysicsInForce();
     if (!physics) return std::nullopt;
     // A run's rows share one precipitator: it is made again only when the
-    // inputs it reads change.
-    thread_local const PhysicsSpec* madeFor = nullptr;
-    thread_local std::array<double, 6> inputs{};
+    // numbers it is made of change.
+    thread_local std::vector<double> madeOf;
     thread_local std::unique_ptr<Precipitator> unit;
-    const std::array<double, 6> now = {s.L, s.H, s.E, s.VG, s.vjaz, s.KW};
+    std::vector<double> now = {s.L,
+                               s.H,
+                               s.E,
+                               s.VG,
+                               s.vjaz,
+                               s.KW,
+                               physics->sneakage,
+                               physics->rapping,
+                               physics->slip == SlipKind::Cunningham ? physics->lambda : -1.0};
+    for (const FieldSpec& f : physics->fields) now.insert(now.end(), {f.length, f.field});
     long double eta = std::numeric_limits<long double>::quiet_NaN();
     try {
-        if (!unit || madeFor != physics || std::memcmp(now.data(), inputs.data(), sizeof now) != 0) {
+        if (!unit || now.size() != madeOf.size() ||
+            std::memcmp(now.data(), madeOf.data(), now.size() * sizeof(double)) != 0) {
             unit.reset();
             unit = MakePrecipitator(*physics, s);
-            madeFor = physics;
-            inputs = now;
+            madeOf = std::move(now);
         }
         eta = 1.0L - unit->PenetrationUntested(static_cast<double>(x), nullptr);
     } catch (const FpFault&) {
