@@ -46,7 +46,7 @@ struct DustLocal {
 
 template <bool Checked>
 void DustStepOf(const Dust& dust, const CalcState& s, double d, DustLocal& out) {
-    out.f = Checked ? dust.Density(d) : dust.Density(d);
+    out.f = dust.Density(d);  // tested: a density is one evaluation a step
     double a = static_cast<double>(static_cast<long double>(d) - s.delta);
     if (!(a > 0)) a = 0;  // the first step starts at 0, whatever the accumulation left
     out.dR = Checked ? dust.Share(a, d) : dust.ShareUntested(a, d);

@@ -212,3 +212,34 @@ TEST(Physics, MeasuredDustNeedsEndSegmentsThatRise) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace runbatch;
+
+// Each sample of a Monte Carlo that draws the physics' inputs is the run of
+// its drawn texts alone.
+TEST(Physics, SamplesAreTheRunsOfTheirDraws) {
+    const std::vector<std::string> common = {"--max-diameter", "60",          "--step", "0.25",
+                                             "--fields",       "5:250,5:200", "--dust", "rosin-rammler:6:1.4"};
+    std::vector<std::string> args = common;
+    for (const char* more : {"--vary", "sneakage=uniform:0:0.2", "--vary", "rosin-rammler-n=uniform:1:2", "--vary",
+                             "rapping=triangular:0:0.1:0.3", "--samples", "4", "--format", "csv"})
+        args.emplace_back(more);
+    const Result r = RunBatch(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out, "\r\n");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "sample,sneakage,rosin-rammler-n,rapping,total,outlet,status");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = Fields(lines[i]);
+        std::vector<std::string> alone = common;
+        alone.insert(alone.end(),
+                     {"--sneakage", f[1], "--dust", "rosin-rammler:6:" + f[2], "--rapping", f[3], "--format", "json"});
+        const Result one = RunBatch(alone);
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(std::stod(f[4]), Json(one)["total_value"].toDouble()) << lines[i];
+    }
+}
+
+}  // namespace
