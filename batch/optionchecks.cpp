@@ -1,5 +1,7 @@
 #include "batch/optionchecks.h"
 
+#include "batch/physicsoptions.h"
+
 namespace batch {
 
 namespace {
@@ -45,7 +47,9 @@ Refusal CombinationError(const Options& o) {
     if (o.solve && !o.study && o.format == Format::CsvDecimalComma)
         return "--solve prints its CSV with points: use --format csv";
     if (o.convergeToleranceGiven && !o.converge) return "--converge-tolerance belongs to --converge";
-    return UncertaintyError(o);
+    if (Refusal refused = UncertaintyError(o)) return refused;
+    if (std::string error = PhysicsCombinationError(o); !error.empty()) return error;
+    return std::nullopt;
 }
 
 }  // namespace batch

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/inputs.h"
+#include "calc/physics.h"
 
 #include "design/uncertainty.h"
 
@@ -51,6 +52,10 @@ struct Options {
     bool asTyped = false;       // the texts run as the window reads them, unchecked
     bool help = false;
     bool version = false;
+    // The physics beyond the window's model (--fields, --sneakage, --rapping,
+    // --dust, --slip); plain when none is given.
+    calc::PhysicsSpec physics;
+    bool fieldsGiven = false;
     // --summarize: the sample CSVs of --vary, in order; "-" for standard input.
     std::vector<std::string> summarize;
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "batch/physicsoptions.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "design/distribution.h"
@@ -79,6 +80,37 @@ const OptionSpec kOptions[] = {
          o.sizeAnalysis = std::string(value);
          return {};
      }},
+    {'\0', "fields", "L1:E1,L2:E2,...", Section::Physics,
+     "fields in series, in the gas's order: each its\n"
+     "active length in m and field strength in kV/m,\n"
+     "in place of --length and --field. A size passes\n"
+     "the unit by the product of its passes through the\n"
+     "fields; JSON gives the total after each field",
+     ApplyFields},
+    {'\0', "sneakage", "S", Section::Physics,
+     "share of the gas that bypasses each field, 0 <= S\n"
+     "< 1 (0): a field passes S + (1 - S) exp(-W L/(H VG))",
+     ApplySneakage},
+    {'\0', "rapping", "R", Section::Physics,
+     "share of the last field's catch re-entrained by\n"
+     "rapping, 0 <= R < 1 (0): the penetration p becomes\n"
+     "p + R p_before_last (1 - p_last)",
+     ApplyRapping},
+    {'\0', "dust", "KIND", Section::Physics,
+     "the dust (log-normal, of --median and --sigma):\n"
+     "rosin-rammler:D:N, share finer 1 - exp(-(d/D)^N);\n"
+     "bimodal:W:MED1:SIG1:MED2:SIG2, W of the first\n"
+     "log-normal and 1 - W of the second; measured, the\n"
+     "points of --size-analysis as they are, linear in\n"
+     "probit(share) against ln d between them",
+     ApplyDust},
+    {'\0', "slip", "cunningham[:LAMBDA]", Section::Physics,
+     "the drift velocity times Cunningham's factor 1 +\n"
+     "(2 LAMBDA/d)(1.257 + 0.4 exp(-0.55 d/LAMBDA)) at\n"
+     "every d, LAMBDA the mean free path in µm (0.0665,\n"
+     "air at 20 °C), in place of 1 + 0.2/d up to 2 µm;\n"
+     "window is the window's term",
+     ApplySlip},
     {'\0', "solve", "NAME", Section::Design,
      "find the value of length, gas-velocity, field,\n"
      "spacing or kw that gives a total efficiency of at\n"
@@ -260,12 +292,14 @@ const OptionSpec kOptions[] = {
      "a sample. --plot draws the distribution (of the\n"
      "outlet with --inlet) with the nominal value and the\n"
      "limit marked, beside the sensitivity bars. Not with\n"
-     "--solve, for now",
+     "--solve, for now. Also sneakage, rapping and a\n"
+     "--dust's numbers as KIND-PART: rosin-rammler-d,\n"
+     "rosin-rammler-n, bimodal-w, bimodal-median1, ...",
      [](Options& o, std::string_view value) -> Refusal {
          if (value == "fit") value = "fit=";
          const std::size_t eq = value.find('=');
          const std::string name(value.substr(0, eq));
-         if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit"))
+         if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit" || IsPhysicsVaryName(name)))
              return "--vary takes NAME=DIST, NAME one of median, sigma, viscosity, length, spacing, field, "
                     "gas-velocity, kw, inlet or fit, not " +
                     Quoted(value);

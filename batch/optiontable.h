@@ -13,9 +13,13 @@
 namespace batch {
 
 // The groups of the help text after the inputs, in their order there.
-enum class Section { Dust, Design, Limit, Graph, Output };
-inline constexpr std::string_view kSectionHeadings[] = {
-    "Measured dust:", "Solving and studies:", "Emission limit and uncertainty:", "Graph:", "Output:"};
+enum class Section { Dust, Physics, Design, Limit, Graph, Output };
+inline constexpr std::string_view kSectionHeadings[] = {"Measured dust:",
+                                                        "Physics beyond the window's model (esp-batch only):",
+                                                        "Solving and studies:",
+                                                        "Emission limit and uncertainty:",
+                                                        "Graph:",
+                                                        "Output:"};
 
 // Stores an option's value (a switch gets ""); returns the usage error, if any.
 using Apply = Refusal (*)(Options& o, std::string_view value);

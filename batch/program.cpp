@@ -12,6 +12,8 @@
 #include "batch/emissionreport.h"
 #include "batch/fitteddust.h"
 #include "batch/offscreen.h"
+#include "batch/physicsoptions.h"
+#include "calc/modelrun.h"
 #include "batch/questions.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
@@ -119,6 +121,21 @@ int RunProgram(int argc, char** argv) {
         options.texts[static_cast<std::size_t>(calc::Input::Edmed)] = dust->fit.medianText;
         options.texts[static_cast<std::size_t>(calc::Input::Esigma)] = dust->fit.sigmaText;
     }
+    // A physics beyond the window's holds for every run of the command line
+    // (and none is left from an earlier call in the same process).
+    calc::SetProcessPhysics(nullptr);
+    // The lab's points serve the measured dust, of the command line or of a
+    // study's column.
+    if (dust) {
+        std::vector<calc::MeasuredPoint> points;
+        for (const calc::SizePoint& p : dust->analysis.used) points.push_back({p.diameter, p.share});
+        const std::string error = SetMeasuredPoints(options.physics, dust->file, points);
+        if (!error.empty() && options.physics.dust.kind == calc::DustKind::Measured) {
+            std::fprintf(stderr, "esp-batch: %s\n", error.c_str());
+            return kUsageError;
+        }
+    }
+    if (!options.physics.Plain()) calc::SetProcessPhysics(std::make_shared<const calc::PhysicsSpec>(options.physics));
     calc::SetSweepThreads(options.jobs);
     // Studies and solving run their trials without a window.
     // --limit sets the target that --solve is not given.
@@ -209,6 +226,13 @@ int RunProgram(int argc, char** argv) {
         {"step_error", json::Value::Number(completed ? std::optional(stepError) : std::nullopt)},
         {"warnings", WarningsValue(warnings)},
         {"inputs", InputsValue(texts)}};
+    // The total after each field, for JSON and, of two fields or more, the table.
+    std::vector<double> fieldTotals;
+    if (const calc::PhysicsSpec* physics = calc::PhysicsInForce()) {
+        if (completed && (options.format == Format::Json || options.format == Format::Table))
+            fieldTotals = calc::FieldTotals(*physics, texts, calc::SweepWorkers());
+        jsonTrail.emplace_back("field_totals", FieldTotalsValue(fieldTotals));
+    }
     const double bound = converged ? converged->bound : 0;
     if (converged && completed) snapshot.totalBound = design::BoundText(bound);
     const EmissionReport emission = EmissionOf(
@@ -237,6 +261,7 @@ int RunProgram(int argc, char** argv) {
         else
             Write(snapshot, options.format, out, fitLead, jsonTrail);
         if (options.format == Format::Table) out.Put(EmissionLine(emission));
+        if (options.format == Format::Table && fieldTotals.size() > 1) out.Put(FieldTotalsLine(fieldTotals));
         if (converged && options.format == Format::Table) out.Put(ConvergeLine(*converged, options.convergeTolerance));
         status = Finish(out, status);
     }

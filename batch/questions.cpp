@@ -1,5 +1,7 @@
 #include "batch/questions.h"
 
+#include "batch/physicsoptions.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -242,6 +244,11 @@ int StudyCommand(const Options& options, const FittedDust* dust) {
     setup.fittedDust = dust != nullptr;
     setup.say = words::StudyEnglish();
     setup.decimalCommaOutput = options.format == Format::CsvDecimalComma;
+    setup.physicsColumns = kPhysicsColumns;
+    setup.physics = options.physics;
+    setup.fieldTotals = !options.physics.Plain();
+    setup.readPhysics = ReadPhysicsColumns;
+    setup.checkHeader = [&options](std::span<const std::string> names) { return PhysicsHeaderError(options, names); };
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;
     setup.endLine = options.shards > 1 ? lines / n * k + lines % n * k / n : UINT64_MAX;

@@ -1,5 +1,7 @@
 #include "batch/uncertaintycommand.h"
 
+#include "batch/physicsoptions.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -222,7 +224,11 @@ int CheckAtTheExtremes(const Options& options, const calc::InputTexts& base, des
                 design::UncertaintySetup user = setup;
                 user.base = base;
                 std::optional<double> inlet;
-                const calc::InputTexts texts = design::SampleTexts(user, design::DrawSample(user, i), inlet);
+                std::optional<calc::PhysicsSpec> physics;
+                const calc::InputTexts texts = design::SampleTexts(user, design::DrawSample(user, i), inlet, physics);
+                // A sample that drew an input of the physics converges on its own.
+                std::optional<calc::PhysicsScope> scope;
+                if (physics) scope.emplace(&*physics);
                 const std::optional<design::ConvergeResult> c =
                     ConvergeAt(texts, options, "sample " + std::to_string(i + 1));
                 if (!c) return kNotConverged;
@@ -253,6 +259,8 @@ std::optional<design::UncertaintySetup> UncertaintySetupOf(const Options& option
     design::UncertaintySetup setup;
     setup.base = BaseTexts(options);
     setup.vary = options.vary;
+    setup.physics = options.physics;
+    setup.putPhysics = PutPhysics;
     if (options.varyFit) {
         const std::optional<calc::LineUncertainty>& line = dust->fit.line;
         if (!line) {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/modelrun.h"
 #include "calc/models.h"
+#include "calc/physics.h"
 #include "calc/numtext.h"
 
 namespace calc {
@@ -224,6 +226,11 @@ double RunningTotal(double total, std::span<const double> terms) {
 
 KeptDust::KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop) {
     for (std::size_t i = 0; i < kDustInputs.size(); ++i) texts_[i] = Text(texts, kDustInputs[i]);
+    if (const PhysicsSpec* physics = PhysicsInForce()) {
+        modelDust_ = physics->dust.Text();
+        model_ = std::make_shared<const KeptModelDust>(*physics, texts, pool);
+        return;
+    }
     CalcState s;
     try {
         const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
@@ -243,12 +250,17 @@ KeptDust::KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop)
 
 bool KeptDust::Holds(const InputTexts& texts) const {
     if (end_.end == SweepEnd::Stopped) return false;
+    const PhysicsSpec* physics = PhysicsInForce();
+    if (static_cast<bool>(physics) != static_cast<bool>(model_)) return false;
+    if (physics && physics->dust.Text() != modelDust_) return false;
     for (std::size_t i = 0; i < kDustInputs.size(); ++i)
         if (texts_[i] != Text(texts, kDustInputs[i])) return false;
     return true;
 }
 
-RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s) const {
+RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s, std::vector<double>* fieldTotals) const {
+    if (model_)
+        if (const PhysicsSpec* physics = PhysicsInForce()) return model_->Run(*physics, texts, s, fieldTotals);
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();
@@ -266,8 +278,15 @@ RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s) const {
     return outcome;
 }
 
+std::vector<double> KeptDust::FieldTotals(const InputTexts& texts) const {
+    const PhysicsSpec* physics = PhysicsInForce();
+    if (!model_ || !physics) return {};
+    return model_->FieldTotals(*physics, texts);
+}
+
 std::size_t KeptDust::Bytes() const {
     std::lock_guard lock(drift_.guard);
+    if (model_) return model_->Dust().steps.capacity() * sizeof(ModelStep);
     return steps_.capacity() * sizeof(DustStep) + drift_.W.capacity() * sizeof(double);
 }
 

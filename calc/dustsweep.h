@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <span>
@@ -22,6 +23,7 @@
 namespace calc {
 
 class Workers;
+class KeptModelDust;
 
 // The boxes whose texts make a sweep's dust part.
 inline constexpr std::array<Input, 5> kDustInputs = {Input::Edmed, Input::Esigma, Input::Edmax, Input::Edelta,
@@ -52,7 +54,13 @@ public:
     // dust holds: the same outcome, bit for bit, and the state's inputs, d,
     // R, dR, W, eta, etaDR and etaTotal as that run leaves them (the density
     // and the maxima are not kept).
-    RunOutcome Run(const InputTexts& texts, CalcState& s) const;
+    // With a physics in force, fieldTotals (when given) receives the total
+    // after each field.
+    RunOutcome Run(const InputTexts& texts, CalcState& s, std::vector<double>* fieldTotals = nullptr) const;
+
+    // With a physics in force, the total after each field of a run of texts
+    // this dust holds (empty when the run does not complete); else empty.
+    std::vector<double> FieldTotals(const InputTexts& texts) const;
 
     // The dust sweep's own ending: its steps and its first fault.
     const DustEnd& End() const { return end_; }
@@ -70,6 +78,10 @@ private:
     const double* DriftOf(const CalcState& s) const;
 
     std::array<std::string, kDustInputs.size()> texts_;
+    // With a physics in force (calc/physics.h) the dust is that physics'
+    // dust, kept by its own kind, and named by its text.
+    std::shared_ptr<const KeptModelDust> model_;
+    std::string modelDust_;
     DustEnd end_;
     std::vector<DustStep> steps_;
     // The drift velocities of the last run's field, viscosity and Kw (their

@@ -1,6 +1,8 @@
 #include "calc/run.h"
 
+#include "calc/modelrun.h"
 #include "calc/numtext.h"
+#include "calc/physics.h"
 #include "calc/workers.h"
 
 namespace calc {
@@ -98,6 +100,8 @@ void ReadInputs(const InputTexts& texts, CalcState& s) {
 }
 
 RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool) {
+    // A physics other than the window's runs on its own dust and precipitator.
+    if (const PhysicsSpec* physics = PhysicsInForce()) return RunModel(*physics, texts, s, sink, pool);
     RunOutcome outcome;
     Recorder recorder(sink, outcome);
     s.ResetMaxima();

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "calc/fpfault.h"
+#include "calc/modelrun.h"
 #include "calc/numtext.h"
 #include "calc/sweep.h"
 #include "calc/textbits.h"
@@ -61,6 +62,12 @@ public:
         } catch (const calc::FpFault&) {
             med_ = sigma_ = std::numeric_limits<double>::quiet_NaN();  // the first trial says why
         }
+        // Another physics' dust has its own median and tail; its sigma is
+        // not read.
+        if (const std::optional<long double> median = calc::MedianInForce(base)) {
+            med_ = static_cast<double>(*median);
+            sigma_ = std::isfinite(med_) ? 2 : std::numeric_limits<double>::quiet_NaN();
+        }
         calc::fpu::Clear();
         const std::int32_t t = calc::SpinValue(calc::Text(base, calc::Input::SEpint), calc::kSEpintMin);
         baseTolerance_ = t < 1 ? 1 : t;
@@ -81,6 +88,8 @@ public:
     // The share of the run's density beyond 2^dk: the density integrates to
     // sqrt(2 pi / 6.2832) over all diameters.
     double Tail(int dk) const {
+        if (const std::optional<long double> beyond = calc::BeyondInForce(base_, std::ldexp(1.0L, dk)))
+            return static_cast<double>(*beyond);
         const long double lnSigma = std::log(static_cast<long double>(sigma_));
         const long double z = (dk * std::log(2.0L) - std::log(static_cast<long double>(med_))) / lnSigma;
         const long double whole = std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L);
@@ -204,7 +213,7 @@ private:
             ++runs_;
             if (progress_) progress_(runs_, SettingsOf(p));
             const calc::InputTexts texts = WithSettings(base_, SettingsOf(p));
-            TrialResult trial = kept_ ? kept_->Run(texts, pool_, stop_) : RunTrial(texts, pool_, stop_);
+            TrialResult trial = kept_ ? kept_->Run(texts, pool_, nullptr, stop_) : RunTrial(texts, pool_, stop_);
             // A trial the stop cut short is no trial: it is not kept.
             if (trial.end == calc::RunEnd::Stopped || stop_.stop_requested()) {
                 problem = ProblemAt(ConvergeProblem::Kind::Stopped, p);

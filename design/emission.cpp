@@ -1,4 +1,5 @@
 #include "design/emission.h"
+#include "calc/modelrun.h"
 #include "calc/textbits.h"
 
 #include <charconv>
@@ -20,7 +21,10 @@ std::optional<double> ReadInlet(std::string_view text) {
     return value;
 }
 
-long double DescribedShare() { return std::sqrt(2.0L * 3.14159265358979323846264338327950288L / 6.2832L); }
+long double DescribedShare() {
+    if (const std::optional<long double> described = calc::DescribedInForce()) return *described;
+    return std::sqrt(2.0L * 3.14159265358979323846264338327950288L / 6.2832L);
+}
 
 double OutletOf(double inlet, double etaTotal) {
     const long double escaped = 1.0L - static_cast<long double>(etaTotal) / DescribedShare();

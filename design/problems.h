@@ -86,6 +86,7 @@ struct StudyProblem {
         BadLoading,      // the column `text` (inlet or limit) holds `value`, no number it takes
         Input,           // `input`: a text the window reads otherwise, or a value without meaning
         Limit,           // `limit`: no cleaning is needed for it
+        Refused,         // the caller's own reader refused the line or header: `text` says why, in its words
     };
     Kind kind = Kind::Empty;
     std::string text;

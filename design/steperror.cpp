@@ -4,6 +4,7 @@
 
 #include "calc/fpfault.h"
 #include "calc/sweep.h"
+#include "calc/modelrun.h"
 #include "calc/textbits.h"
 #include "design/emission.h"
 
@@ -16,6 +17,7 @@ namespace {
 // (x + 0.2) so that it holds at x = 0; `above` takes the branch beyond 2 at
 // x = 2 itself, for a step that starts there.
 long double EtaAt(const calc::CalcState& s, long double x, bool above) {
+    if (const std::optional<long double> eta = calc::EfficiencyInForce(s, x)) return *eta;
     const long double k = 1.18e-11L * s.E * 1000 * s.E * 1000 * 1e-6L / 2 / s.vjaz / 1e-5L * s.KW;
     const long double w = x > 2 || above ? k * x : k * (x + 0.2L);
     return 1 - std::exp(-w * s.L / s.H / s.VG);

@@ -25,6 +25,7 @@ struct Slot {
     std::optional<double> inlet, limit;
     std::vector<std::string> fields;  // the design's own, then its results
     bool unfinished = false;
+    std::shared_ptr<const calc::PhysicsSpec> physics;  // the line's own, when its columns give one
 };
 
 // The converged_ columns: the settings chosen and the estimates there.
@@ -58,6 +59,8 @@ std::string Said(const Say& say, const What&... what) {
 
 // Runs or solves one design, adding its results to its fields.
 void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot& slot) {
+    std::optional<calc::PhysicsScope> scope;
+    if (slot.physics) scope.emplace(slot.physics.get());
     std::vector<std::string>& out = slot.fields;
     std::vector<Warning> warnings = InputWarnings(slot.texts, setup.columns);
     if (setup.solve) {
@@ -103,10 +106,15 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
                                Said(setup.say.warnings, warnings)});
         PushEmission(out, slot, std::nullopt);
         PushConverged(out, *converged);
+        if (setup.fieldTotals) out.emplace_back();
         slot.unfinished = true;
         return;
     }
-    const TrialResult r = converged ? converged->result : kept.Run(texts, pool);
+    std::vector<double> fieldTotals;
+    const TrialResult r =
+        converged ? converged->result : kept.Run(texts, pool, setup.fieldTotals ? &fieldTotals : nullptr);
+    if (converged && setup.fieldTotals && r.status == Status::Completed)
+        fieldTotals = kept.Dust(texts, pool).FieldTotals(texts);
     out.push_back(std::string(calc::TrimBlanks(r.total)));
     out.push_back(r.coverage ? calc::ShortestText(*r.coverage) : "");
     out.push_back(std::to_string(r.rows));
@@ -120,6 +128,12 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     PushEmission(out, slot, r.status == Status::Completed ? std::optional<double>(r.etaTotal) : std::nullopt,
                  converged ? converged->bound : 0);
     if (converged) PushConverged(out, *converged);
+    if (setup.fieldTotals) {
+        std::string totals;
+        if (r.status == Status::Completed)
+            for (const double t : fieldTotals) totals += (totals.empty() ? "" : " ") + calc::ShortestText(t);
+        out.push_back(totals);
+    }
     slot.unfinished = r.status != Status::Completed;
 }
 
@@ -149,6 +163,7 @@ public:
     // A line that cannot run comes already done, to be printed in its place.
     void Add(calc::InputTexts texts, std::vector<std::string> fields, bool done = false, Slot emission = {}) {
         Slot slot;
+        slot.physics = std::move(emission.physics);
         slot.texts = std::move(texts);
         slot.fields = std::move(fields);
         slot.emission = emission.emission;
@@ -188,7 +203,7 @@ const std::vector<Column>& InputColumns() {
     return columns;
 }
 
-std::vector<std::string> ResultHeader(bool solving, bool converging, bool emission) {
+std::vector<std::string> ResultHeader(bool solving, bool converging, bool emission, bool fieldTotals) {
     std::vector<std::string> names;
     if (solving)
         names = {"value", "total", "neighbour", "neighbour_total", "coverage", "status", "error", "warnings"};
@@ -198,6 +213,7 @@ std::vector<std::string> ResultHeader(bool solving, bool converging, bool emissi
     if (converging)
         names.insert(names.end(), {"converged_max_diameter", "converged_step", "converged_tolerance", "converged_tail",
                                    "converged_step_change", "converged_runs", "converged_bound"});
+    if (fieldTotals && !solving) names.emplace_back("field_totals");
     return names;
 }
 
@@ -224,10 +240,14 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
     }
 
     StudyLayout layout;
-    std::optional<StudyProblem> headerProblem = ReadStudyHeader(record.fields, setup.columns, layout);
+    std::optional<StudyProblem> headerProblem =
+        ReadStudyHeader(record.fields, setup.columns, layout, setup.physicsColumns);
     if (!headerProblem && setup.fittedDust)
         for (const std::string& name : layout.names)
             if (name == "median" || name == "sigma") headerProblem = problemOf(StudyProblem::Kind::FittedColumn, name);
+    if (!headerProblem && setup.checkHeader)
+        if (std::optional<std::string> refused = setup.checkHeader(layout.names))
+            headerProblem = problemOf(StudyProblem::Kind::Refused, std::move(*refused));
     if (headerProblem) {
         message(say(record.line, *headerProblem));
         summary.badLines = 1;
@@ -241,8 +261,12 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
     };
     const std::optional<std::size_t> inletColumn = column(kInletColumn), limitColumn = column(kLimitColumn);
     const bool emission = setup.inlet || inletColumn;
+    // A physics on the command line or in the columns tells the total after each field.
+    bool fieldTotals = setup.fieldTotals && !setup.solve;
+    for (const std::string_view name : setup.physicsColumns) fieldTotals = fieldTotals || column(name);
+    fieldTotals = fieldTotals && !setup.solve;
     const std::vector<std::string> results =
-        ResultHeader(setup.solve.has_value(), setup.converge.has_value(), emission);
+        ResultHeader(setup.solve.has_value(), setup.converge.has_value(), emission, fieldTotals);
     {
         std::vector<std::string> header = layout.names;
         header.insert(header.end(), results.begin(), results.end());
@@ -252,7 +276,9 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
     const bool decimalComma = reader.Separator() != ',';
     const std::size_t fields = layout.input.size();
 
-    Pipeline pipeline(setup, calc::ThreadsFor(setup.jobs), line, progress);
+    StudySetup withTotals = setup;
+    withTotals.fieldTotals = fieldTotals;
+    Pipeline pipeline(withTotals, calc::ThreadsFor(setup.jobs), line, progress);
     for (std::uint64_t index = 0; reader.Next(record); ++index) {
         if (index < setup.firstLine || index >= setup.endLine) continue;
         std::vector<std::string>& f = record.fields;
@@ -305,6 +331,21 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
         };
         read(inletColumn, setup.inlet, kInletColumn, extra.inlet);
         read(limitColumn, setup.limit, kLimitColumn, extra.limit);
+        // The line's physics, when it names any of its columns.
+        std::vector<std::string> physicsTexts;
+        bool ownPhysics = false;
+        for (const std::string_view name : setup.physicsColumns) {
+            const std::optional<std::size_t> at = column(name);
+            physicsTexts.push_back(at ? own[*at] : std::string());
+            ownPhysics = ownPhysics || (at && !own[*at].empty());
+        }
+        if (ownPhysics && !problem && setup.readPhysics) {
+            calc::PhysicsSpec physics = setup.physics;
+            if (std::string refused = setup.readPhysics(physicsTexts, physics); !refused.empty())
+                problem = problemOf(StudyProblem::Kind::Refused, std::move(refused));
+            else
+                extra.physics = std::make_shared<const calc::PhysicsSpec>(std::move(physics));
+        }
         // A text the window would read otherwise than written, or a value without meaning, does not run.
         if (!problem && !setup.asTyped)
             if (const auto fault = StudyLineFault(layout.boxes, own, extra.inlet, extra.limit)) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <istream>
 #include <optional>
 #include <span>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/physics.h"
 #include "calc/run.h"
 #include "design/problems.h"
 #include "design/solve.h"
@@ -67,6 +69,18 @@ struct StudySetup {
     // The output is csv-decimal-comma: a comma-separated line's text with a
     // decimal comma, which would read back with a point, makes it invalid.
     bool decimalCommaOutput = false;
+    // The columns of the physics beyond the window's (calc/physics.h), read
+    // by the caller: their names, and what a line's texts in them (in that
+    // order, "" where the line leaves one out) make of the physics of the
+    // command line, or why the line cannot run.
+    std::span<const std::string_view> physicsColumns = {};
+    std::function<std::string(std::span<const std::string> texts, calc::PhysicsSpec& physics)> readPhysics = {};
+    calc::PhysicsSpec physics = {};  // the command line's
+    // The caller's own check of the header's input columns: the message, or
+    // nullopt when they can run.
+    std::function<std::optional<std::string>(std::span<const std::string> names)> checkHeader = {};
+    // The column field_totals: the total after each field, separated by blanks.
+    bool fieldTotals = false;
 };
 
 // The lines after the header of a study's text, for splitting it into shards.
@@ -97,6 +111,7 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
 // An inlet loading adds outlet and meets.
 // Converging adds converged_max_diameter, converged_step, converged_tolerance,
 // converged_tail, converged_step_change, converged_runs and converged_bound.
-std::vector<std::string> ResultHeader(bool solving, bool converging = false, bool emission = false);
+std::vector<std::string> ResultHeader(bool solving, bool converging = false, bool emission = false,
+                                      bool fieldTotals = false);
 
 }  // namespace design

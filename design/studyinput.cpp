@@ -17,6 +17,7 @@ constexpr std::string_view kResultColumns[] = {
     "converged_step", "converged_tolerance",
     "converged_tail", "converged_step_change",
     "converged_runs", "converged_bound",
+    "field_totals",
 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -30,7 +31,7 @@ bool IsResultColumn(std::string_view name) {
 }
 
 std::optional<StudyProblem> ReadStudyHeader(std::vector<std::string> names, std::span<const Column> columns,
-                                            StudyLayout& layout) {
+                                            StudyLayout& layout, std::span<const std::string_view> extra) {
     layout = {};
     const auto problem = [](StudyProblem::Kind kind, const std::string& name) {
         StudyProblem p;
@@ -43,7 +44,8 @@ std::optional<StudyProblem> ReadStudyHeader(std::vector<std::string> names, std:
         const Column* column = nullptr;
         for (const Column& c : columns)
             if (c.name == name) column = &c;
-        if (!column && (name == kInletColumn || name == kLimitColumn)) {
+        if (!column && (name == kInletColumn || name == kLimitColumn ||
+                        std::find(extra.begin(), extra.end(), name) != extra.end())) {
             if (std::find(layout.names.begin(), layout.names.end(), name) != layout.names.end())
                 return problem(StudyProblem::Kind::NamedTwice, name);
             layout.input.emplace_back(layout.names.size());

@@ -37,8 +37,9 @@ struct StudyLayout {
 
 // The layout the header's fields give (a trailing empty field ignored), or
 // the problem when a name is no column or an input is named twice.
+// `extra` names the further columns the caller reads itself (as inlet and limit).
 std::optional<StudyProblem> ReadStudyHeader(std::vector<std::string> names, std::span<const Column> columns,
-                                            StudyLayout& layout);
+                                            StudyLayout& layout, std::span<const std::string_view> extra = {});
 
 // The text a number written with a decimal comma ("15,5", "-0,5", "1,5e-3":
 // one comma, digits on at least one side of it) means, with a point; any

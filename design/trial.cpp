@@ -64,9 +64,9 @@ TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool, std::st
     return Result(run, s);
 }
 
-TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust) {
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust, std::vector<double>* fieldTotals) {
     calc::CalcState s;
-    const calc::RunOutcome run = dust.Run(texts, s);
+    const calc::RunOutcome run = dust.Run(texts, s, fieldTotals);
     return Result(run, s);
 }
 
@@ -89,9 +89,10 @@ bool KeptDusts::Holds(const calc::InputTexts& texts) const {
     return false;
 }
 
-TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop) {
-    if (most_ == 0) return RunTrial(texts, pool, stop);
-    return RunTrial(texts, Dust(texts, pool, stop));
+TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool, std::vector<double>* fieldTotals,
+                           std::stop_token stop) {
+    if (most_ == 0 && !fieldTotals) return RunTrial(texts, pool, stop);
+    return RunTrial(texts, Dust(texts, pool, stop), fieldTotals);
 }
 
 const char* StatusName(Status status) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "calc/dustsweep.h"
 #include "calc/fpfault.h"
@@ -41,7 +42,9 @@ TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool, std::st
 
 // The same trial replayed on a kept dust that holds the texts' dust: the
 // same result, bit for bit.
-TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust);
+// With a physics in force, fieldTotals (when given) receives the total after each field.
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust,
+                     std::vector<double>* fieldTotals = nullptr);
 
 // The dusts of the last few trials, each swept once: a trial whose dust is
 // kept replays it, any other sweeps its dust and keeps it in place of the
@@ -49,7 +52,8 @@ TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust);
 class KeptDusts {
 public:
     explicit KeptDusts(std::size_t most = 4) : most_(most) {}
-    TrialResult Run(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop = {});
+    TrialResult Run(const calc::InputTexts& texts, calc::Workers& pool, std::vector<double>* fieldTotals = nullptr,
+                    std::stop_token stop = {});
     // The kept dust of the texts, swept now when it is not kept.
     const calc::KeptDust& Dust(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop = {});
     bool Holds(const calc::InputTexts& texts) const;

@@ -22,12 +22,25 @@ struct Nominal {
     std::optional<double> inlet;
 };
 
-// Sets an input's text, or the inlet, to a value's text.
-void Put(const std::string& name, const std::string& text, calc::InputTexts& texts, std::optional<double>& inlet) {
-    if (const std::optional<calc::Input> box = VaryBox(name))
+// Sets an input's text, the inlet, or an input of the physics (in a copy of
+// the nominal physics, made at the first), to a value's text.
+void Put(const UncertaintySetup& setup, const std::string& name, const std::string& text, calc::InputTexts& texts,
+         std::optional<double>& inlet, std::optional<calc::PhysicsSpec>& physics) {
+    if (const std::optional<calc::Input> box = VaryBox(name)) {
         calc::Text(texts, *box) = text;
-    else
+    } else if (IsVaryName(name) || !setup.putPhysics) {
         inlet = ReadPositive(text);
+    } else {
+        if (!physics) physics = setup.physics;
+        setup.putPhysics(name, text, *physics);
+    }
+}
+
+// A trial with the physics of its draws, when they drew any.
+TrialResult RunWith(const std::optional<calc::PhysicsSpec>& physics, const std::function<TrialResult()>& run) {
+    std::optional<calc::PhysicsScope> scope;
+    if (physics) scope.emplace(&*physics);
+    return run();
 }
 
 void Emission(const UncertaintySetup& setup, const std::optional<double>& inlet, const TrialResult& r,
@@ -53,8 +66,9 @@ bool SamplesShareTheDust(const UncertaintySetup& setup) {
 Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool, KeptDusts* kept) {
     Sample s = DrawSample(setup, index);
     std::optional<double> inlet;
-    const calc::InputTexts texts = SampleTexts(setup, s, inlet);
-    s.trial = kept ? kept->Run(texts, pool) : RunTrial(texts, pool);
+    std::optional<calc::PhysicsSpec> physics;
+    const calc::InputTexts texts = SampleTexts(setup, s, inlet, physics);
+    s.trial = RunWith(physics, [&] { return kept ? kept->Run(texts, pool) : RunTrial(texts, pool); });
     Emission(setup, inlet, s.trial, s.outlet, s.meets);
     return s;
 }
@@ -70,10 +84,17 @@ std::optional<FitPoint> PointOf(double intercept, double slope) {
 }  // namespace
 
 calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet) {
+    std::optional<calc::PhysicsSpec> physics;
+    return SampleTexts(setup, s, inlet, physics);
+}
+
+calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet,
+                             std::optional<calc::PhysicsSpec>& physics) {
     calc::InputTexts texts = setup.base;
     inlet = setup.inlet;
     const std::vector<std::string> names = DrawnNames(setup);
-    for (std::size_t k = 0; k < names.size() && k < s.texts.size(); ++k) Put(names[k], s.texts[k], texts, inlet);
+    for (std::size_t k = 0; k < names.size() && k < s.texts.size(); ++k)
+        Put(setup, names[k], s.texts[k], texts, inlet, physics);
     return texts;
 }
 
@@ -270,12 +291,13 @@ std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& poo
     const auto run = [&](const Swing& s, SwingEnd& end) {
         calc::InputTexts texts = setup.base;
         std::optional<double> inlet = setup.inlet;
+        std::optional<calc::PhysicsSpec> physics;
         bool dust = false;
         for (std::size_t k = 0; k < s.names.size(); ++k) {
-            Put(s.names[k], end.texts[k], texts, inlet);
+            Put(setup, s.names[k], end.texts[k], texts, inlet, physics);
             dust = dust || IsDustName(s.names[k]);
         }
-        end.trial = dust ? RunTrial(texts, pool) : kept.Run(texts, pool);
+        end.trial = RunWith(physics, [&] { return dust ? RunTrial(texts, pool) : kept.Run(texts, pool); });
     };
     const auto add = [&](Swing s) {
         run(s, s.low);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/physics.h"
 #include "calc/run.h"
 #include "design/distribution.h"
 #include "design/trial.h"
@@ -56,6 +57,11 @@ struct UncertaintySetup {
     std::uint64_t seed = 1;
     std::uint64_t first = 0, last = 0;  // the samples run: first <= i < last
     int jobs = 0;                       // threads; 0: one per core
+    // The physics beyond the window's (calc/physics.h) of the nominal design,
+    // and how a drawn text of one of its inputs (a name that is no box and
+    // not the inlet) is typed into a sample's copy of it.
+    calc::PhysicsSpec physics = {};
+    std::function<void(std::string_view name, const std::string& text, calc::PhysicsSpec& physics)> putPhysics = {};
 };
 
 struct Sample {
@@ -118,6 +124,9 @@ struct SampleTally {
 // The texts a sample types: the nominal texts with its drawn values in
 // their boxes; inlet is set to its inlet.
 calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet);
+// The same, and the sample's physics when it drew an input of it.
+calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet,
+                             std::optional<calc::PhysicsSpec>& physics);
 
 // One sample drawn and run, as RunSamples runs it.
 Sample RunOneSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool);

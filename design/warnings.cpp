@@ -8,6 +8,7 @@
 #include "calc/numtext.h"
 #include "design/steperror.h"
 #include "design/trial.h"
+#include "calc/modelrun.h"
 #include "calc/textbits.h"
 
 namespace design {
@@ -74,6 +75,7 @@ std::vector<Warning> InputWarnings(const calc::InputTexts& texts, std::span<cons
 }
 
 double ShareBeyond(const calc::InputTexts& texts, double d) {
+    if (const std::optional<long double> beyond = calc::BeyondInForce(texts, d)) return static_cast<double>(*beyond);
     const long double median = calc::ParseReal(calc::Text(texts, calc::Input::Edmed));
     const long double sigma = calc::ParseReal(calc::Text(texts, calc::Input::Esigma));
     if (!(median > 0) || !(sigma > 1) || !std::isfinite(median) || !std::isfinite(sigma) || !(d > 0))

@@ -208,6 +208,7 @@ std::string LineProblem(const StudyProblem& p) {
     }
     case Kind::Input: return (p.input ? English(*p.input, StudyLabel) : std::string()) + std::string(kDoesNotRun);
     case Kind::Limit: return (p.limit ? English(*p.limit, StudyLabel) : std::string()) + std::string(kDoesNotRun);
+    case Kind::Refused: return p.text;
     }
     return {};
 }

@@ -1,0 +1,399 @@
+#include "calc/modelrun.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <exception>
+#include <memory>
+
+#include "calc/numtext.h"
+#include "calc/workers.h"
+
+namespace calc {
+
+namespace {
+
+std::int32_t Width(std::int32_t decimals, std::int32_t extra) {
+    const std::int64_t w = static_cast<std::int64_t>(decimals) + extra;
+    return w > 255 ? 255 : static_cast<std::int32_t>(w);
+}
+
+// The gauge: d / dmax * 100, rounded; a quotient beyond the range is only a
+// large count, no fault of the run's.
+std::int32_t Percent(double d, double dmax) {
+    const long double q = static_cast<long double>(d) / dmax * 100.0L;
+    const std::int32_t percent = std::isfinite(q) ? Low32(RoundToInt64(q)) : 0;
+    fpu::Clear();
+    return percent;
+}
+
+class NullSink final : public SweepSink {
+public:
+    void SetRowCount(std::int32_t) override {}
+    void SetGauge(std::int32_t) override {}
+    void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
+    bool WantsRows() const override { return false; }
+};
+
+// What a step of the dust computes on its own: its density, share and
+// middle, or the fault that stopped it.
+struct DustLocal {
+    double f = 0, dR = 0, middle = 0;
+    std::optional<FpKind> fault;
+};
+
+template <bool Checked>
+void DustStepOf(const Dust& dust, const CalcState& s, double d, DustLocal& out) {
+    out.f = dust.Density(d);  // tested: a density is one evaluation a step
+    double a = static_cast<double>(static_cast<long double>(d) - s.delta);
+    if (!(a > 0)) a = 0;  // the first step starts at 0, whatever the accumulation left
+    out.dR = Checked ? dust.Share(a, d) : dust.ShareUntested(a, d);
+    long double middle = static_cast<long double>(d) - static_cast<long double>(s.delta) / 2.0L;
+    Tested<Checked>(middle);
+    out.middle = static_cast<double>(middle);
+}
+
+constexpr std::size_t kSlice = 64;
+constexpr std::size_t kBlock = 256;
+
+// The precipitator's part of the steps, written into the sink as the sweep
+// commits them; throws the first fault in the order of the steps.
+void Replay(const PhysicsSpec& spec, const ModelDust& dust, CalcState& s, SweepSink& sink,
+            std::vector<double>* fieldTotals, RunOutcome& outcome) {
+    if (dust.end != RunEnd::Completed) {
+        outcome.end = dust.end;
+        return;
+    }
+    s.d = 0;
+    s.etaTotal = 0;
+    sink.SetGauge(0);
+    fpu::Clear();
+    const std::unique_ptr<Precipitator> unit = MakePrecipitator(spec, s);
+    const std::size_t fields = unit->Fields();
+    if (fieldTotals) fieldTotals->assign(fields, 0.0);
+    const bool texts = sink.WantsRows();
+    const std::int32_t wd = Width(s.td, 5), wf = Width(s.tf, 3), wR = Width(s.tR, 3);
+    std::vector<double> penetration(kBlock), after(kBlock * fields);
+    const std::size_t n = dust.steps.size();
+    for (std::size_t begin = 0; begin < n; begin += kBlock) {
+        const std::size_t end = std::min(n, begin + kBlock);
+        // Untested first; a block that shows a fault is computed again
+        // tested, and its steps before the fault committed before it is raised.
+        std::size_t good = end;
+        std::optional<FpKind> fault;
+        fpu::Clear();
+        for (std::size_t i = begin; i < end; ++i)
+            penetration[i - begin] = unit->PenetrationUntested(dust.steps[i].middle, &after[(i - begin) * fields]);
+        if (fpu::Status() & fpu::kFaults) [[unlikely]] {
+            fpu::Clear();
+            for (std::size_t i = begin; i < end && good == end; ++i) {
+                try {
+                    penetration[i - begin] = unit->Penetration(dust.steps[i].middle, &after[(i - begin) * fields]);
+                } catch (const FpFault& f) {
+                    good = i;
+                    fault = f.kind();
+                }
+            }
+        }
+        for (std::size_t i = begin; i < good; ++i) {
+            const ModelStep& step = dust.steps[i];
+            const auto k = static_cast<std::int32_t>(i + 1);
+            sink.SetRowCount(k + 1);
+            outcome.rowCount = k + 1;
+            s.d = step.d;
+            // A sink that shows no rows shows no gauge either.
+            if (texts) sink.SetGauge(Percent(s.d, s.dmax));
+            s.f = step.f;
+            if (s.f > s.fMax) s.fMax = s.f;
+            s.dR = step.dR;
+            if (s.dR > s.dRMax) s.dRMax = s.dR;
+            s.R = step.R;
+            // The drift velocity is shown, or left in the state by the last step.
+            if (texts || i + 1 == n) s.W = unit->Drift(step.middle);
+            double eta = static_cast<double>(1.0L - penetration[i - begin]);
+            fpu::Check(eta);
+            s.eta = eta;
+            double etaDR = static_cast<double>(static_cast<long double>(s.eta) * s.dR);
+            fpu::Check(etaDR);
+            s.etaDR = etaDR;
+            double total = static_cast<double>(static_cast<long double>(s.etaTotal) + s.etaDR);
+            fpu::Check(total);
+            s.etaTotal = total;
+            if (fieldTotals)
+                for (std::size_t j = 0; j < fields; ++j)
+                    (*fieldTotals)[j] = static_cast<double>(
+                        (*fieldTotals)[j] + (1.0L - after[(i - begin) * fields + j]) * static_cast<long double>(s.dR));
+            if (texts) {
+                std::array<std::string, kColumns> cells = {FormatReal(s.d, wd, s.td), FormatReal(s.f, wf, s.tf),
+                                                           FormatReal(s.R, wR, s.tR), FormatReal(s.dR, wR, s.tR),
+                                                           FormatReal(s.W, wR, s.tR), FormatReal(s.eta, wR, s.tR)};
+                sink.WriteRow(k, cells);
+            }
+            outcome.coverage = s.R;
+            sink.StepDone(k, s);
+            const bool stop = sink.StopRequested();
+            fpu::Clear();
+            if (stop && i + 1 < n) {
+                outcome.end = RunEnd::Stopped;
+                return;
+            }
+        }
+        if (fault) fpu::RaiseKind(*fault);
+    }
+    if (dust.fault) {
+        sink.SetRowCount(static_cast<std::int32_t>(n) + 2);
+        outcome.rowCount = static_cast<std::int32_t>(n) + 2;
+        fpu::RaiseKind(*dust.fault);
+    }
+    outcome.end = EndOf(dust.sweepEnd);
+}
+
+// The dust's texts as a run reads them, without the precipitator's.
+bool ReadDust(const InputTexts& texts, CalcState& s) {
+    try {
+        const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
+        s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
+        s.dmed = TextToDouble(Text(texts, Input::Edmed));
+        s.dmax = TextToDouble(Text(texts, Input::Edmax));
+        s.delta = TextToDouble(Text(texts, Input::Edelta));
+        s.sigma = TextToDouble(Text(texts, Input::Esigma));
+    } catch (const FpFault&) {
+        fpu::Clear();
+        return false;  // every run of these texts faults while reading them
+    }
+    return true;
+}
+
+}  // namespace
+
+ModelDust SweepModelDust(const DustSpec& spec, const CalcState& s, Workers& pool) {
+    ModelDust out;
+    if (spec.kind == DustKind::LogNormal && s.sigma <= 1) {
+        out.end = RunEnd::SigmaPage;
+        return out;
+    }
+    if (s.delta > 0) {
+        const long double steps = static_cast<long double>(s.dmax) / s.delta;
+        fpu::Clear();
+        if (steps > static_cast<long double>(kMaxSteps)) {
+            out.end = RunEnd::TooManyStepsPage;
+            return out;
+        }
+    }
+    fpu::Clear();
+    // The diameters, accumulated as the sweep accumulates them.
+    std::vector<double> diameters;
+    double d = 0;
+    std::optional<FpKind> planFault;
+    out.sweepEnd = SweepEnd::Completed;
+    for (;;) {
+        long double next = static_cast<long double>(d) + s.delta;
+        double nextD = static_cast<double>(next);
+        if (fpu::Status() & fpu::kFaults) {
+            try {
+                fpu::Check();
+            } catch (const FpFault& f) {
+                planFault = f.kind();
+            }
+            break;
+        }
+        diameters.push_back(nextD);
+        if (!(nextD > d)) {
+            out.sweepEnd = SweepEnd::Stalled;
+            break;
+        }
+        if (!(nextD < s.dmax)) break;
+        d = nextD;
+    }
+    const std::unique_ptr<Dust> dust = MakeDust(spec, s);
+    std::vector<DustLocal> local(diameters.size());
+    const auto slices = static_cast<std::int32_t>((diameters.size() + kSlice - 1) / kSlice);
+    SliceJob job(slices, [&](std::int32_t slice) {
+        const std::size_t begin = static_cast<std::size_t>(slice) * kSlice;
+        const std::size_t end = std::min(diameters.size(), begin + kSlice);
+        fpu::Clear();
+        bool again = false;
+        try {
+            for (std::size_t i = begin; i < end; ++i) DustStepOf<false>(*dust, s, diameters[i], local[i]);
+            again = fpu::Status() & fpu::kFaults;
+        } catch (const FpFault&) {
+            again = true;
+        }
+        if (again) {
+            for (std::size_t i = begin; i < end; ++i) {
+                fpu::Clear();
+                try {
+                    DustStepOf<true>(*dust, s, diameters[i], local[i]);
+                } catch (const FpFault& f) {
+                    local[i].fault = f.kind();
+                    break;
+                }
+            }
+        }
+        fpu::Clear();
+    });
+    pool.Submit(job);
+    pool.Finish(job);
+    out.steps.reserve(diameters.size());
+    double R = 0;
+    for (std::size_t i = 0; i < diameters.size(); ++i) {
+        if (local[i].fault) {
+            out.fault = local[i].fault;
+            return out;
+        }
+        R = static_cast<double>(static_cast<long double>(R) + local[i].dR);
+        if (fpu::Status() & fpu::kFaults) {
+            fpu::Clear();
+            out.fault = FpKind::Overflow;
+            return out;
+        }
+        out.steps.push_back({diameters[i], local[i].middle, local[i].f, local[i].dR, R});
+    }
+    if (planFault) out.fault = planFault;
+    return out;
+}
+
+RunOutcome ReplayModel(const PhysicsSpec& spec, const ModelDust& dust, CalcState& s, SweepSink& sink,
+                       std::vector<double>* fieldTotals) {
+    RunOutcome outcome;
+    try {
+        Replay(spec, dust, s, sink, fieldTotals, outcome);
+    } catch (const FpFault& fault) {
+        outcome.end = RunEnd::Fault;
+        outcome.fault = fault.kind();
+    }
+    fpu::Clear();
+    return outcome;
+}
+
+RunOutcome RunModel(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
+                    std::vector<double>* fieldTotals) {
+    RunOutcome outcome;
+    s.ResetMaxima();
+    fpu::Clear();
+    try {
+        ReadInputs(texts, s);
+        const ModelDust dust = SweepModelDust(spec.dust, s, pool);
+        Replay(spec, dust, s, sink, fieldTotals, outcome);
+    } catch (const FpFault& fault) {
+        outcome.end = RunEnd::Fault;
+        outcome.fault = fault.kind();
+    }
+    fpu::Clear();
+    return outcome;
+}
+
+std::vector<double> FieldTotals(const PhysicsSpec& spec, const InputTexts& texts, Workers& pool) {
+    CalcState s;
+    NullSink sink;
+    std::vector<double> totals;
+    const RunOutcome run = RunModel(spec, texts, s, sink, pool, &totals);
+    if (run.end != RunEnd::Completed) return {};
+    return totals;
+}
+
+namespace {
+
+// The dust in force with the texts' inputs; nullptr when they cannot be read.
+std::unique_ptr<Dust> DustInForce(const PhysicsSpec& physics, const InputTexts& texts) {
+    CalcState s;
+    if (!ReadDust(texts, s)) return nullptr;
+    if (physics.dust.kind == DustKind::LogNormal &&
+        !(s.dmed > 0 && s.sigma > 1 && std::isfinite(s.dmed) && std::isfinite(s.sigma)))
+        return nullptr;
+    return MakeDust(physics.dust, s);
+}
+
+}  // namespace
+
+std::optional<long double> BeyondInForce(const InputTexts& texts, long double d) {
+    const PhysicsSpec* physics = PhysicsInForce();
+    if (!physics) return std::nullopt;
+    const std::unique_ptr<Dust> dust = DustInForce(*physics, texts);
+    if (!dust || !(d > 0)) return std::numeric_limits<long double>::quiet_NaN();
+    const long double beyond = dust->Beyond(d);
+    fpu::Clear();
+    return beyond;
+}
+
+std::optional<long double> DescribedInForce() {
+    const PhysicsSpec* physics = PhysicsInForce();
+    if (!physics) return std::nullopt;
+    if (physics->dust.kind == DustKind::LogNormal) return std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L);
+    return 1.0L;
+}
+
+std::optional<long double> MedianInForce(const InputTexts& texts) {
+    const PhysicsSpec* physics = PhysicsInForce();
+    if (!physics) return std::nullopt;
+    const std::unique_ptr<Dust> dust = DustInForce(*physics, texts);
+    if (!dust) return std::numeric_limits<long double>::quiet_NaN();
+    return MedianOf(*dust);
+}
+
+std::optional<long double> EfficiencyInForce(const CalcState& s, long double x) {
+    const PhysicsSpec* physics = PhysicsInForce();
+    if (!physics) return std::nullopt;
+    // A run's rows share one precipitator: it is made again only when the
+    // numbers it is made of change.
+    thread_local std::vector<double> madeOf;
+    thread_local std::unique_ptr<Precipitator> unit;
+    std::vector<double> now = {s.L,
+                               s.H,
+                               s.E,
+                               s.VG,
+                               s.vjaz,
+                               s.KW,
+                               physics->sneakage,
+                               physics->rapping,
+                               physics->slip == SlipKind::Cunningham ? physics->lambda : -1.0};
+    for (const FieldSpec& f : physics->fields) now.insert(now.end(), {f.length, f.field});
+    long double eta = std::numeric_limits<long double>::quiet_NaN();
+    try {
+        if (!unit || now.size() != madeOf.size() ||
+            std::memcmp(now.data(), madeOf.data(), now.size() * sizeof(double)) != 0) {
+            unit.reset();
+            unit = MakePrecipitator(*physics, s);
+            madeOf = std::move(now);
+        }
+        eta = 1.0L - unit->PenetrationUntested(static_cast<double>(x), nullptr);
+    } catch (const FpFault&) {
+    }
+    fpu::Clear();
+    return eta;
+}
+
+KeptModelDust::KeptModelDust(const PhysicsSpec& spec, const InputTexts& texts, Workers& pool) {
+    CalcState s;
+    if (!ReadDust(texts, s)) return;
+    dust_ = SweepModelDust(spec.dust, s, pool);
+    fpu::Clear();
+}
+
+std::vector<double> KeptModelDust::FieldTotals(const PhysicsSpec& spec, const InputTexts& texts) const {
+    CalcState s;
+    std::vector<double> totals;
+    if (Run(spec, texts, s, &totals).end != RunEnd::Completed) return {};
+    return totals;
+}
+
+RunOutcome KeptModelDust::Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s,
+                              std::vector<double>* fieldTotals) const {
+    RunOutcome outcome;
+    s.ResetMaxima();
+    fpu::Clear();
+    NullSink sink;
+    try {
+        ReadInputs(texts, s);
+        Replay(spec, dust_, s, sink, fieldTotals, outcome);
+    } catch (const FpFault& fault) {
+        outcome.end = RunEnd::Fault;
+        outcome.fault = fault.kind();
+    }
+    fpu::Clear();
+    return outcome;
+}
+
+}  // namespace calc
