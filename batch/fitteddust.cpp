@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "batch/output.h"
+#include "words/sizeanalysis.h"
 
 namespace batch {
 
@@ -51,13 +53,17 @@ FitOutcome FitSizeAnalysisFile(const std::string& path) {
     FitOutcome outcome;
     const std::optional<std::string> text = ReadFile(path, outcome.error);
     if (!text) return outcome;
-    try {
-        FittedDust dust{path, calc::ReadSizeAnalysis(*text), {}};
-        dust.fit = calc::FitLogNormal(dust.analysis);
-        outcome.dust = std::move(dust);
-    } catch (const calc::SizeAnalysisError& e) {
-        outcome.error = path + ": " + e.what();
+    auto analysis = calc::ReadSizeAnalysis(*text);
+    if (!analysis) {
+        outcome.error = path + ": " + words::English(analysis.problem());
+        return outcome;
     }
+    auto fit = calc::FitLogNormal(*analysis);
+    if (!fit) {
+        outcome.error = path + ": " + words::English(fit.problem());
+        return outcome;
+    }
+    outcome.dust = FittedDust{path, std::move(*analysis), std::move(*fit)};
     return outcome;
 }
 

@@ -27,10 +27,10 @@ double StudentT975(int freedom) {
            (3 * z7 + 19 * z5 + 17 * z3 - 15 * z) / (384 * v * v * v);
 }
 
-LogNormalFit FitLogNormal(const SizeAnalysis& analysis) {
+Result<LogNormalFit, SizeAnalysisProblem> FitLogNormal(const SizeAnalysis& analysis) {
+    using Kind = SizeAnalysisProblem::Kind;
     const auto& points = analysis.used;
-    if (points.size() < 2)
-        throw SizeAnalysisError(0, "a fit needs at least two points with a share strictly between 0 and 1");
+    if (points.size() < 2) return SizeAnalysisProblem{.kind = Kind::FitTooFewPoints};
 
     // Centred sums: ln d of a narrow analysis varies little around its mean.
     const long double n = static_cast<long double>(points.size());
@@ -49,12 +49,8 @@ LogNormalFit FitLogNormal(const SizeAnalysis& analysis) {
         szz += dz * dz;
     }
     const long double slope = sxz / sxx;
-    if (!(slope > 0)) {
-        const std::string share = analysis.unit == ShareUnit::Percent ? SixDigits(points.front().share * 100) + " %"
-                                                                      : SixDigits(points.front().share);
-        throw SizeAnalysisError(
-            0, "the shares do not rise with the diameter (every share used is " + share + "): no log-normal fits them");
-    }
+    if (!(slope > 0))
+        return SizeAnalysisProblem{.kind = Kind::SharesDoNotRise, .unit = analysis.unit, .share = points.front().share};
     const long double intercept = meanZ - slope * meanX;
 
     LogNormalFit fit{};
@@ -62,9 +58,7 @@ LogNormalFit FitLogNormal(const SizeAnalysis& analysis) {
     fit.sigma = static_cast<double>(std::exp(1 / slope));
     if (!std::isfinite(fit.median) || fit.median <= 0 || !std::isfinite(fit.sigma)) {
         fpu::Clear();
-        throw SizeAnalysisError(0,
-                                "the shares rise too little with the diameter: the fitted median or sigma lies "
-                                "beyond the range of a double");
+        return SizeAnalysisProblem{.kind = Kind::FitBeyondDouble};
     }
     fit.r2 = static_cast<double>(sxz * sxz / (sxx * szz));
     long double worst = 0;

@@ -43,10 +43,10 @@ struct LogNormalFit {
 // Student's t quantile for the share 0.975 with the given degrees of freedom (1 or more).
 double StudentT975(int freedom);
 
-// Fits the points the analysis uses. Throws SizeAnalysisError when the shares
-// do not rise with the diameter (a slope of 0 or less) or the line gives no
-// finite median and sigma.
-LogNormalFit FitLogNormal(const SizeAnalysis& analysis);
+// Fits the points the analysis uses; the problem (of line 0) when fewer than
+// two are used, when the shares do not rise with the diameter (a slope of 0
+// or less) or when the line gives no finite median and sigma.
+Result<LogNormalFit, SizeAnalysisProblem> FitLogNormal(const SizeAnalysis& analysis);
 
 // The value to six significant digits in the form the window reads: a point,
 // an exponent only below 1e-4 or from 1e6 up, no trailing zeros ("2", "0.5",

@@ -2,25 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+
 #include "calc/textbits.h"
 
 namespace calc {
-
-SizeAnalysisError::SizeAnalysisError(int line, const std::string& message)
-    : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message), line_(line) {}
 
 std::string_view ShareUnitName(ShareUnit unit) { return unit == ShareUnit::Percent ? "percent" : "fractions"; }
 
 namespace {
 
-std::string_view SeparatorName(char c) {
-    switch (c) {
-    case ',': return "a comma";
-    case ';': return "a semicolon";
-    case '\t': return "a tab";
-    default: return "blanks";
-    }
-}
+using Problem = SizeAnalysisProblem;
+using Kind = SizeAnalysisProblem::Kind;
 
 // The grammar of a value: [sign] digits [. digits] [e [sign] digits], with at
 // least one digit before or after the point.
@@ -50,35 +43,31 @@ bool IsNumberText(std::string_view s) {
 // spreadsheets set to a decimal comma write their numbers.
 bool DecimalComma(char separator) { return separator == ';' || separator == '\t'; }
 
-double ReadValue(int line, std::string_view text, std::string_view what, char separator) {
-    if (text.empty()) throw SizeAnalysisError(line, "the " + std::string(what) + " is missing");
+// The value of one field, or why it has none.
+Result<double, Problem> ReadValue(int line, std::string_view text, Problem::Field field, char separator) {
+    if (text.empty()) return Problem{.kind = Kind::ValueMissing, .line = line, .field = field};
     std::string number(text);
     const std::size_t comma = number.find(',');
     if (comma != std::string::npos && DecimalComma(separator)) number[comma] = '.';
     if (!IsNumberText(number))
-        throw SizeAnalysisError(line, "the " + std::string(what) + " " + Quoted(text) + " is not a number (" +
-                                          (DecimalComma(separator) ? "the decimal separator is the point or the comma"
-                                                                   : "the decimal separator is the point") +
-                                          ")");
+        return Problem{
+            .kind = Kind::NotANumber, .line = line, .field = field, .text = std::string(text), .separator = separator};
     // from_chars takes no plus sign.
     const std::string_view digits = number.front() == '+' ? std::string_view(number).substr(1) : number;
     double value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
-        throw SizeAnalysisError(line,
-                                "the " + std::string(what) + " " + Quoted(text) + " is beyond the range of a double");
+        return Problem{.kind = Kind::BeyondDouble, .line = line, .field = field, .text = std::string(text)};
     return value;
 }
 
 // The separator of one line: a semicolon or a tab when it holds one (its
-// commas are then decimal commas), else a comma, else blanks.
-char LineSeparator(int line, std::string_view text) {
+// commas are then decimal commas), else a comma, else blanks; nullopt when it
+// holds both a semicolon and a tab.
+std::optional<char> LineSeparator(std::string_view text) {
     const bool semicolon = text.find(';') != std::string_view::npos;
     const bool tab = text.find('\t') != std::string_view::npos;
-    if (semicolon && tab)
-        throw SizeAnalysisError(line,
-                                "both a semicolon and a tab appear: the columns are separated by one of comma, "
-                                "semicolon, tab or blanks, the same in every line");
+    if (semicolon && tab) return std::nullopt;
     if (semicolon) return ';';
     if (tab) return '\t';
     return text.find(',') != std::string_view::npos ? ',' : ' ';
@@ -123,7 +112,7 @@ struct RawPoint {
     bool percentSign;  // the share was written with "%"
 };
 
-std::vector<RawPoint> ReadLines(std::string_view text, Headers headers, char& separator) {
+Result<std::vector<RawPoint>, Problem> ReadLines(std::string_view text, Headers headers, char& separator) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<RawPoint> points;
     int separatorLine = 0;
@@ -145,14 +134,18 @@ std::vector<RawPoint> ReadLines(std::string_view text, Headers headers, char& se
             }
             inHeader = false;
         }
-        const char sep = LineSeparator(line, body);
+        const std::optional<char> lineSeparator = LineSeparator(body);
+        if (!lineSeparator) return Problem{.kind = Kind::SemicolonAndTab, .line = line};
+        const char sep = *lineSeparator;
         if (separatorLine == 0) {
             separator = sep;
             separatorLine = line;
         } else if (sep != separator) {
-            throw SizeAnalysisError(line, "the columns are separated by " + std::string(SeparatorName(sep)) +
-                                              " here but by " + std::string(SeparatorName(separator)) + " on line " +
-                                              std::to_string(separatorLine));
+            return Problem{.kind = Kind::SeparatorChanges,
+                           .line = line,
+                           .otherLine = separatorLine,
+                           .separator = sep,
+                           .otherSeparator = separator};
         }
         std::vector<std::string_view> fields = SplitFields(body, sep);
         bool percentSign = false;
@@ -160,45 +153,42 @@ std::vector<RawPoint> ReadLines(std::string_view text, Headers headers, char& se
             fields.pop_back();
             percentSign = true;
         }
-        if (fields.size() != 2) {
-            std::string message =
-                "2 columns expected (the diameter and the share), found " + std::to_string(fields.size());
-            if (sep == ',' && fields.size() > 2)
-                message +=
-                    " (in a comma-separated file the point is the only decimal separator; separate the "
-                    "columns with semicolons to write decimal commas)";
-            throw SizeAnalysisError(line, message);
-        }
+        if (fields.size() != 2)
+            return Problem{
+                .kind = Kind::ColumnCount, .line = line, .separator = sep, .count = static_cast<int>(fields.size())};
         std::string_view shareText = fields[1];
         if (shareText.ends_with('%')) {
             shareText = TrimBlanks(shareText.substr(0, shareText.size() - 1));
             percentSign = true;
         }
         RawPoint p{line, fields[0], shareText, 0, 0, percentSign};
-        p.diameter = ReadValue(line, p.diameterText, "diameter", sep);
-        p.share = ReadValue(line, p.shareText, "share", sep);
+        const Result<double, Problem> diameter = ReadValue(line, p.diameterText, Problem::Field::Diameter, sep);
+        if (!diameter) return diameter.problem();
+        const Result<double, Problem> share = ReadValue(line, p.shareText, Problem::Field::Share, sep);
+        if (!share) return share.problem();
+        p.diameter = *diameter;
+        p.share = *share;
         if (!(p.diameter > 0))
-            throw SizeAnalysisError(line, "the diameter " + Quoted(p.diameterText) + " is not positive");
+            return Problem{.kind = Kind::DiameterNotPositive, .line = line, .text = std::string(p.diameterText)};
         if (!points.empty() && !(p.diameter > points.back().diameter))
-            throw SizeAnalysisError(line, "the diameter " + Quoted(p.diameterText) + " does not exceed " +
-                                              Quoted(points.back().diameterText) + " on line " +
-                                              std::to_string(points.back().line) +
-                                              ": diameters must increase from line to line");
+            return Problem{.kind = Kind::DiameterNotIncreasing,
+                           .line = line,
+                           .text = std::string(p.diameterText),
+                           .otherText = std::string(points.back().diameterText),
+                           .otherLine = points.back().line};
         points.push_back(p);
     }
-    if (points.empty())
-        throw SizeAnalysisError(0, headerLines == 0 ? "the file holds no data"
-                                   : headerLines == 1
-                                       ? "the file holds a header line but no data"
-                                       : "the file holds " + std::to_string(headerLines) + " header lines but no data");
+    if (points.empty()) return Problem{.kind = Kind::NoData, .count = headerLines};
     return points;
 }
 
 }  // namespace
 
-SizeAnalysis ReadSizeAnalysis(std::string_view text, Headers headers) {
+Result<SizeAnalysis, SizeAnalysisProblem> ReadSizeAnalysis(std::string_view text, Headers headers) {
     SizeAnalysis result;
-    const std::vector<RawPoint> points = ReadLines(text, headers, result.separator);
+    const Result<std::vector<RawPoint>, Problem> read = ReadLines(text, headers, result.separator);
+    if (!read) return read.problem();
+    const std::vector<RawPoint>& points = *read;
 
     bool percentSign = false, aboveOne = false;
     for (const RawPoint& p : points) {
@@ -208,19 +198,24 @@ SizeAnalysis ReadSizeAnalysis(std::string_view text, Headers headers) {
     const bool percent = percentSign || aboveOne;
     result.unit = percent ? ShareUnit::Percent : ShareUnit::Fraction;
     const double full = percent ? 100 : 1;
-    const std::string range = !percent      ? "[0, 1]"
-                              : percentSign ? "[0, 100] (read as percent, since a share is written with %)"
-                                            : "[0, 100] (read as percent, since a share exceeds 1)";
+    const Problem::PercentBecause because = !percent      ? Problem::PercentBecause::NotPercent
+                                            : percentSign ? Problem::PercentBecause::PercentSign
+                                                          : Problem::PercentBecause::ShareAboveOne;
 
     for (std::size_t i = 0; i < points.size(); ++i) {
         const RawPoint& p = points[i];
         if (p.share < 0 || p.share > full)
-            throw SizeAnalysisError(p.line, "the share " + Quoted(p.shareText) + " lies outside " + range);
+            return Problem{.kind = Kind::ShareOutside,
+                           .line = p.line,
+                           .text = std::string(p.shareText),
+                           .unit = result.unit,
+                           .percentBecause = because};
         if (i > 0 && p.share < points[i - 1].share)
-            throw SizeAnalysisError(p.line, "the share " + Quoted(p.shareText) + " is below " +
-                                                Quoted(points[i - 1].shareText) + " on line " +
-                                                std::to_string(points[i - 1].line) +
-                                                ": cumulative shares must not fall as the diameter grows");
+            return Problem{.kind = Kind::ShareFalls,
+                           .line = p.line,
+                           .text = std::string(p.shareText),
+                           .otherText = std::string(points[i - 1].shareText),
+                           .otherLine = points[i - 1].line};
         const SizePoint point{p.line, p.diameter, percent ? p.share / 100 : p.share};
         // A percentage just below 100 may round to a share of 1: it is as unplaceable.
         if (point.share == 0 || point.share == 1)
@@ -229,13 +224,9 @@ SizeAnalysis ReadSizeAnalysis(std::string_view text, Headers headers) {
             result.used.push_back(point);
     }
 
-    const std::string between = percent ? "0 and 100 %" : "0 and 1";
-    if (result.used.empty())
-        throw SizeAnalysisError(
-            0, "no point has a share strictly between " + between + ", and a fit needs at least two such points");
+    if (result.used.empty()) return Problem{.kind = Kind::NoPointBetween, .unit = result.unit};
     if (result.used.size() == 1)
-        throw SizeAnalysisError(result.used.front().line, "only this point has a share strictly between " + between +
-                                                              ", and a fit needs at least two such points");
+        return Problem{.kind = Kind::OnlyOnePoint, .line = result.used.front().line, .unit = result.unit};
     return result;
 }
 

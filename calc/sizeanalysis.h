@@ -26,24 +26,13 @@
 // - Shares of exactly 0 or 1 (0 or 100 percent) have no place on the
 //   probability scale: they are left out of the fit and reported.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/result.h"
+
 namespace calc {
-
-// A file that cannot be read as a size analysis. line() is the file's line
-// (from 1) that shows the fault, 0 when the fault is the file's as a whole;
-// what() begins with "line N: " when there is one.
-class SizeAnalysisError : public std::runtime_error {
-public:
-    SizeAnalysisError(int line, const std::string& message);
-    int line() const noexcept { return line_; }
-
-private:
-    int line_;
-};
 
 enum class ShareUnit { Fraction, Percent };
 
@@ -60,12 +49,60 @@ struct SizeAnalysis {
     std::vector<SizePoint> leftOut;  // shares of exactly 0 or 1
 };
 
+// Why a text is no size analysis, or why its points have no fit: the kind,
+// the line, the texts and numbers concerned; words/ says it. A field a kind
+// does not use keeps its default, so that problems compare whole.
+struct SizeAnalysisProblem {
+    enum class Kind {
+        // The reader's, of one line.
+        ValueMissing,           // field
+        NotANumber,             // field, text, separator (which decimal separators are read)
+        BeyondDouble,           // field, text
+        SemicolonAndTab,        // the line alone
+        SeparatorChanges,       // separator (this line's), otherSeparator and otherLine (the first data line's)
+        ColumnCount,            // count (fields found), separator
+        DiameterNotPositive,    // text
+        DiameterNotIncreasing,  // text, otherText and otherLine (the data line before)
+        // The reader's, of the file as a whole (line 0).
+        NoData,  // count (header lines)
+        // The reader's, of the shares.
+        ShareOutside,    // text, unit, percentBecause
+        ShareFalls,      // text, otherText and otherLine (the data line before)
+        NoPointBetween,  // unit (line 0)
+        OnlyOnePoint,    // unit; line is that point's
+        // The fit's (line 0).
+        FitTooFewPoints,  // nothing more
+        SharesDoNotRise,  // share (every share used, as a fraction), unit
+        FitBeyondDouble,  // nothing more
+    };
+    enum class Field { Diameter, Share };
+    // Why shares are read as percent.
+    enum class PercentBecause { NotPercent, PercentSign, ShareAboveOne };
+
+    Kind kind{};
+    int line = 0;  // in the file, from 1; 0 for the file as a whole
+    Field field = Field::Diameter;
+    std::string text{};       // as written
+    std::string otherText{};  // as written on otherLine
+    int otherLine = 0;
+    char separator = 0;       // ',', ';', '\t', or ' ' for blanks
+    char otherSeparator = 0;  // as separator
+    int count = 0;
+    ShareUnit unit = ShareUnit::Fraction;
+    PercentBecause percentBecause = PercentBecause::NotPercent;
+    double share = 0;
+
+    bool operator==(const SizeAnalysisProblem&) const = default;
+};
+
 // Whether lines before the first one that begins with a number are headers
 // (a file's, as above) or data like every other line (a table's rows, where a
 // first row that is not a number is a fault of that row).
 enum class Headers { Allowed, None };
 
-SizeAnalysis ReadSizeAnalysis(std::string_view text, Headers headers = Headers::Allowed);
+// The analysis, or why the text is none (a problem with the line that shows
+// it, or line 0 when it is the file's as a whole).
+Result<SizeAnalysis, SizeAnalysisProblem> ReadSizeAnalysis(std::string_view text, Headers headers = Headers::Allowed);
 
 // "fractions" or "percent".
 std::string_view ShareUnitName(ShareUnit unit);

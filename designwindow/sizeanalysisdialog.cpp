@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "calc/textbits.h"
 #include "designwindow/probabilityplot.h"
@@ -251,14 +252,10 @@ bool SizeAnalysisDialog::Open(const QString& path) {
     if (file.error() != QFileDevice::NoError) return fail(file.errorString());
     if (bytes.size() > kMaxFileBytes) return fail(QStringLiteral("larger than 16 MiB, which no size analysis is"));
     const std::string text = bytes.toStdString();
-    calc::SizeAnalysis analysis;
-    try {
-        analysis = calc::ReadSizeAnalysis(text);
-    } catch (const calc::SizeAnalysisError& e) {
-        return fail(Text(e.what()));
-    }
+    const auto analysis = calc::ReadSizeAnalysis(text);
+    if (!analysis) return fail(Text(LineMessage(analysis.problem())));
     FileMessage->hide();
-    SetRows(FileRows(text, analysis));
+    SetRows(FileRows(text, *analysis));
     return true;
 }
 
@@ -281,18 +278,19 @@ void SizeAnalysisDialog::Refit() {
                   false);
         return;
     }
-    std::optional<calc::SizeAnalysis> analysis;
-    try {
-        analysis = ReadTable(rows);
-        fit_ = calc::FitLogNormal(*analysis);
-    } catch (const calc::SizeAnalysisError& e) {
-        if (analysis)
-            Plot->Show(*analysis, std::nullopt);
-        else
-            Plot->Clear();
-        ShowNoFit(Text(RowMessage(e)), true);
+    const auto analysis = ReadTable(rows);
+    if (!analysis) {
+        Plot->Clear();
+        ShowNoFit(Text(RowMessage(analysis.problem())), true);
         return;
     }
+    auto fit = calc::FitLogNormal(*analysis);
+    if (!fit) {
+        Plot->Show(*analysis, std::nullopt);
+        ShowNoFit(Text(RowMessage(fit.problem())), true);
+        return;
+    }
+    fit_ = std::move(*fit);
     const calc::LogNormalFit& f = *fit_;
     const bool percent = analysis->unit == calc::ShareUnit::Percent;
     Plot->Show(*analysis, ProbabilityPlot::Line{f.median, f.sigma});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/textbits.h"
+#include "words/sizeanalysis.h"
 
 namespace designwindow {
 
@@ -16,11 +17,6 @@ std::string OneLine(std::string text) {
 }
 
 bool Blank(std::string_view text) { return calc::TrimBlanks(text).empty(); }
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
 
 }  // namespace
 
@@ -37,18 +33,15 @@ bool TableEmpty(const std::vector<SizeRow>& rows) {
     return std::all_of(rows.begin(), rows.end(), [](const SizeRow& r) { return Blank(r.diameter) && Blank(r.share); });
 }
 
-calc::SizeAnalysis ReadTable(const std::vector<SizeRow>& rows) {
+calc::Result<calc::SizeAnalysis, calc::SizeAnalysisProblem> ReadTable(const std::vector<SizeRow>& rows) {
     return calc::ReadSizeAnalysis(TableText(rows), calc::Headers::None);
 }
 
-std::string RowMessage(const calc::SizeAnalysisError& error) {
-    std::string message = error.what();
-    const std::string prefix = "line " + std::to_string(error.line()) + ": ";
-    if (error.line() > 0 && message.starts_with(prefix))
-        message.replace(0, prefix.size(), "row " + std::to_string(error.line()) + ": ");
-    ReplaceAll(message, " on line ", " on row ");
-    return message;
+std::string RowMessage(const calc::SizeAnalysisProblem& problem) {
+    return words::English(problem, words::SizePlace::Row);
 }
+
+std::string LineMessage(const calc::SizeAnalysisProblem& problem) { return words::English(problem); }
 
 std::vector<SizeRow> FileRows(std::string_view text, const calc::SizeAnalysis& analysis) {
     std::vector<int> lines;

@@ -24,12 +24,15 @@ std::string TableText(const std::vector<SizeRow>& rows);
 // True when no row holds anything but blanks.
 bool TableEmpty(const std::vector<SizeRow>& rows);
 
-// The table's rows read as a size analysis: every row is data (no header).
-// Throws calc::SizeAnalysisError as the reader does.
-calc::SizeAnalysis ReadTable(const std::vector<SizeRow>& rows);
+// The table's rows read as a size analysis: every row is data (no header);
+// the reader's problem when they are none.
+calc::Result<calc::SizeAnalysis, calc::SizeAnalysisProblem> ReadTable(const std::vector<SizeRow>& rows);
 
-// The reader's message for the table: its lines named as the table's rows.
-std::string RowMessage(const calc::SizeAnalysisError& error);
+// The dialog's messages for a problem of the reader or the fit: of the
+// table, its lines named as the table's rows ("row 4: ..."), and of an opened
+// file, its lines as the file's ("line 4: ...", after the file's path).
+std::string RowMessage(const calc::SizeAnalysisProblem& problem);
+std::string LineMessage(const calc::SizeAnalysisProblem& problem);
 
 // The data lines of a file the reader has accepted as `analysis`, each as
 // the two texts written there (headers and blank lines left out), to be

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/lognormalfit.h"
@@ -11,6 +12,20 @@
 using namespace calc;
 
 namespace {
+
+// The analysis of a text the reader must accept, and the fit of one that
+// must fit: empty ones, and a failure, when they do not.
+SizeAnalysis Read(std::string_view text) {
+    const Result<SizeAnalysis, SizeAnalysisProblem> read = ReadSizeAnalysis(text);
+    if (!read) ADD_FAILURE() << "refused, line " << read.problem().line;
+    return read.value_or(SizeAnalysis{});
+}
+
+LogNormalFit Fit(const SizeAnalysis& analysis) {
+    const Result<LogNormalFit, SizeAnalysisProblem> fit = FitLogNormal(analysis);
+    if (!fit) ADD_FAILURE() << "no fit";
+    return fit.value_or(LogNormalFit{});
+}
 
 SizeAnalysis Exact(double median, double sigma, const std::vector<double>& diameters) {
     SizeAnalysis a;
@@ -34,7 +49,7 @@ TEST(LogNormalFit, RecoversTheDistributionOfExactPoints) {
     };
     for (const ExactCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.median << ", " << c.sigma);
-        const LogNormalFit fit = FitLogNormal(Exact(c.median, c.sigma, c.diameters));
+        const LogNormalFit fit = Fit(Exact(c.median, c.sigma, c.diameters));
         EXPECT_NEAR(fit.median, c.median, 1e-12 * c.median);
         EXPECT_NEAR(fit.sigma, c.sigma, 1e-12 * c.sigma);
         EXPECT_NEAR(fit.r2, 1, 1e-12);
@@ -50,8 +65,7 @@ constexpr const char* kLabTable =
     "0.5;0\n1;4.2\n2;12.8\n5;38.5\n10;62.0\n20;84.1\n50;97.6\n100;100\n";
 
 TEST(LogNormalFit, FitsALabTable) {
-    const SizeAnalysis a = ReadSizeAnalysis(kLabTable);
-    const LogNormalFit fit = FitLogNormal(a);
+    const LogNormalFit fit = Fit(Read(kLabTable));
     // Worked independently in 40-digit arithmetic: median 6.66341614393,
     // sigma 2.89557096107, r2 0.998141334445, largest deviation
     // 0.0287055357056 (at 10 um: 64.87 % fitted against 62.0 %).
@@ -64,7 +78,7 @@ TEST(LogNormalFit, FitsALabTable) {
 }
 
 TEST(LogNormalFit, IntervalsOfTheLabTableAndNoneFromTwoPoints) {
-    const LogNormalFit fit = FitLogNormal(ReadSizeAnalysis(kLabTable));
+    const LogNormalFit fit = Fit(Read(kLabTable));
     // By hand: residual variance of z over 4 degrees of freedom, t = 2.776445;
     // sigma from the slope's interval, the median from ln median's.
     ASSERT_TRUE(fit.line && fit.intervals);
@@ -76,7 +90,7 @@ TEST(LogNormalFit, IntervalsOfTheLabTableAndNoneFromTwoPoints) {
     // The covariance of the intercept and slope has the sign opposite to the mean of ln d.
     EXPECT_LT(fit.line->covariance, 0);
 
-    const LogNormalFit two = FitLogNormal(ReadSizeAnalysis("1,0.2\n4,0.7\n"));
+    const LogNormalFit two = Fit(Read("1,0.2\n4,0.7\n"));
     EXPECT_FALSE(two.line);
     EXPECT_FALSE(two.intervals);
 }
@@ -90,26 +104,39 @@ TEST(StudentT, QuantilesByTable) {
 }
 
 TEST(LogNormalFit, SharesThatDoNotRiseHaveNoFit) {
+    using Kind = SizeAnalysisProblem::Kind;
     const struct {
         const char* text;
-        std::string message;
+        Kind kind;
+        ShareUnit unit;
+        double share;  // every share used, as a fraction
     } cases[] = {
-        {"1,0.3\n2,0.3\n5,0.3\n",
-         "the shares do not rise with the diameter (every share used is 0.3): no log-normal fits them"},
-        {"1,20\n2,20\n",
-         "the shares do not rise with the diameter (every share used is 20 %): no log-normal fits them"},
-        {"1,0.5\n1e300,0.5000000000000001\n",
-         "the shares rise too little with the diameter: the fitted median or sigma lies beyond the range of a double"},
+        {"1,0.3\n2,0.3\n5,0.3\n", Kind::SharesDoNotRise, ShareUnit::Fraction, 0.3},
+        {"1,20\n2,20\n", Kind::SharesDoNotRise, ShareUnit::Percent, 0.2},
+        {"1,0.5\n1e300,0.5000000000000001\n", Kind::FitBeyondDouble, ShareUnit::Fraction, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        try {
-            FitLogNormal(ReadSizeAnalysis(c.text));
+        const Result<LogNormalFit, SizeAnalysisProblem> fit = FitLogNormal(Read(c.text));
+        if (fit) {
             ADD_FAILURE() << "fitted";
-        } catch (const SizeAnalysisError& e) {
-            EXPECT_EQ(e.line(), 0);
-            EXPECT_EQ(std::string(e.what()), c.message);
+            continue;
         }
+        EXPECT_EQ(fit.problem().kind, c.kind);
+        EXPECT_EQ(fit.problem().line, 0);
+        EXPECT_EQ(fit.problem().unit, c.unit);
+        EXPECT_EQ(fit.problem().share, c.share);
+    }
+}
+
+TEST(LogNormalFit, FewerThanTwoPointsHaveNoFit) {
+    SizeAnalysis one;
+    one.used.push_back({1, 2, 0.5});
+    for (const SizeAnalysis& a : {SizeAnalysis{}, one}) {
+        const Result<LogNormalFit, SizeAnalysisProblem> fit = FitLogNormal(a);
+        ASSERT_FALSE(fit);
+        EXPECT_EQ(fit.problem().kind, SizeAnalysisProblem::Kind::FitTooFewPoints);
+        EXPECT_EQ(fit.problem().line, 0);
     }
 }
 

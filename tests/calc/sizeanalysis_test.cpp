@@ -1,11 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "calc/lognormalfit.h"
 #include "calc/sizeanalysis.h"
+
+namespace calc {
+
+// What a failed comparison shows of a problem.
+void PrintTo(const SizeAnalysisProblem& p, std::ostream* os) {
+    *os << "{kind " << static_cast<int>(p.kind) << ", line " << p.line << ", field " << static_cast<int>(p.field)
+        << ", text '" << p.text << "', otherText '" << p.otherText << "', otherLine " << p.otherLine << ", separator "
+        << static_cast<int>(p.separator) << ", otherSeparator " << static_cast<int>(p.otherSeparator) << ", count "
+        << p.count << ", unit " << static_cast<int>(p.unit) << ", percentBecause " << static_cast<int>(p.percentBecause)
+        << ", share " << p.share << "}";
+}
+
+}  // namespace calc
 
 using namespace calc;
 
@@ -58,6 +73,20 @@ const Accepted kAccepted[] = {
     {"LeadingDecimalComma", ",5;0,1\n1;0,3\n", ';', ShareUnit::Fraction, {1, 2}, {}},
 };
 
+// The analysis of a text the reader must accept; an empty one, and a
+// failure, when it refuses it.
+SizeAnalysis Read(std::string_view text) {
+    const Result<SizeAnalysis, SizeAnalysisProblem> read = ReadSizeAnalysis(text);
+    if (!read) ADD_FAILURE() << "refused, line " << read.problem().line;
+    return read.value_or(SizeAnalysis{});
+}
+
+LogNormalFit Fit(const SizeAnalysis& analysis) {
+    const Result<LogNormalFit, SizeAnalysisProblem> fit = FitLogNormal(analysis);
+    if (!fit) ADD_FAILURE() << "no fit";
+    return fit.value_or(LogNormalFit{});
+}
+
 std::vector<int> Lines(const std::vector<SizePoint>& points) {
     std::vector<int> lines;
     for (const SizePoint& p : points) lines.push_back(p.line);
@@ -67,7 +96,7 @@ std::vector<int> Lines(const std::vector<SizePoint>& points) {
 TEST(SizeAnalysis, ReadsTheFormsALabReportComesIn) {
     for (const Accepted& c : kAccepted) {
         SCOPED_TRACE(c.name);
-        const SizeAnalysis a = ReadSizeAnalysis(c.text);
+        const SizeAnalysis a = Read(c.text);
         EXPECT_EQ(a.separator, c.separator);
         EXPECT_EQ(a.unit, c.unit);
         EXPECT_EQ(Lines(a.used), c.usedLines);
@@ -76,13 +105,13 @@ TEST(SizeAnalysis, ReadsTheFormsALabReportComesIn) {
 }
 
 TEST(SizeAnalysis, PercentIsReadAsAFraction) {
-    const SizeAnalysis a = ReadSizeAnalysis("1,4.2\n2.5,12.8\n");
+    const SizeAnalysis a = Read("1,4.2\n2.5,12.8\n");
     ASSERT_EQ(a.used.size(), 2u);
     EXPECT_EQ(a.used[1].diameter, 2.5);
     EXPECT_DOUBLE_EQ(a.used[0].share, 0.042);
     EXPECT_DOUBLE_EQ(a.used[1].share, 0.128);
 
-    const SizeAnalysis comma = ReadSizeAnalysis("1;0,5 %\n2,5;12,8%\n");
+    const SizeAnalysis comma = Read("1;0,5 %\n2,5;12,8%\n");
     ASSERT_EQ(comma.used.size(), 2u);
     EXPECT_EQ(comma.used[1].diameter, 2.5);
     EXPECT_DOUBLE_EQ(comma.used[0].share, 0.005);
@@ -93,9 +122,9 @@ TEST(SizeAnalysis, PercentIsReadAsAFraction) {
 // semicolons, decimal commas, a byte-order mark and CRLF; it must give the
 // very points, and so the very fit, of the table written with points.
 TEST(SizeAnalysis, ADecimalCommaFileFitsAsItsPointTwin) {
-    const SizeAnalysis point = ReadSizeAnalysis(
-        "Diameter, um,Cumulative undersize\n0.5,0\n1,4.2\n2,12.8\n5,38.5\n10,62.0\n20,84.1\n50,97.6\n100,100\n");
-    const SizeAnalysis comma = ReadSizeAnalysis(
+    const SizeAnalysis point =
+        Read("Diameter, um,Cumulative undersize\n0.5,0\n1,4.2\n2,12.8\n5,38.5\n10,62.0\n20,84.1\n50,97.6\n100,100\n");
+    const SizeAnalysis comma = Read(
         "\xEF\xBB\xBF"
         "Диаметр;Проход\r\nмкм;%\r\n0,5;0;\r\n1;4,2;\r\n2;12,8;\r\n5;38,5;\r\n10;62,0;\r\n"
         "20;84,1;\r\n50;97,6;\r\n100;100;\r\n");
@@ -108,7 +137,7 @@ TEST(SizeAnalysis, ADecimalCommaFileFitsAsItsPointTwin) {
     EXPECT_EQ(values(comma.leftOut), values(point.leftOut));
     EXPECT_EQ(comma.unit, point.unit);
 
-    const LogNormalFit a = FitLogNormal(point), b = FitLogNormal(comma);
+    const LogNormalFit a = Fit(point), b = Fit(comma);
     EXPECT_EQ(b.median, a.median);
     EXPECT_EQ(b.sigma, a.sigma);
     EXPECT_EQ(b.r2, a.r2);
@@ -117,75 +146,99 @@ TEST(SizeAnalysis, ADecimalCommaFileFitsAsItsPointTwin) {
     EXPECT_EQ(b.sigmaText, a.sigmaText);
 }
 
+using Kind = SizeAnalysisProblem::Kind;
+using Field = SizeAnalysisProblem::Field;
+using Because = SizeAnalysisProblem::PercentBecause;
+
 struct Refused {
     const char* name;
     std::string text;
-    int line;
-    std::string message;  // what() in full
+    SizeAnalysisProblem problem;  // whole: the fields its kind does not use keep their defaults
 };
 
 const Refused kRefused[] = {
-    {"Empty", "", 0, "the file holds no data"},
-    {"OnlyBlankLines", "\n \n;;\n", 0, "the file holds no data"},
-    {"OnlyAHeader", "diameter,share\n", 0, "the file holds a header line but no data"},
-    {"OnlyHeaders", "Диаметр;Проход\nмкм;%\n", 0, "the file holds 2 header lines but no data"},
-    {"TextLineAfterTheData", "d,share\n1,0.2\nfrom the lab,\n2,0.5\n", 3,
-     "line 3: the diameter 'from the lab' is not a number (the decimal separator is the point)"},
-    {"ShareNotANumber", "1,0.2\n2,abc\n", 2,
-     "line 2: the share 'abc' is not a number (the decimal separator is the point)"},
-    {"ShareMissing", "1,0.2\n2,\n", 2, "line 2: the share is missing"},
-    {"SemicolonAndTab", "1;0,2\t\n", 1,
-     "line 1: both a semicolon and a tab appear: the columns are separated by one of comma, semicolon, tab or "
-     "blanks, the same in every line"},
-    {"DecimalCommaWithCommas", "1,5,20,5\n", 1,
-     "line 1: 2 columns expected (the diameter and the share), found 4 (in a comma-separated file the point is the "
-     "only decimal separator; separate the columns with semicolons to write decimal commas)"},
-    {"OneDecimalCommaWithCommas", "d,R\n1,0.2\n2,0,5\n", 3,
-     "line 3: 2 columns expected (the diameter and the share), found 3 (in a comma-separated file the point is the "
-     "only decimal separator; separate the columns with semicolons to write decimal commas)"},
-    {"TwoDecimalSeparators", "1;0,2.5\n", 1,
-     "line 1: the share '0,2.5' is not a number (the decimal separator is the point or the comma)"},
-    {"TwoDecimalCommas", "1\t0,2,5\n", 1,
-     "line 1: the share '0,2,5' is not a number (the decimal separator is the point or the comma)"},
-    {"PercentSignOnTheDiameter", "1%;10\n", 1,
-     "line 1: the diameter '1%' is not a number (the decimal separator is the point or the comma)"},
-    {"PercentSignAboveHundred", "1;50 %\n2;100,5 %\n", 2,
-     "line 2: the share '100,5' lies outside [0, 100] (read as percent, since a share is written with %)"},
-    {"OnlyTheTrailingFieldIsIgnored", "1;0,2;;\n", 1,
-     "line 1: 2 columns expected (the diameter and the share), found 3"},
-    {"ThreeColumns", "1 0.2 7\n", 1, "line 1: 2 columns expected (the diameter and the share), found 3"},
-    {"OneColumn", "1\n", 1, "line 1: 2 columns expected (the diameter and the share), found 1"},
-    {"SeparatorChanges", "1;0.2\n2,0.5\n", 2,
-     "line 2: the columns are separated by a comma here but by a semicolon on line 1"},
-    {"OutOfRange", "1e999,0.5\n", 1, "line 1: the diameter '1e999' is beyond the range of a double"},
-    {"NotANumberWord", "1,nan\n", 1, "line 1: the share 'nan' is not a number (the decimal separator is the point)"},
-    {"ZeroDiameter", "0,0.1\n1,0.5\n", 1, "line 1: the diameter '0' is not positive"},
-    {"NegativeDiameter", "d,R\n-1,0.1\n", 2, "line 2: the diameter '-1' is not positive"},
-    {"DiametersRepeat", "1,0.1\n2,0.3\n2,0.5\n", 3,
-     "line 3: the diameter '2' does not exceed '2' on line 2: diameters must increase from line to line"},
-    {"DiametersFall", "1,0.1\n5,0.3\n\n3,0.5\n", 4,
-     "line 4: the diameter '3' does not exceed '5' on line 2: diameters must increase from line to line"},
-    {"SharesFall", "1,10\n2,45\n3,40\n", 3,
-     "line 3: the share '40' is below '45' on line 2: cumulative shares must not fall as the diameter grows"},
-    {"NegativeFraction", "1,-0.1\n2,0.5\n", 1, "line 1: the share '-0.1' lies outside [0, 1]"},
-    {"PercentAboveHundred", "1,50\n2,100.5\n", 2,
-     "line 2: the share '100.5' lies outside [0, 100] (read as percent, since a share exceeds 1)"},
-    {"NoUsablePoint", "1,0\n2,100\n", 0,
-     "no point has a share strictly between 0 and 100 %, and a fit needs at least two such points"},
-    {"OneUsablePoint", "1,0\n2,0.4\n3,1\n", 2,
-     "line 2: only this point has a share strictly between 0 and 1, and a fit needs at least two such points"},
+    {"Empty", "", {.kind = Kind::NoData}},
+    {"OnlyBlankLines", "\n \n;;\n", {.kind = Kind::NoData}},
+    {"OnlyAHeader", "diameter,share\n", {.kind = Kind::NoData, .count = 1}},
+    {"OnlyHeaders", "Диаметр;Проход\nмкм;%\n", {.kind = Kind::NoData, .count = 2}},
+    {"TextLineAfterTheData",
+     "d,share\n1,0.2\nfrom the lab,\n2,0.5\n",
+     {.kind = Kind::NotANumber, .line = 3, .field = Field::Diameter, .text = "from the lab", .separator = ','}},
+    {"ShareNotANumber",
+     "1,0.2\n2,abc\n",
+     {.kind = Kind::NotANumber, .line = 2, .field = Field::Share, .text = "abc", .separator = ','}},
+    {"ShareMissing", "1,0.2\n2,\n", {.kind = Kind::ValueMissing, .line = 2, .field = Field::Share}},
+    {"SemicolonAndTab", "1;0,2\t\n", {.kind = Kind::SemicolonAndTab, .line = 1}},
+    {"DecimalCommaWithCommas", "1,5,20,5\n", {.kind = Kind::ColumnCount, .line = 1, .separator = ',', .count = 4}},
+    {"OneDecimalCommaWithCommas",
+     "d,R\n1,0.2\n2,0,5\n",
+     {.kind = Kind::ColumnCount, .line = 3, .separator = ',', .count = 3}},
+    {"TwoDecimalSeparators",
+     "1;0,2.5\n",
+     {.kind = Kind::NotANumber, .line = 1, .field = Field::Share, .text = "0,2.5", .separator = ';'}},
+    {"TwoDecimalCommas",
+     "1\t0,2,5\n",
+     {.kind = Kind::NotANumber, .line = 1, .field = Field::Share, .text = "0,2,5", .separator = '\t'}},
+    {"PercentSignOnTheDiameter",
+     "1%;10\n",
+     {.kind = Kind::NotANumber, .line = 1, .field = Field::Diameter, .text = "1%", .separator = ';'}},
+    {"PercentSignAboveHundred",
+     "1;50 %\n2;100,5 %\n",
+     {.kind = Kind::ShareOutside,
+      .line = 2,
+      .text = "100,5",
+      .unit = ShareUnit::Percent,
+      .percentBecause = Because::PercentSign}},
+    {"OnlyTheTrailingFieldIsIgnored",
+     "1;0,2;;\n",
+     {.kind = Kind::ColumnCount, .line = 1, .separator = ';', .count = 3}},
+    {"ThreeColumns", "1 0.2 7\n", {.kind = Kind::ColumnCount, .line = 1, .separator = ' ', .count = 3}},
+    {"OneColumn", "1\n", {.kind = Kind::ColumnCount, .line = 1, .separator = ' ', .count = 1}},
+    {"SeparatorChanges",
+     "1;0.2\n2,0.5\n",
+     {.kind = Kind::SeparatorChanges, .line = 2, .otherLine = 1, .separator = ',', .otherSeparator = ';'}},
+    {"SeparatorChangesAfterHeadersAndBlanks",
+     "d\tR\n\n1\t0.2\n\n2 0.5\n",
+     {.kind = Kind::SeparatorChanges, .line = 5, .otherLine = 3, .separator = ' ', .otherSeparator = '\t'}},
+    {"OutOfRange", "1e999,0.5\n", {.kind = Kind::BeyondDouble, .line = 1, .field = Field::Diameter, .text = "1e999"}},
+    {"ShareOutOfRange",
+     "1;0,1\n2;-1e400\n",
+     {.kind = Kind::BeyondDouble, .line = 2, .field = Field::Share, .text = "-1e400"}},
+    {"NotANumberWord",
+     "1,nan\n",
+     {.kind = Kind::NotANumber, .line = 1, .field = Field::Share, .text = "nan", .separator = ','}},
+    {"ZeroDiameter", "0,0.1\n1,0.5\n", {.kind = Kind::DiameterNotPositive, .line = 1, .text = "0"}},
+    {"NegativeDiameter", "d,R\n-1,0.1\n", {.kind = Kind::DiameterNotPositive, .line = 2, .text = "-1"}},
+    {"DiametersRepeat",
+     "1,0.1\n2,0.3\n2,0.5\n",
+     {.kind = Kind::DiameterNotIncreasing, .line = 3, .text = "2", .otherText = "2", .otherLine = 2}},
+    {"DiametersFall",
+     "1,0.1\n5,0.3\n\n3,0.5\n",
+     {.kind = Kind::DiameterNotIncreasing, .line = 4, .text = "3", .otherText = "5", .otherLine = 2}},
+    {"SharesFall",
+     "1,10\n2,45\n3,40\n",
+     {.kind = Kind::ShareFalls, .line = 3, .text = "40", .otherText = "45", .otherLine = 2}},
+    {"NegativeFraction", "1,-0.1\n2,0.5\n", {.kind = Kind::ShareOutside, .line = 1, .text = "-0.1"}},
+    {"PercentAboveHundred",
+     "1,50\n2,100.5\n",
+     {.kind = Kind::ShareOutside,
+      .line = 2,
+      .text = "100.5",
+      .unit = ShareUnit::Percent,
+      .percentBecause = Because::ShareAboveOne}},
+    {"NoUsablePoint", "1,0\n2,100\n", {.kind = Kind::NoPointBetween, .unit = ShareUnit::Percent}},
+    {"OneUsablePoint", "1,0\n2,0.4\n3,1\n", {.kind = Kind::OnlyOnePoint, .line = 2}},
 };
 
 TEST(SizeAnalysis, RefusesABadFileNamingTheLine) {
     for (const Refused& c : kRefused) {
         SCOPED_TRACE(c.name);
-        try {
-            ReadSizeAnalysis(c.text);
+        const Result<SizeAnalysis, SizeAnalysisProblem> read = ReadSizeAnalysis(c.text);
+        if (read) {
             ADD_FAILURE() << "read without complaint";
-        } catch (const SizeAnalysisError& e) {
-            EXPECT_EQ(e.line(), c.line);
-            EXPECT_EQ(std::string(e.what()), c.message);
+            continue;
         }
+        EXPECT_EQ(read.problem(), c.problem);
     }
 }
 

@@ -157,13 +157,9 @@ TEST_F(SizeAnalysisDialogTest, OpenFillsTheTableWithTheFilesTextsOrShowsTheReade
     EXPECT_FALSE(dialog->FileMessage->isVisible());
 
     const std::string bad = "d;D\n1;0,8\n2;5,9\n3;abc\n5;31,8\n";
-    std::string message;
-    try {
-        calc::ReadSizeAnalysis(bad);
-    } catch (const calc::SizeAnalysisError& e) {
-        message = e.what();
-    }
-    ASSERT_TRUE(message.starts_with("line 4: the share 'abc' is not a number")) << message;
+    // The file's lines are named as lines, not as the table's rows.
+    const std::string message =
+        "line 4: the share 'abc' is not a number (the decimal separator is the point or the comma)";
     const struct {
         const char* name;
         QString path;

@@ -34,14 +34,18 @@ TEST(SizeTable, FileRowsReadBackAsTheFilesPoints) {
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const calc::SizeAnalysis file = calc::ReadSizeAnalysis(c.text);
+        const auto read = calc::ReadSizeAnalysis(c.text);
+        ASSERT_TRUE(read);
+        const calc::SizeAnalysis& file = *read;
         const std::vector<SizeRow> rows = designwindow::FileRows(c.text, file);
         ASSERT_EQ(rows.size(), c.rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].diameter, c.rows[i].first);
             EXPECT_EQ(rows[i].share, c.rows[i].second);
         }
-        const calc::SizeAnalysis table = designwindow::ReadTable(rows);
+        const auto readTable = designwindow::ReadTable(rows);
+        ASSERT_TRUE(readTable);
+        const calc::SizeAnalysis& table = *readTable;
         EXPECT_EQ(table.unit, file.unit);
         ASSERT_EQ(table.used.size(), file.used.size());
         ASSERT_EQ(table.leftOut.size(), file.leftOut.size());
@@ -57,14 +61,16 @@ TEST(SizeTable, EmptyRowsKeepTheRowNumbersAndMessagesNameRows) {
     EXPECT_EQ(designwindow::TableText(rows), "1\t10\n\n2\t30\n3\t20\n\n");
     EXPECT_FALSE(designwindow::TableEmpty(rows));
     EXPECT_TRUE(designwindow::TableEmpty({{" ", ""}, {"", ""}}));
-    try {
-        designwindow::ReadTable(rows);
-        FAIL() << "a falling share was read";
-    } catch (const calc::SizeAnalysisError& e) {
-        EXPECT_EQ(designwindow::RowMessage(e),
-                  "row 4: the share '20' is below '30' on row 3: cumulative shares must not fall as the diameter "
-                  "grows");
-    }
+    const auto read = designwindow::ReadTable(rows);
+    ASSERT_FALSE(read) << "a falling share was read";
+    EXPECT_EQ(read.problem().kind, calc::SizeAnalysisProblem::Kind::ShareFalls);
+    EXPECT_EQ(read.problem().line, 4);
+    EXPECT_EQ(read.problem().otherLine, 3);
+    EXPECT_EQ(designwindow::RowMessage(read.problem()),
+              "row 4: the share '20' is below '30' on row 3: cumulative shares must not fall as the diameter grows");
+    EXPECT_EQ(designwindow::LineMessage(read.problem()),
+              "line 4: the share '20' is below '30' on line 3: cumulative shares must not fall as the diameter "
+              "grows");
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+#include "words/sizeanalysis.h"
+
+#include "calc/lognormalfit.h"
+#include "calc/textbits.h"
+
+namespace words {
+
+namespace {
+
+using Problem = calc::SizeAnalysisProblem;
+using Kind = Problem::Kind;
+
+std::string SeparatorName(char c) {
+    switch (c) {
+    case ',': return "a comma";
+    case ';': return "a semicolon";
+    case '\t': return "a tab";
+    default: return "blanks";
+    }
+}
+
+std::string FieldName(Problem::Field field) { return field == Problem::Field::Share ? "share" : "diameter"; }
+
+bool Percent(const Problem& p) { return p.unit == calc::ShareUnit::Percent; }
+
+std::string Between(const Problem& p) { return Percent(p) ? "0 and 100 %" : "0 and 1"; }
+
+std::string Range(const Problem& p) {
+    switch (p.percentBecause) {
+    case Problem::PercentBecause::PercentSign: return "[0, 100] (read as percent, since a share is written with %)";
+    case Problem::PercentBecause::ShareAboveOne: return "[0, 100] (read as percent, since a share exceeds 1)";
+    case Problem::PercentBecause::NotPercent: break;
+    }
+    return "[0, 1]";
+}
+
+// The sentence without the place of the line it names first. Only the
+// references to a line take the place's word; "from line to line" and
+// "every line" speak of the text's lines, whatever they are called.
+std::string Sentence(const Problem& p, const std::string& place) {
+    const std::string onOther = " on " + place + " " + std::to_string(p.otherLine);
+    switch (p.kind) {
+    case Kind::ValueMissing: return "the " + FieldName(p.field) + " is missing";
+    case Kind::NotANumber:
+        return "the " + FieldName(p.field) + " " + calc::Quoted(p.text) + " is not a number (" +
+               (p.separator == ';' || p.separator == '\t' ? "the decimal separator is the point or the comma"
+                                                          : "the decimal separator is the point") +
+               ")";
+    case Kind::BeyondDouble:
+        return "the " + FieldName(p.field) + " " + calc::Quoted(p.text) + " is beyond the range of a double";
+    case Kind::SemicolonAndTab:
+        return "both a semicolon and a tab appear: the columns are separated by one of comma, semicolon, tab or "
+               "blanks, the same in every line";
+    case Kind::SeparatorChanges:
+        return "the columns are separated by " + SeparatorName(p.separator) + " here but by " +
+               SeparatorName(p.otherSeparator) + onOther;
+    case Kind::ColumnCount: {
+        std::string sentence = "2 columns expected (the diameter and the share), found " + std::to_string(p.count);
+        if (p.separator == ',' && p.count > 2)
+            sentence +=
+                " (in a comma-separated file the point is the only decimal separator; separate the columns with "
+                "semicolons to write decimal commas)";
+        return sentence;
+    }
+    case Kind::DiameterNotPositive: return "the diameter " + calc::Quoted(p.text) + " is not positive";
+    case Kind::DiameterNotIncreasing:
+        return "the diameter " + calc::Quoted(p.text) + " does not exceed " + calc::Quoted(p.otherText) + onOther +
+               ": diameters must increase from line to line";
+    case Kind::NoData:
+        return p.count == 0   ? "the file holds no data"
+               : p.count == 1 ? "the file holds a header line but no data"
+                              : "the file holds " + std::to_string(p.count) + " header lines but no data";
+    case Kind::ShareOutside: return "the share " + calc::Quoted(p.text) + " lies outside " + Range(p);
+    case Kind::ShareFalls:
+        return "the share " + calc::Quoted(p.text) + " is below " + calc::Quoted(p.otherText) + onOther +
+               ": cumulative shares must not fall as the diameter grows";
+    case Kind::NoPointBetween:
+        return "no point has a share strictly between " + Between(p) + ", and a fit needs at least two such points";
+    case Kind::OnlyOnePoint:
+        return "only this point has a share strictly between " + Between(p) +
+               ", and a fit needs at least two such points";
+    case Kind::FitTooFewPoints: return "a fit needs at least two points with a share strictly between 0 and 1";
+    case Kind::SharesDoNotRise:
+        return "the shares do not rise with the diameter (every share used is " +
+               (Percent(p) ? calc::SixDigits(p.share * 100) + " %" : calc::SixDigits(p.share)) +
+               "): no log-normal fits them";
+    case Kind::FitBeyondDouble:
+        return "the shares rise too little with the diameter: the fitted median or sigma lies beyond the range of "
+               "a double";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string English(const calc::SizeAnalysisProblem& problem, SizePlace place) {
+    const std::string word = place == SizePlace::Row ? "row" : "line";
+    const std::string sentence = Sentence(problem, word);
+    return problem.line > 0 ? word + " " + std::to_string(problem.line) + ": " + sentence : sentence;
+}
+
+}  // namespace words
