@@ -80,7 +80,12 @@ SizeAnalysisDialog::SizeAnalysisDialog(QWidget* parent) : QDialog(parent) {
         if (!path.isEmpty()) Open(path);
     });
     connect(RemoveRowsButton, &QPushButton::clicked, this, [this] { RemoveSelectedRows(); });
-    connect(ClearButton, &QPushButton::clicked, this, [this] { SetRows({}); });
+    connect(ClearButton, &QPushButton::clicked, this, [this] {
+        // A cleared table keeps no message about what it held.
+        FileMessage->clear();
+        FileMessage->hide();
+        SetRows({});
+    });
     FileMessage = new QLabel(this);
     FileMessage->setWordWrap(true);
     FileMessage->setStyleSheet(kFaultStyle);
@@ -247,10 +252,10 @@ bool SizeAnalysisDialog::Open(const QString& path) {
         return false;
     };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) return fail(Utf8("не открывается: ") + file.errorString());
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) return fail(file.errorString());
-    if (bytes.size() > kMaxFileBytes) return fail(QStringLiteral("larger than 16 MiB, which no size analysis is"));
+    if (file.error() != QFileDevice::NoError) return fail(Utf8("не читается: ") + file.errorString());
+    if (bytes.size() > kMaxFileBytes) return fail(Utf8("больше 16 МиБ, а дисперсный состав так велик не бывает"));
     const std::string text = bytes.toStdString();
     const auto analysis = calc::ReadSizeAnalysis(text);
     if (!analysis) return fail(Text(LineMessage(analysis.problem())));

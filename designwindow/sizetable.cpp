@@ -38,10 +38,10 @@ calc::Result<calc::SizeAnalysis, calc::SizeAnalysisProblem> ReadTable(const std:
 }
 
 std::string RowMessage(const calc::SizeAnalysisProblem& problem) {
-    return words::English(problem, words::SizePlace::Row);
+    return words::Russian(problem, words::SizePlace::Row);
 }
 
-std::string LineMessage(const calc::SizeAnalysisProblem& problem) { return words::English(problem); }
+std::string LineMessage(const calc::SizeAnalysisProblem& problem) { return words::Russian(problem); }
 
 std::vector<SizeRow> FileRows(std::string_view text, const calc::SizeAnalysis& analysis) {
     std::vector<int> lines;

@@ -3,6 +3,9 @@
 #include "calc/lognormalfit.h"
 #include "calc/textbits.h"
 
+#include <string_view>
+#include <vector>
+
 namespace words {
 
 namespace {
@@ -96,6 +99,99 @@ std::string Sentence(const Problem& p, const std::string& place) {
 std::string English(const calc::SizeAnalysisProblem& problem, SizePlace place) {
     const std::string word = place == SizePlace::Row ? "row" : "line";
     const std::string sentence = Sentence(problem, word);
+    return problem.line > 0 ? word + " " + std::to_string(problem.line) + ": " + sentence : sentence;
+}
+
+}  // namespace words
+
+namespace words {
+
+namespace {
+
+std::string SeparatorRu(char c) {
+    switch (c) {
+    case ',': return "запятой";
+    case ';': return "точкой с запятой";
+    case '\t': return "табуляцией";
+    default: return "пробелами";
+    }
+}
+
+std::string FieldRu(Problem::Field field) { return field == Problem::Field::Share ? "доля" : "диаметр"; }
+
+std::string BetweenRu(const Problem& p) { return Percent(p) ? "0 и 100 %" : "0 и 1"; }
+
+std::string SentenceRu(const Problem& p, const std::string& place) {
+    const std::string onOther = " (" + place + " " + std::to_string(p.otherLine) + ")";
+    switch (p.kind) {
+    case Kind::ValueMissing: return p.field == Problem::Field::Share ? "не указана доля" : "не указан диаметр";
+    case Kind::NotANumber:
+        return FieldRu(p.field) + " " + QuotedShort(p.text) + " — не число (" +
+               (p.separator == ';' || p.separator == '\t' ? "дробная часть отделяется точкой или запятой"
+                                                          : "дробная часть отделяется точкой") +
+               ")";
+    case Kind::BeyondDouble: return FieldRu(p.field) + " " + QuotedShort(p.text) + " вне диапазона чисел double";
+    case Kind::SemicolonAndTab:
+        return "в строке и точка с запятой, и табуляция: столбцы разделяются одним знаком — запятой, точкой с "
+               "запятой, табуляцией или пробелами, одинаково во всех строках";
+    case Kind::SeparatorChanges:
+        return "столбцы разделены " + SeparatorRu(p.separator) + ", а выше — " + SeparatorRu(p.otherSeparator) +
+               onOther;
+    case Kind::ColumnCount: {
+        std::string sentence = "нужны 2 столбца (диаметр и доля), найдено " + std::to_string(p.count);
+        if (p.separator == ',' && p.count > 2)
+            sentence +=
+                " (при запятой между столбцами дробная часть отделяется только точкой; для десятичной "
+                "запятой разделяйте столбцы точкой с запятой)";
+        return sentence;
+    }
+    case Kind::DiameterNotPositive: return "диаметр " + QuotedShort(p.text) + " не больше нуля";
+    case Kind::DiameterNotIncreasing:
+        return "диаметр " + QuotedShort(p.text) + " не больше " + QuotedShort(p.otherText) + onOther +
+               ": диаметры должны возрастать";
+    case Kind::NoData:
+        return p.count == 0 ? "в файле нет данных"
+                            : "в файле " + std::to_string(p.count) + " строк(и) заголовка, но нет данных";
+    case Kind::ShareOutside:
+        return "доля " + QuotedShort(p.text) + " вне пределов " +
+               (Percent(p) ? std::string("[0, 100] (доли читаются в процентах)") : std::string("[0, 1]"));
+    case Kind::ShareFalls:
+        return "доля " + QuotedShort(p.text) + " меньше " + QuotedShort(p.otherText) + onOther +
+               ": накопленные доли не убывают с ростом диаметра";
+    case Kind::NoPointBetween:
+        return "ни у одной точки доля не лежит строго между " + BetweenRu(p) +
+               ", а для подбора нужны хотя бы две такие точки";
+    case Kind::OnlyOnePoint:
+        return "только у этой точки доля лежит строго между " + BetweenRu(p) +
+               ", а для подбора нужны хотя бы две такие точки";
+    case Kind::FitTooFewPoints: return "для подбора нужны хотя бы две точки с долей строго между 0 и 1";
+    case Kind::SharesDoNotRise:
+        return "доли не растут с диаметром (все доли равны " +
+               (Percent(p) ? calc::SixDigits(p.share * 100) + " %" : calc::SixDigits(p.share)) +
+               "): логнормальное распределение не подходит";
+    case Kind::FitBeyondDouble:
+        return "доли растут слишком мало: медиана или sigma подобранного распределения вне диапазона чисел double";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string QuotedShort(std::string_view text, std::size_t most) {
+    // Count UTF-8 characters: the bytes that do not continue one.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= most) return "«" + std::string(text) + "»";
+    const std::size_t keep = most / 2;
+    const std::string head(text.substr(0, starts[keep]));
+    const std::string tail(text.substr(starts[starts.size() - keep]));
+    return "«" + head + "…" + tail + "» (" + std::to_string(starts.size()) + " знаков)";
+}
+
+std::string Russian(const calc::SizeAnalysisProblem& problem, SizePlace place) {
+    const std::string word = place == SizePlace::Row ? "ряд" : "строка";
+    const std::string sentence = SentenceRu(problem, word == "ряд" ? "ряд" : "строка");
     return problem.line > 0 ? word + " " + std::to_string(problem.line) + ": " + sentence : sentence;
 }
 

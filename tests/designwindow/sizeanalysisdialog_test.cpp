@@ -158,15 +158,14 @@ TEST_F(SizeAnalysisDialogTest, OpenFillsTheTableWithTheFilesTextsOrShowsTheReade
 
     const std::string bad = "d;D\n1;0,8\n2;5,9\n3;abc\n5;31,8\n";
     // The file's lines are named as lines, not as the table's rows.
-    const std::string message =
-        "line 4: the share 'abc' is not a number (the decimal separator is the point or the comma)";
+    const std::string message = "строка 4: доля «abc» — не число (дробная часть отделяется точкой или запятой)";
     const struct {
         const char* name;
         QString path;
         std::string shown;
     } failures[] = {
         {"a bad line", Write("bad.csv", bad), Utf8(dir.filePath("bad.csv")) + ": " + message},
-        {"no such file", dir.filePath("none.csv"), Utf8(dir.filePath("none.csv")) + ": No such file or directory"},
+        {"no such file", dir.filePath("none.csv"), Utf8(dir.filePath("none.csv")) + ": не открывается: "},
         {"a folder", dir.path(), Utf8(dir.path()) + ": "},
     };
     for (const auto& c : failures) {
@@ -190,15 +189,15 @@ TEST_F(SizeAnalysisDialogTest, BadTableSaysWhatAndWhichRowAndCannotBeUsed) {
         const char* shown;
     } cases[] = {
         {"empty", "\t\n \t \n", "Введите диаметры"},
-        {"one point", "2\t50\n", "row 1: only this point has a share strictly between 0 and 100 %"},
-        {"only shares of 0 and 100 %", "1\t0\n5\t100\n", "no point has a share strictly between 0 and 100 %"},
-        {"a falling share", "1\t10\n2\t30\n3\t20\n", "row 3: the share '20' is below '30' on row 2"},
-        {"a word for a diameter", "1\t10\nabc\t30\n3\t60\n", "row 2: the diameter 'abc' is not a number"},
-        {"a word in the first row is no header", "d\tD\n1\t10\n3\t60\n", "row 1: the diameter 'd' is not a number"},
-        {"a negative diameter", "1\t10\n-3\t30\n", "row 2: the diameter '-3' is not positive"},
-        {"a falling diameter", "1\t10\n3\t30\n2\t60\n", "row 3: the diameter '2' does not exceed '3' on row 2"},
-        {"a share missing", "1\t10\n2\t\n3\t60\n", "row 2: the share is missing"},
-        {"equal shares", "1\t50\n3\t50\n", "the shares do not rise with the diameter"},
+        {"one point", "2\t50\n", "ряд 1: только у этой точки доля лежит строго между 0 и 100 %"},
+        {"only shares of 0 and 100 %", "1\t0\n5\t100\n", "ни у одной точки доля не лежит строго между 0 и 100 %"},
+        {"a falling share", "1\t10\n2\t30\n3\t20\n", "ряд 3: доля «20» меньше «30» (ряд 2)"},
+        {"a word for a diameter", "1\t10\nabc\t30\n3\t60\n", "ряд 2: диаметр «abc» — не число"},
+        {"a word in the first row is no header", "d\tD\n1\t10\n3\t60\n", "ряд 1: диаметр «d» — не число"},
+        {"a negative diameter", "1\t10\n-3\t30\n", "ряд 2: диаметр «-3» не больше нуля"},
+        {"a falling diameter", "1\t10\n3\t30\n2\t60\n", "ряд 3: диаметр «2» не больше «3» (ряд 2)"},
+        {"a share missing", "1\t10\n2\t\n3\t60\n", "ряд 2: не указана доля"},
+        {"equal shares", "1\t50\n3\t50\n", "доли не растут с диаметром"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,7 +270,7 @@ TEST_F(SizeAnalysisDialogTest, KeyboardTypesCellsTabsOutEnterUsesEscCloses) {
     table->setCurrentCell(2, 1);
     QTest::keyClick(table, Qt::Key_Delete);
     EXPECT_EQ(TableCell(table, 2, 1), "");
-    EXPECT_TRUE(Utf8(dialog->FitMessage->text()).starts_with("row 3: the share is missing"));
+    EXPECT_TRUE(Utf8(dialog->FitMessage->text()).starts_with("ряд 3: не указана доля"));
     table->setCurrentCell(2, 0);
     QTest::mouseClick(dialog->RemoveRowsButton, Qt::LeftButton);
     EXPECT_EQ(table->rowCount(), 3);
@@ -306,6 +305,30 @@ TEST_F(SizeAnalysisInWindowTest, UseTypesTheSixDigitTextsIntoTheWindowAndRuns) {
     form->SizeAnalysis1->trigger();
     EXPECT_EQ(form->SizeAnalysisDialog1, dialog);
     EXPECT_EQ(TableCell(dialog->Table, 5, 0), "7,5");
+}
+
+}  // namespace
+
+namespace {
+
+// One number of 5,000 digits pasted into the table: the message quotes it
+// shortened, the dialog keeps its width, and clearing the table clears the
+// message with it.
+TEST_F(SizeAnalysisDialogTest, ALongPastedNumberKeepsTheDialogsSize) {
+    QApplication::processEvents();
+    const int width = dialog->width();
+    dialog->Table->setCurrentCell(0, 0);
+    dialog->Paste(QString::fromStdString("1\t10\n" + std::string(5000, '7') + "\t30\n"));
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->FitMessage->isVisible());
+    const std::string message = Utf8(dialog->FitMessage->text());
+    EXPECT_TRUE(message.starts_with("ряд 2: диаметр «7777")) << message.substr(0, 200);
+    EXPECT_LT(dialog->FitMessage->text().size(), 300) << "the message repeats the whole text";
+    EXPECT_EQ(dialog->width(), width);
+    EXPECT_LT(dialog->sizeHint().width(), 2 * width);
+    QTest::mouseClick(dialog->ClearButton, Qt::LeftButton);
+    EXPECT_EQ(Utf8(dialog->FitMessage->text()).find("7777"), std::string::npos);
+    EXPECT_FALSE(dialog->FileMessage->isVisible());
 }
 
 }  // namespace

@@ -67,10 +67,9 @@ TEST(SizeTable, EmptyRowsKeepTheRowNumbersAndMessagesNameRows) {
     EXPECT_EQ(read.problem().line, 4);
     EXPECT_EQ(read.problem().otherLine, 3);
     EXPECT_EQ(designwindow::RowMessage(read.problem()),
-              "row 4: the share '20' is below '30' on row 3: cumulative shares must not fall as the diameter grows");
+              "ряд 4: доля «20» меньше «30» (ряд 3): накопленные доли не убывают с ростом диаметра");
     EXPECT_EQ(designwindow::LineMessage(read.problem()),
-              "line 4: the share '20' is below '30' on line 3: cumulative shares must not fall as the diameter "
-              "grows");
+              "строка 4: доля «20» меньше «30» (строка 3): накопленные доли не убывают с ростом диаметра");
 }
 
 }  // namespace
