@@ -389,8 +389,10 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     }
     int status = tally.unfinished ? kStudyIncomplete : kCompleted;
 
-    const design::TrialResult nominal = design::RunTrial(setup.base, pool);
-    const std::optional<double> nominalTotal = FullTotal(nominal);
+    // The summary is computed first, then told in the format asked for.
+    const design::UncertaintySummary summary = design::Summarize(setup, tally, pool);
+    const design::TrialResult& nominal = summary.nominal;
+    const std::optional<double> nominalTotal = summary.nominalTotal;
     // The nominal design warns as a plain run of it would.
     if (nominalTotal && nominal.coverage)
         if (auto tail = design::TailWarning(setup.base, {*nominal.coverage, nominal.lastDiameter}, *nominalTotal)) {
@@ -398,7 +400,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
             PrintWarnings(std::span(&warnings.back(), 1));
         }
     const EmissionReport nominalEmission = EmissionOf(options, nominalTotal);
-    const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
+    const std::vector<design::Swing>& swings = summary.swings;
     if (setup.fit &&
         std::none_of(swings.begin(), swings.end(), [](const design::Swing& s) { return s.name == "fit"; })) {
         warnings.push_back(
@@ -406,10 +408,10 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
             "varies most, the slope is 0 or less, which gives no median and sigma");
         PrintWarnings(std::span(&warnings.back(), 1));
     }
-    const std::optional<design::Spread> total = design::SpreadOf(tally.totals);
-    const std::optional<design::Spread> outlet = design::SpreadOf(tally.outlets);
-    const design::Interval interval = design::Wilson(tally.meeting, count);
-    const double probability = count ? static_cast<double>(tally.meeting) / static_cast<double>(count) : 0;
+    const std::optional<design::Spread>& total = summary.total;
+    const std::optional<design::Spread>& outlet = summary.outlet;
+    const design::Interval interval = summary.interval;
+    const double probability = summary.probability;
     if (options.plot) {
         exports::UncertaintyPicture picture;
         picture.quantity = setup.inlet ? QStringLiteral("Outlet, mg/m³") : QStringLiteral("Total efficiency");

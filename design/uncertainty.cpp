@@ -187,7 +187,7 @@ FitDraw FitDrawOf(double intercept, double slope, double varIntercept, double va
 }
 
 void RunSamples(const UncertaintySetup& setup, const std::function<void(Sample&&)>& sink,
-                const std::function<void(std::uint64_t)>& done) {
+                const std::function<void(std::uint64_t)>& done, std::stop_token stop) {
     const int threads = calc::ThreadsFor(setup.jobs);
     const bool shared = SamplesShareTheDust(setup);
     // Each thread's pool, and its dust when the samples share one.
@@ -210,7 +210,7 @@ void RunSamples(const UncertaintySetup& setup, const std::function<void(Sample&&
             sink(std::move(item.sample));
             if (done) done(++handed);
         });
-    for (std::uint64_t i = setup.first; i < setup.last; ++i) map.Add(Item{i, Sample{}});
+    for (std::uint64_t i = setup.first; i < setup.last && !stop.stop_requested(); ++i) map.Add(Item{i, Sample{}});
     map.Drain();
 }
 
@@ -330,6 +330,21 @@ std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& poo
         }
     std::stable_sort(swings.begin(), swings.end(), [](const Swing& a, const Swing& b) { return a.swing > b.swing; });
     return swings;
+}
+
+UncertaintySummary Summarize(const UncertaintySetup& setup, SampleTally tally, calc::Workers& pool) {
+    UncertaintySummary out;
+    out.count = setup.last - setup.first;
+    out.nominal = RunTrial(setup.base, pool);
+    if (out.nominal.status == Status::Completed) out.nominalTotal = out.nominal.etaTotal;
+    out.nominalOutlet = EmissionOf(setup.inlet, setup.limit, out.nominalTotal).outlet;
+    out.swings = Sensitivity(setup, pool);
+    out.total = SpreadOf(tally.totals);
+    out.outlet = SpreadOf(tally.outlets);
+    out.interval = Wilson(tally.meeting, out.count);
+    out.probability = out.count ? static_cast<double>(tally.meeting) / static_cast<double>(out.count) : 0;
+    out.tally = std::move(tally);
+    return out;
 }
 
 }  // namespace design

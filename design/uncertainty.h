@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,9 +84,10 @@ Sample DrawSample(const UncertaintySetup& setup, std::uint64_t index);
 
 // Runs the samples first..last on the threads and hands each to the sink in
 // their order. done is told the samples finished so far, from the calling
-// thread.
+// thread. A stop asked for ends it before the samples not yet begun; the
+// samples handed on are whole.
 void RunSamples(const UncertaintySetup& setup, const std::function<void(Sample&&)>& sink,
-                const std::function<void(std::uint64_t done)>& done = {});
+                const std::function<void(std::uint64_t done)>& done = {}, std::stop_token stop = {});
 
 struct Spread {
     double mean = 0, sd = 0, p5 = 0, p50 = 0, p95 = 0;
@@ -179,5 +181,22 @@ std::string PercentileText(double value, const Distribution& d);
 // A statistic of the samples (a mean, an sd, a percentile, a swing, a
 // probability) to 6 significant digits: more would be the samples' noise.
 std::string StatisticText(double value);
+
+// What the samples and the nominal design tell, for the summary's
+// renderers: the spread of the total and the outlet, the probability of
+// meeting the limit with its Wilson interval, the nominal design's total and
+// outlet, and the sensitivity.
+struct UncertaintySummary {
+    std::uint64_t count = 0;  // samples run
+    SampleTally tally;
+    TrialResult nominal;
+    std::optional<double> nominalTotal;   // the nominal design's full total, when it completed
+    std::optional<double> nominalOutlet;  // mg/m³, with an inlet
+    std::optional<Spread> total, outlet;
+    Interval interval;
+    double probability = 0;  // of meeting the limit: unfinished samples count as not meeting
+    std::vector<Swing> swings;
+};
+UncertaintySummary Summarize(const UncertaintySetup& setup, SampleTally tally, calc::Workers& pool);
 
 }  // namespace design

@@ -13,6 +13,7 @@
 #include "controls/spinedit.h"
 #include "designwindow/convergedialog.h"
 #include "designwindow/sizeanalysisdialog.h"
+#include "designwindow/uncertaintydialog.h"
 #include "designwindow/solvedialog.h"
 #include "mainwindow/tform1.h"
 
@@ -21,9 +22,27 @@ void TForm1::CreateDesignMenu() {
     SolveForTarget1 = Design1->addAction("Solve for a target...");
     SizeAnalysis1 = Design1->addAction("Size analysis...");
     Converge1 = Design1->addAction("Converge...");
+    Uncertainty1 = Design1->addAction("Uncertainty...");
     connect(SolveForTarget1, &QAction::triggered, this, [this] { SolveForTarget1Click(SolveForTarget1); });
     connect(SizeAnalysis1, &QAction::triggered, this, [this] { SizeAnalysis1Click(SizeAnalysis1); });
     connect(Converge1, &QAction::triggered, this, [this] { Converge1Click(Converge1); });
+    connect(Uncertainty1, &QAction::triggered, this, [this] { Uncertainty1Click(Uncertainty1); });
+}
+
+void TForm1::Uncertainty1Click(QObject*) {
+    if (!UncertaintyDialog1)
+        UncertaintyDialog1 = new designwindow::UncertaintyDialog(
+            [this] { return BoxTexts(); },
+            [this]() -> std::optional<design::FitDraw> {
+                if (!SizeAnalysisDialog1 || !SizeAnalysisDialog1->Fit() || !SizeAnalysisDialog1->Fit()->line)
+                    return std::nullopt;
+                const calc::LineUncertainty& l = *SizeAnalysisDialog1->Fit()->line;
+                return design::FitDrawOf(l.intercept, l.slope, l.varIntercept, l.varSlope, l.covariance);
+            },
+            this);
+    UncertaintyDialog1->show();
+    UncertaintyDialog1->raise();
+    UncertaintyDialog1->activateWindow();
 }
 
 void TForm1::Converge1Click(QObject*) {

@@ -33,6 +33,7 @@ namespace designwindow {
 class SolveDialog;
 class SizeAnalysisDialog;
 class ConvergeDialog;
+class UncertaintyDialog;
 }  // namespace designwindow
 namespace toolpanel {
 class TDraggingFrame;
@@ -152,6 +153,9 @@ public:
     QAction* Converge1;
     void Converge1Click(QObject* Sender);
     designwindow::ConvergeDialog* ConvergeDialog1 = nullptr;
+    QAction* Uncertainty1;
+    void Uncertainty1Click(QObject* Sender);
+    designwindow::UncertaintyDialog* UncertaintyDialog1 = nullptr;
     designwindow::SizeAnalysisDialog* SizeAnalysisDialog1 = nullptr;
 
     // Shows a page of lines in LB1 in place of the table.

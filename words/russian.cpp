@@ -200,6 +200,21 @@ std::vector<std::string> Russian(std::span<const design::Warning> warnings) {
     return texts;
 }
 
+std::string Russian(const design::DistributionProblem& p) {
+    using Kind = design::DistributionProblem::Kind;
+    switch (p.kind) {
+    case Kind::UnknownForm: return "выберите равномерное, нормальное или треугольное распределение";
+    case Kind::WrongCount: return "нужно " + std::to_string(design::NumberCount(p.form)) + " числа";
+    case Kind::NotANumber: return Quoted(p.part) + " — не число; пишите с точкой, например 0.5";
+    case Kind::TooLarge: return Quoted(p.part) + " больше 1e300 по модулю";
+    case Kind::LowAboveHigh: return "нижняя граница больше верхней";
+    case Kind::NegativeSd: return "стандартное отклонение не может быть меньше 0";
+    case Kind::MeanNotPositive: return "среднее должно быть больше 0";
+    case Kind::ModeOutside: return "мода должна лежать между нижней и верхней границами";
+    }
+    return {};
+}
+
 std::string RussianTrialEnd(const design::TrialResult& r) {
     // The fault's message and the page's lines are the window's own, in Russian.
     return TrialError(r);

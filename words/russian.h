@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc/run.h"
+#include "design/distribution.h"
 #include "design/emission.h"
 #include "design/problems.h"
 #include "design/solve.h"
@@ -45,6 +46,9 @@ std::string RussianOutletLine(const design::Emission& e);
 std::string RussianSolveAnswer(const calc::InputTexts& base, const design::SolveRequest& request,
                                const design::SolveAnswer& answer, std::optional<std::string> inlet,
                                std::optional<std::string> limit, double totalBound = 0);
+
+// What a distribution's numbers should have been, for the uncertainty dialog.
+std::string Russian(const design::DistributionProblem& problem);
 
 // The fault's or the page's message of a trial that did not complete.
 std::string RussianTrialEnd(const design::TrialResult& r);

@@ -3,7 +3,11 @@
 // --converge chooses, and a stop that reaches inside a slow trial. Each is
 // checked against the built esp-batch on the same texts.
 
+#include <QComboBox>
+#include <QJsonArray>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +21,7 @@
 #include "calc/textbits.h"
 #include "designwindow/convergedialog.h"
 #include "designwindow/solvedialog.h"
+#include "designwindow/uncertaintydialog.h"
 #include "mainwindow/warningsline.h"
 #include "tests/batch/runbatch.h"
 #include "tests/mainwindow/windowfixture.h"
@@ -119,6 +124,61 @@ TEST_F(WindowTest, ConvergeTypesTheSettingsEspBatchChooses) {
     const std::string answer = dialog->Answer->text().toStdString();
     EXPECT_NE(answer.find(total + " ± "), std::string::npos) << answer;
     EXPECT_TRUE(form->RunWarnings().empty()) << words::JoinedEnglish(form->RunWarnings());
+}
+
+// The uncertainty dialog runs the Monte Carlo esp-batch --vary runs: the
+// same seed gives the same probability, percentiles and sensitivity.
+TEST_F(WindowTest, UncertaintyDialogGivesWhatEspBatchVaryGives) {
+    Type(form->Edmax, "20");
+    Type(form->Edelta, "0.5");
+    form->Uncertainty1->trigger();
+    designwindow::UncertaintyDialog* dialog = form->UncertaintyDialog1;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->RunButton->isEnabled()) << "nothing varies yet";
+    const auto row = [&](std::string_view name) -> designwindow::UncertaintyDialog::Row& {
+        for (std::size_t i = 0; i < std::size(design::kVaryNames); ++i)
+            if (design::kVaryNames[i] == name) return dialog->rows[i];
+        return dialog->rows[0];
+    };
+    row("kw").kind->setCurrentIndex(1);  // uniform, centred on the window's 0.5
+    EXPECT_EQ(row("kw").numbers[0]->text().toStdString(), "0.45");
+    Type(row("kw").numbers[0], "0.4");
+    Type(row("kw").numbers[1], "0.6");
+    row("field").kind->setCurrentIndex(2);  // normal
+    Type(row("field").numbers[0], "100");
+    Type(row("field").numbers[1], "5");
+    Type(dialog->Inlet, "5");
+    Type(dialog->Limit, "4400");
+    dialog->Samples->setValue(200);
+    dialog->Seed->setValue(7);
+    ASSERT_TRUE(dialog->RunButton->isEnabled());
+    QTest::mouseClick(dialog->RunButton, Qt::LeftButton);
+    for (int i = 0; i < 100000 && dialog->Running(); ++i) QTest::qWait(2);
+    ASSERT_FALSE(dialog->Running());
+    ASSERT_TRUE(dialog->Summary().has_value());
+    const design::UncertaintySummary& s = *dialog->Summary();
+
+    const QJsonObject u = runbatch::Json(runbatch::RunBatch(
+        {"--max-diameter", "20", "--step", "0.5", "--vary", "field=normal:100:5", "--vary", "kw=uniform:0.4:0.6",
+         "--inlet", "5", "--limit", "4400", "--samples", "200", "--seed", "7", "--format", "json"}))["uncertainty"]
+                              .toObject();
+    // JSON holds each statistic's six digits as a number.
+    const auto same = [](double mine, const QJsonValue& batch) {
+        EXPECT_EQ(std::stod(design::StatisticText(mine)), batch.toDouble());
+    };
+    same(s.probability, u["meets_probability"]);
+    same(s.interval.high, u["meets_interval"].toArray()[1]);
+    same(s.total->p50, u["total"].toObject()["p50"]);
+    same(s.outlet->p95, u["outlet"].toObject()["p95"]);
+    const QJsonArray sensitivity = u["sensitivity"].toArray();
+    ASSERT_EQ(s.swings.size(), static_cast<std::size_t>(sensitivity.size()));
+    for (std::size_t i = 0; i < s.swings.size(); ++i) {
+        EXPECT_EQ(s.swings[i].name, runbatch::Text(sensitivity[static_cast<int>(i)].toObject()["name"]));
+        same(s.swings[i].swing, sensitivity[static_cast<int>(i)].toObject()["swing"]);
+    }
+    const std::string report = dialog->Report->toPlainText().toStdString();
+    EXPECT_NE(report.find("вероятность " + design::StatisticText(s.probability)), std::string::npos) << report;
+    EXPECT_EQ(report.find("--"), std::string::npos) << report;
 }
 
 // A solve on a dust whose every trial sweeps for minutes: closing the

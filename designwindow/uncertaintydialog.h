@@ -1,0 +1,87 @@
+#pragma once
+// "Uncertainty...": will the design meet its limit when the inputs an
+// engineer is unsure of vary? Each input esp-batch --vary takes can be given
+// a distribution (its centre the window's text), and the fit's own
+// uncertainty when the size analysis dialog holds a fit; the same Monte
+// Carlo as esp-batch --vary runs off the GUI thread, and the dialog shows
+// the probability of meeting the limit with its interval, the percentiles,
+// the histogram with the limit marked and the sensitivity. The same seed
+// gives the same numbers as esp-batch. Nothing is typed into the window.
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "calc/run.h"
+#include "calc/threads.h"
+#include "design/uncertainty.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace designwindow {
+
+class UncertaintyPicture;
+
+class UncertaintyDialog : public QDialog {
+public:
+    // texts: the window's current texts; fit: the size analysis dialog's fit
+    // as a draw, when it holds one.
+    UncertaintyDialog(std::function<calc::InputTexts()> texts, std::function<std::optional<design::FitDraw>()> fit,
+                      QWidget* parent = nullptr);
+    ~UncertaintyDialog() override;
+
+    bool Running() const { return state_ != State::Idle; }
+    // The setup the fields give, or nullopt while one is wrong.
+    std::optional<design::UncertaintySetup> Setup() const;
+    // The last summary shown.
+    const std::optional<design::UncertaintySummary>& Summary() const { return summary_; }
+    void reject() override;
+
+    // One row an input: its distribution's kind (none first) and numbers.
+    struct Row {
+        QComboBox* kind;
+        std::array<QLineEdit*, 3> numbers;
+        QLabel* problem;
+    };
+    std::array<Row, std::size(design::kVaryNames)> rows;
+    QCheckBox* VaryFit;
+    QLineEdit* Inlet;  // g/m³
+    QLineEdit* Limit;  // mg/m³
+    QSpinBox* Samples;
+    QSpinBox* Seed;
+    QLabel* LoadingProblem;
+    QPushButton* RunButton;
+    QPushButton* CancelButton;
+    QPushButton* CloseButton;
+    QProgressBar* Progress;
+    QLabel* Status;
+    QPlainTextEdit* Report;
+    UncertaintyPicture* Picture;
+
+private:
+    enum class State { Idle, Running, Stopping };
+    void SetState(State state);
+    void Validate();
+    void KindChosen(std::size_t row);
+    void Start();
+    void Stop();
+    void Finish(std::optional<design::UncertaintySummary> summary, design::UncertaintySetup setup);
+
+    std::function<calc::InputTexts()> texts_;
+    std::function<std::optional<design::FitDraw>()> fit_;
+    State state_ = State::Idle;
+    calc::Background worker_;
+    std::optional<design::UncertaintySummary> summary_;
+};
+
+}  // namespace designwindow
