@@ -62,7 +62,7 @@ protected:
         if (!summary_) return;
         const std::vector<double>& values = outlet_ ? summary_->tally.outlets : summary_->tally.totals;
         if (values.empty()) return;
-        const QRect hist(40, 10, width() / 2 - 60, height() - 50);
+        const QRect hist(40, 10, width() / 2 - 60, height() - 60);
         const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
         double a = *lo, b = *hi;
         const std::optional<double> nominal = outlet_ ? summary_->nominalOutlet : summary_->nominalTotal;
@@ -71,7 +71,9 @@ protected:
         if (!(b > a)) b = a + 1;
         constexpr int kBins = 24;
         std::array<int, kBins> counts{};
-        for (double v : values) ++counts[static_cast<std::size_t>(std::clamp<int>(static_cast<int>((v - a) / (b - a) * kBins), 0, kBins - 1))];
+        for (double v : values)
+            ++counts[static_cast<std::size_t>(
+                std::clamp<int>(static_cast<int>((v - a) / (b - a) * kBins), 0, kBins - 1))];
         const int most = *std::max_element(counts.begin(), counts.end());
         p.setPen(Qt::black);
         p.drawRect(hist);
@@ -92,13 +94,14 @@ protected:
         p.setPen(Qt::black);
         p.drawText(hist.left(), hist.bottom() + 15, Utf8(Stat(a)));
         p.drawText(QRect(hist.left(), hist.bottom() + 3, hist.width(), 15), Qt::AlignRight, Utf8(Stat(b)));
-        p.drawText(QRect(hist.left(), hist.bottom() + 20, hist.width(), 15), Qt::AlignHCenter,
-                   outlet_ ? QStringLiteral("Выброс, мг/м³ (красная — предел, зеленая — номинал)")
-                           : QStringLiteral("Общая эффективность (зеленая — номинал)"));
+        p.drawText(QRect(hist.left() - 30, hist.bottom() + 18, hist.width() + 40, 34),
+                   Qt::AlignHCenter | Qt::TextWordWrap,
+                   outlet_ ? QStringLiteral("Выброс, мг/м³; выборок в столбце; красная — предел, зеленая — номинал")
+                           : QStringLiteral("Общая эффективность; выборок в столбце; зеленая — номинал"));
         p.drawText(2, hist.top() + 10, QString::number(most));
         p.drawText(2, hist.bottom(), QStringLiteral("0"));
         // The sensitivity: each input's total at its 5th and 95th percentile.
-        const QRect bars(width() / 2 + 10, 10, width() / 2 - 20, height() - 50);
+        const QRect bars(width() / 2 + 10, 10, width() / 2 - 20, height() - 60);
         const std::vector<design::Swing>& swings = summary_->swings;
         if (swings.empty() || !summary_->nominalTotal) return;
         double lowest = *summary_->nominalTotal, highest = lowest;
@@ -107,27 +110,37 @@ protected:
                 if (t->status == design::Status::Completed)
                     lowest = std::min(lowest, t->etaTotal), highest = std::max(highest, t->etaTotal);
         if (!(highest > lowest)) highest = lowest + 1e-9;
+        const double pad = (highest - lowest) * 0.15;
+        lowest -= pad;
+        highest += pad;
         const int rowHeight = std::max(12, bars.height() / static_cast<int>(swings.size()));
         const auto bx = [&](double v) {
-            return bars.left() + 110 + static_cast<int>((v - lowest) / (highest - lowest) * (bars.width() - 120));
+            return bars.left() + 110 + static_cast<int>((v - lowest) / (highest - lowest) * (bars.width() - 180));
         };
         for (std::size_t i = 0; i < swings.size(); ++i) {
             const design::Swing& s = swings[i];
             const int y = bars.top() + static_cast<int>(i) * rowHeight;
             const std::optional<calc::Input> box = design::VaryBox(s.name);
             p.drawText(QRect(bars.left(), y, 108, rowHeight), Qt::AlignVCenter,
-                       Utf8(box ? words::Symbol(*box) : s.name == "fit" ? "подбор" : "запыленность"));
+                       Utf8(box               ? words::Symbol(*box)
+                            : s.name == "fit" ? "подбор"
+                                              : "запыленность"));
             if (s.low.trial.status != design::Status::Completed || s.high.trial.status != design::Status::Completed)
                 continue;
             const int x0 = bx(std::min(s.low.trial.etaTotal, s.high.trial.etaTotal));
             const int x1 = bx(std::max(s.low.trial.etaTotal, s.high.trial.etaTotal));
-            p.fillRect(QRect(x0, y + 2, std::max(1, x1 - x0), rowHeight - 4), QColor(220, 140, 60));
+            const int barHeight = std::min(rowHeight - 4, 28);
+            p.fillRect(QRect(x0, y + 2, std::max(1, x1 - x0), barHeight), QColor(220, 140, 60));
+            p.drawText(QRect(x0 - 80, y + 2 + barHeight, 78, 15), Qt::AlignRight,
+                       Utf8(Stat(std::min(s.low.trial.etaTotal, s.high.trial.etaTotal))));
+            p.drawText(QRect(x1 + 2, y + 2 + barHeight, 80, 15), Qt::AlignLeft,
+                       Utf8(Stat(std::max(s.low.trial.etaTotal, s.high.trial.etaTotal))));
         }
         p.setPen(QPen(Qt::darkGreen, 1, Qt::DashLine));
         p.drawLine(bx(*summary_->nominalTotal), bars.top(), bx(*summary_->nominalTotal), bars.bottom());
         p.setPen(Qt::black);
-        p.drawText(QRect(bars.left(), bars.bottom() + 20, bars.width(), 15), Qt::AlignHCenter,
-                   QStringLiteral("Общая эффективность при 5-м и 95-м процентиле входа"));
+        p.drawText(QRect(bars.left(), bars.bottom() + 18, bars.width(), 34), Qt::AlignHCenter | Qt::TextWordWrap,
+                   QStringLiteral("Общая эффективность при 5-м и 95-м процентиле каждого входа; зеленая — номинал"));
     }
 
 private:
@@ -212,6 +225,9 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
     connect(CancelButton, &QPushButton::clicked, this, [this] { Stop(); });
     connect(CloseButton, &QPushButton::clicked, this, [this] { reject(); });
     RunButton->setDefault(true);
+    // No input varies at first: its numbers wait for a distribution.
+    for (Row& r : rows)
+        for (QLineEdit* n : r.numbers) n->setEnabled(false);
     SetState(State::Idle);
 }
 
@@ -223,7 +239,8 @@ void UncertaintyDialog::KindChosen(std::size_t i) {
     // The window's text is the centre a new distribution starts from.
     const calc::InputTexts texts = texts_ ? texts_() : calc::InputTexts{};
     const std::optional<calc::Input> box = design::VaryBox(design::kVaryNames[i]);
-    const std::string centreText = box ? std::string(calc::TrimBlanks(calc::Text(texts, *box))) : Inlet->text().toStdString();
+    const std::string centreText =
+        box ? std::string(calc::TrimBlanks(calc::Text(texts, *box))) : Inlet->text().toStdString();
     const std::optional<double> centre = design::ReadPositive(centreText);
     const auto text = [](double v) { return Utf8(design::StatisticText(v)); };
     const QString values[4][3] = {
@@ -269,8 +286,8 @@ std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
         setup.limit = design::ReadPositive(limit);
         ok = ok && setup.limit && setup.inlet && !design::CheckLimit(*setup.inlet, *setup.limit);
     }
-    const bool varyInlet = std::any_of(setup.vary.begin(), setup.vary.end(),
-                                       [](const design::VaryInput& v) { return v.name == "inlet"; });
+    const bool varyInlet =
+        std::any_of(setup.vary.begin(), setup.vary.end(), [](const design::VaryInput& v) { return v.name == "inlet"; });
     ok = ok && (!varyInlet || setup.inlet) && (!setup.vary.empty() || setup.fit);
     if (!ok) return std::nullopt;
     setup.seed = static_cast<std::uint64_t>(Seed->value());
@@ -391,9 +408,8 @@ void UncertaintyDialog::Finish(std::optional<design::UncertaintySummary> summary
          (s.nominalTotal ? Stat(*s.nominalTotal) : std::string("расчет не завершен")) + "\n";
     const auto spread = [&](const char* what, const std::optional<design::Spread>& sp) {
         if (!sp) return std::string(what) + ": нет завершенных выборок\n";
-        return std::string(what) + ": среднее " + Stat(sp->mean) + ", ст. откл. " + Stat(sp->sd) +
-               ", 5-й процентиль " + Stat(sp->p5) + ", медиана " + Stat(sp->p50) + ", 95-й процентиль " +
-               Stat(sp->p95) + "\n";
+        return std::string(what) + ": среднее " + Stat(sp->mean) + ", ст. откл. " + Stat(sp->sd) + ", 5-й процентиль " +
+               Stat(sp->p5) + ", медиана " + Stat(sp->p50) + ", 95-й процентиль " + Stat(sp->p95) + "\n";
     };
     t += spread("Общая эффективность", s.total);
     if (setup.inlet) {

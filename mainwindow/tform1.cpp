@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kClientWidth = 1092;
 constexpr int kClientHeight = 863;
+// The line of the run's warnings below the client area.
+constexpr int kWarningsHeight = 24;
 
 const char* const kCaption = "Эффективность электрофильтра v";
 const char* const kVersion = "1.5";
@@ -60,7 +62,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Warnings1 = new WarningsLine;
     statusBar()->addWidget(Warnings1, 1);
     statusBar()->setSizeGripEnabled(false);
-    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height() + statusBar()->sizeHint().height());
+    statusBar()->setFixedHeight(kWarningsHeight);
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height() + kWarningsHeight);
 }
 
 TForm1::~TForm1() = default;

@@ -42,7 +42,9 @@ xsession_start() {
   xdotool windowfocus "$wid" 2>/dev/null || true
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  menubar=$((HEIGHT - 863))
+  # The client area (863 high) lies between the menu bar and the line of
+  # the run's warnings (24 high).
+  menubar=$((HEIGHT - 863 - 24))
 }
 
 xsession_cleanup() {
