@@ -63,12 +63,16 @@ bool SamplesShareTheDust(const UncertaintySetup& setup) {
     return std::none_of(names.begin(), names.end(), IsDustName);
 }
 
-Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool, KeptDusts* kept) {
+// A stop asked for ends the sample's sweep: such a sample is no sample, and
+// a run stopped so hands none of them on as its result.
+Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool, KeptDusts* kept,
+                 std::stop_token stop = {}) {
     Sample s = DrawSample(setup, index);
     std::optional<double> inlet;
     std::optional<calc::PhysicsSpec> physics;
     const calc::InputTexts texts = SampleTexts(setup, s, inlet, physics);
-    s.trial = RunWith(physics, [&] { return kept ? kept->Run(texts, pool) : RunTrial(texts, pool); });
+    s.trial =
+        RunWith(physics, [&] { return kept ? kept->Run(texts, pool, nullptr, stop) : RunTrial(texts, pool, stop); });
     Emission(setup, inlet, s.trial, s.outlet, s.meets);
     return s;
 }
@@ -204,7 +208,7 @@ void RunSamples(const UncertaintySetup& setup, const std::function<void(Sample&&
     calc::OrderedMap<Item, SampleThread> map(
         threads, static_cast<std::size_t>(threads) * 256, [] { return SampleThread(); },
         [&](SampleThread& t, Item& item) {
-            item.sample = RunSample(setup, item.index, t.pool, shared ? &t.kept : nullptr);
+            item.sample = RunSample(setup, item.index, t.pool, shared ? &t.kept : nullptr, stop);
         },
         [&](Item& item) {
             sink(std::move(item.sample));
