@@ -89,8 +89,7 @@ void ConvergeDialog::SetState(State state) {
     state_ = state;
     const bool idle = state == State::Idle;
     const bool readable = ReadTolerance().has_value();
-    ToleranceError->setText(readable ? QString()
-                                     : Utf8("Нужна доля строго между 0 и 1 с точкой, например 0.01."));
+    ToleranceError->setText(readable ? QString() : Utf8("Нужна доля строго между 0 и 1 с точкой, например 0.01."));
     ToleranceError->setVisible(!readable);
     Tolerance->setEnabled(idle);
     StartButton->setEnabled(idle && readable);
@@ -118,16 +117,15 @@ void ConvergeDialog::Start() {
                     [this, run, at] {
                         if (state_ != State::Converging) return;
                         Status->setText(Utf8("Подбор: расчет ") + QString::number(run) + Utf8(", dmax ") +
-                                        Utf8(at.maxDiameter) + Utf8(", шаг ") + Utf8(at.step) +
-                                        Utf8(", погрешность ") + Utf8(at.tolerance));
+                                        Utf8(at.maxDiameter) + Utf8(", шаг ") + Utf8(at.step) + Utf8(", погрешность ") +
+                                        Utf8(at.tolerance));
                     },
                     Qt::QueuedConnection);
             },
             stop);
         const bool stopped = stop.stop_requested();
         QMetaObject::invokeMethod(
-            this, [this, r = std::move(r), stopped]() mutable { Finish(std::move(r), stopped); },
-            Qt::QueuedConnection);
+            this, [this, r = std::move(r), stopped]() mutable { Finish(std::move(r), stopped); }, Qt::QueuedConnection);
     });
 }
 
@@ -157,8 +155,7 @@ void ConvergeDialog::Finish(design::ConvergeResult result, bool stopped) {
     const std::string settings = "dmax " + r.settings.maxDiameter + " мкм, шаг " + r.settings.step +
                                  " мкм, погрешность интегралов " + r.settings.tolerance + " млн. долей";
     if (!r.ok) {
-        Status->setText(Utf8("Не удалось подобрать: ") +
-                        Utf8(r.problem ? words::Russian(*r.problem) : std::string()));
+        Status->setText(Utf8("Не удалось подобрать: ") + Utf8(r.problem ? words::Russian(*r.problem) : std::string()));
         Answer->setText(Utf8("Лучшее достигнутое: " + settings + "."));
         return;
     }

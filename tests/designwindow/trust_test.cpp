@@ -108,8 +108,8 @@ TEST_F(WindowTest, ConvergeTypesTheSettingsEspBatchChooses) {
     QTest::mouseClick(dialog->StartButton, Qt::LeftButton);
     for (int i = 0; i < 100000 && dialog->Converging(); ++i) QTest::qWait(2);
     ASSERT_FALSE(dialog->Converging());
-    const QJsonObject json = runbatch::Json(
-        runbatch::RunBatch({"--median", "1.5", "--sigma", "2.2", "--converge", "--format", "json"}));
+    const QJsonObject json =
+        runbatch::Json(runbatch::RunBatch({"--median", "1.5", "--sigma", "2.2", "--converge", "--format", "json"}));
     const QJsonObject converged = json["converged"].toObject();
     EXPECT_EQ(form->Edmax->text().toStdString(), runbatch::Text(converged["max_diameter"]));
     EXPECT_EQ(form->Edelta->text().toStdString(), runbatch::Text(converged["step"]));
