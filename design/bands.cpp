@@ -39,8 +39,8 @@ BandTally::BandTally(double dmax) {
 void BandTally::Add(double d, double delta, double dR, double eta) {
     const double middle = d - delta / 2;
     // The band whose [low, high) holds the middle; the last takes what lies beyond.
-    auto it = std::upper_bound(bands_.begin(), bands_.end(), middle,
-                               [](double m, const Band& b) { return m < b.high; });
+    auto it =
+        std::upper_bound(bands_.begin(), bands_.end(), middle, [](double m, const Band& b) { return m < b.high; });
     Band& band = it == bands_.end() ? bands_.back() : *it;
     band.share += dR;
     band.collected += eta * dR;

@@ -59,7 +59,8 @@ public:
     Pages(QPdfWriter& writer, const Report& report) : writer_(writer), report_(report), p_(&writer) {
         p_.setRenderHint(QPainter::Antialiasing);
         const QRectF page = writer.pageLayout().paintRectPixels(kDpi);
-        area_ = QRectF(0, 0, page.width(), page.height()).adjusted(Mm(kMargin), Mm(kMargin), -Mm(kMargin), -Mm(kMargin) - Mm(6));
+        area_ = QRectF(0, 0, page.width(), page.height())
+                    .adjusted(Mm(kMargin), Mm(kMargin), -Mm(kMargin), -Mm(kMargin) - Mm(6));
         y_ = area_.top();
     }
     ~Pages() { Footer(); }
@@ -75,6 +76,37 @@ public:
         writer_.newPage();
         ++page_;
         y_ = area_.top();
+    }
+
+    // A command line, broken only at its blanks (a break at a hyphen would
+    // turn "--inlet" into two words for whoever copies it), a word longer
+    // than the line cut where the line ends.
+    void Command(const QString& text, const QFont& font, double indent) {
+        QFontMetricsF fm(font, &writer_);
+        const double width = area_.width() - indent;
+        QStringList lines{QString()};
+        for (QString word : text.split(u' ', Qt::SkipEmptyParts)) {
+            const QString joined = lines.back().isEmpty() ? word : lines.back() + u' ' + word;
+            if (fm.horizontalAdvance(joined) <= width || lines.back().isEmpty()) {
+                lines.back() = joined;
+            } else {
+                lines.push_back(word);
+            }
+            while (fm.horizontalAdvance(lines.back()) > width && lines.back().size() > 1) {
+                qsizetype fit = lines.back().size() - 1;
+                while (fit > 1 && fm.horizontalAdvance(lines.back().left(fit)) > width) --fit;
+                const QString rest = lines.back().mid(fit);
+                lines.back().truncate(fit);
+                lines.push_back(rest);
+            }
+        }
+        p_.setFont(font);
+        p_.setPen(Qt::black);
+        for (const QString& line : lines) {
+            Need(fm.height());
+            p_.drawText(QPointF(area_.left() + indent, y_ + fm.ascent()), line);
+            y_ += fm.lineSpacing();
+        }
     }
 
     // A paragraph in the font, wrapped at the width.
@@ -152,7 +184,8 @@ public:
             p_.setPen(Qt::black);
             for (qsizetype c = 0; c < r.size(); ++c) {
                 const double w = widths[static_cast<std::size_t>(c)];
-                const bool right = std::find(b.numeric.begin(), b.numeric.end(), static_cast<int>(c)) != b.numeric.end();
+                const bool right =
+                    std::find(b.numeric.begin(), b.numeric.end(), static_cast<int>(c)) != b.numeric.end();
                 p_.drawText(QRectF(x + pad, y_ + pad * 0.7, w - 2 * pad, h),
                             Qt::TextWordWrap | (right && !header ? Qt::AlignRight : Qt::AlignLeft), r[c]);
                 x += w;
@@ -349,7 +382,8 @@ void DrawProbability(QPainter& p, const QRectF& figure, const ProbabilityPicture
     p.drawEllipse(QPointF(legend.left() + Mm(6), legend.top() + Mm(3)), Mm(0.9), Mm(0.9));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(20, 60, 170), Mm(0.4)));
-    p.drawLine(QPointF(legend.left() + Mm(2), legend.top() + Mm(8)), QPointF(legend.left() + Mm(10), legend.top() + Mm(8)));
+    p.drawLine(QPointF(legend.left() + Mm(2), legend.top() + Mm(8)),
+               QPointF(legend.left() + Mm(10), legend.top() + Mm(8)));
     p.setPen(Qt::black);
     p.drawText(QRectF(legend.left() + Mm(12), legend.top() + Mm(1), Mm(58), Mm(4)), Qt::AlignVCenter, pic.pointsName);
     p.drawText(QRectF(legend.left() + Mm(12), legend.top() + Mm(6), Mm(58), Mm(4)), Qt::AlignVCenter, pic.lineName);
@@ -369,7 +403,7 @@ Saved Write(const Report& report, QIODevice& device) {
         for (const QString& line : report.lead) pages.Text(line, Sans(9.5));
         pages.Advance(Mm(2));
         pages.Text(report.commandCaption, Sans(9.5, true));
-        pages.Text(report.command, Mono(8), Mm(3));
+        pages.Command(report.command, Mono(8), Mm(3));
         pages.Advance(Mm(1));
         for (const ReportBlock& b : report.blocks) pages.Block(b);
         if (report.curves) DrawCurves(pages.Painter(), pages.Figure(report.curves->title, Mm(95)), *report.curves);
@@ -377,7 +411,8 @@ Saved Write(const Report& report, QIODevice& device) {
             DrawProbability(pages.Painter(), pages.Figure(report.probability->title, Mm(85)), *report.probability);
         if (report.uncertainty) {
             const double w = pages.Area().width();
-            PaintUncertainty(pages.Painter(), pages.Figure(report.uncertaintyTitle, w * kUncertaintyHeight / kUncertaintyWidth),
+            PaintUncertainty(pages.Painter(),
+                             pages.Figure(report.uncertaintyTitle, w * kUncertaintyHeight / kUncertaintyWidth),
                              *report.uncertainty);
         }
         for (const ReportBlock& b : report.after) pages.Block(b);

@@ -30,10 +30,10 @@ struct ReportBlock {
 // diameter on a log axis.
 struct CurvesPicture {
     QString title;
-    QString xLabel;      // "Particle diameter d, µm"
-    QString yLabel;      // "Share, efficiency"
-    QString etaName;     // "fractional efficiency eta"
-    QString shareName;   // "cumulative share R"
+    QString xLabel;     // "Particle diameter d, µm"
+    QString yLabel;     // "Share, efficiency"
+    QString etaName;    // "fractional efficiency eta"
+    QString shareName;  // "cumulative share R"
     std::vector<double> d, eta, share;
 };
 
@@ -47,16 +47,16 @@ struct ProbabilityPicture {
 
 struct Report {
     QString title;
-    QStringList lead;     // date, version: a line each
+    QStringList lead;  // date, version: a line each
     QString commandCaption;
-    QString command;      // the esp-batch line that gives every number
+    QString command;                  // the esp-batch line that gives every number
     std::vector<ReportBlock> blocks;  // before the pictures
     std::optional<CurvesPicture> curves;
     std::optional<ProbabilityPicture> probability;
     std::optional<UncertaintyPicture> uncertainty;
     QString uncertaintyTitle;
-    std::vector<ReportBlock> after;   // after the pictures (the band table)
-    QString pageWord;                 // "page"
+    std::vector<ReportBlock> after;  // after the pictures (the band table)
+    QString pageWord;                // "page"
 };
 
 // Writes the report as an A4 PDF atomically.

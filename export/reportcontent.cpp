@@ -48,7 +48,8 @@ ReportBlock DustBlock(const ReportFacts& f, const ReportWords& w) {
     if (const auto& i = fit.intervals) {
         b.rows.push_back({w.medianInterval, Six(i->medianLow) + QStringLiteral(" … ") + Six(i->medianHigh)});
         b.rows.push_back({w.sigmaInterval, (i->sigmaLow ? Six(*i->sigmaLow) : QStringLiteral("?")) +
-                                               QStringLiteral(" … ") + (i->sigmaHigh ? Six(*i->sigmaHigh) : w.noBound)});
+                                               QStringLiteral(" … ") +
+                                               (i->sigmaHigh ? Six(*i->sigmaHigh) : w.noBound)});
     }
     return b;
 }

@@ -33,11 +33,11 @@ struct ReportWords {
     QString inlet, limit, gPerM3, mgPerM3, notGiven;
     QString answer;  // heading
     QString warnings, noWarnings;
-    QString bands;                  // heading of the band table
-    QStringList bandsHeader;        // band, share, mean efficiency, let through (, outlet)
-    QString outletColumn;           // the fifth column with an inlet
-    QString sum, beyond, noDust;    // the sum row, the tail's row, a band with no dust
-    QString bandsNote;              // how the steps are split
+    QString bands;                // heading of the band table
+    QStringList bandsHeader;      // band, share, mean efficiency, let through (, outlet)
+    QString outletColumn;         // the fifth column with an inlet
+    QString sum, beyond, noDust;  // the sum row, the tail's row, a band with no dust
+    QString bandsNote;            // how the steps are split
     QString curvesTitle, diameterAxis, shareAxis, etaName, shareName;
     QString probabilityTitle, probabilityAxis, pointsName, lineName;
     QString uncertaintyTitle;
