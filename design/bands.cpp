@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calc/sweep.h"
+#include "design/steperror.h"
 
 namespace design {
 
@@ -74,15 +75,19 @@ namespace {
 
 class TallySink final : public calc::SweepSink {
 public:
-    explicit TallySink(BandTally& tally) : tally_(tally) {}
+    TallySink(BandTally& tally, StepErrorEstimate& stepError) : tally_(tally), stepError_(stepError) {}
     void SetRowCount(std::int32_t) override {}
     void SetGauge(std::int32_t) override {}
     void WriteRow(std::int32_t, const std::array<std::string, calc::kColumns>&) override {}
     bool WantsRows() const override { return false; }
-    void StepDone(std::int32_t, const calc::CalcState& s) override { tally_.Add(s.d, s.delta, s.dR, s.eta); }
+    void StepDone(std::int32_t, const calc::CalcState& s) override {
+        tally_.Add(s.d, s.delta, s.dR, s.eta);
+        stepError_.Add(s);
+    }
 
 private:
     BandTally& tally_;
+    StepErrorEstimate& stepError_;
 };
 
 }  // namespace
@@ -95,15 +100,22 @@ DustProfile ProfileOf(const calc::InputTexts& texts, calc::Workers& pool) {
         calc::CalcState read;
         calc::ReadInputs(texts, read);
         dmax = read.dmax;
-    } catch (const calc::FpFault&) {
+    } catch (const calc::FpFault& fault) {
         DustProfile p;
         p.end = calc::RunEnd::Fault;
+        p.run.end = calc::RunEnd::Fault;
+        p.run.fault = fault.kind();
         return p;
     }
     BandTally tally(dmax);
-    TallySink sink(tally);
+    StepErrorEstimate stepError;
+    TallySink sink(tally, stepError);
     const calc::RunOutcome run = calc::Run(texts, s, sink, pool);
-    return tally.Finish(run.end, run.coverage.value_or(0), s.etaTotal);
+    DustProfile p = tally.Finish(run.end, run.coverage.value_or(0), s.etaTotal);
+    p.run = run;
+    p.state = s;
+    p.stepError = stepError.Value();
+    return p;
 }
 
 }  // namespace design

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "calc/calcstate.h"
 #include "calc/run.h"
 
 namespace calc {
@@ -42,6 +43,11 @@ struct DustProfile {
     double coverage = 0;  // the passage R of the last step
     double total = 0;     // the run's full total, Σ eta dR in the sweep's order
     std::int32_t steps = 0;
+    // The run as ProfileOf ran it: how it ended, its state at the end and
+    // the step's estimated error (design/steperror.h), for its warnings.
+    calc::RunOutcome run;
+    calc::CalcState state;
+    double stepError = 0;
     bool Completed() const { return end == calc::RunEnd::Completed; }
 };
 
@@ -66,7 +72,8 @@ private:
     std::int32_t steps_ = 0;
 };
 
-// Runs the texts as a window just opened would and tallies the steps.
+// Runs the texts as a window just opened would and tallies the steps; a
+// run that faults has no bands.
 DustProfile ProfileOf(const calc::InputTexts& texts, calc::Workers& pool);
 
 }  // namespace design

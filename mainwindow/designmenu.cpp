@@ -24,6 +24,9 @@ void TForm1::CreateDesignMenu() {
     connect(SolveForTarget1, &QAction::triggered, this, [this] { SolveForTarget1Click(SolveForTarget1); });
     connect(SizeAnalysis1, &QAction::triggered, this, [this] { SizeAnalysis1Click(SizeAnalysis1); });
     connect(Converge1, &QAction::triggered, this, [this] { Converge1Click(Converge1); });
+    Design1->addSeparator();
+    SaveReport1 = Design1->addAction("Save report...");
+    connect(SaveReport1, &QAction::triggered, this, [this] { Dispatch([this] { SaveReport1Click(SaveReport1); }); });
 }
 
 void TForm1::Converge1Click(QObject*) {

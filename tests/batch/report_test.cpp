@@ -84,7 +84,9 @@ std::vector<BandRow> Bands(const std::string& layoutText) {
     for (const QString& line : QString::fromStdString(layoutText).split(u'\n')) {
         const QRegularExpressionMatch m = row.match(line);
         if (!m.hasMatch()) continue;
-        const auto number = [&](int i) { return m.captured(i) == QStringLiteral("—") ? NAN : m.captured(i).toDouble(); };
+        const auto number = [&](int i) {
+            return m.captured(i) == QStringLiteral("—") ? NAN : m.captured(i).toDouble();
+        };
         rows.push_back({number(1), number(2), number(3), number(4), number(5)});
     }
     return rows;
@@ -99,11 +101,14 @@ protected:
         f.write(text.data(), static_cast<qint64>(text.size()));
         return Path(name).toStdString();
     }
-    Result Run(const std::vector<std::string>& args) { return RunBatch(args, QProcessEnvironment::systemEnvironment(), dir_.path()); }
+    Result Run(const std::vector<std::string>& args) {
+        return RunBatch(args, QProcessEnvironment::systemEnvironment(), dir_.path());
+    }
     QTemporaryDir dir_;
 };
 
-const char* const kLab = "d;share\n0,5;0\n1;0,8\n2;5,9\n3;13,2\n5;31,8\n7,5;49,1\n10;64,2\n15;79,3\n20;88,6\n30;95,0\n60;100\n";
+const char* const kLab =
+    "d;share\n0,5;0\n1;0,8\n2;5,9\n3;13,2\n5;31,8\n7,5;49,1\n10;64,2\n15;79,3\n20;88,6\n30;95,0\n60;100\n";
 
 std::vector<std::string> Cat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -114,9 +119,9 @@ std::vector<std::string> Cat(std::vector<std::string> a, const std::vector<std::
 // inputs and its numbers, the output is the run's without --report, and the
 // command line the report names prints the same.
 TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
-    const std::vector<std::string> plant = {"--median", "8",   "--sigma", "2.5",          "--field", "300",
-                                            "--length", "20",  "--kw",    "0.7496",       "--max-diameter", "200",
-                                            "--step",   "0.5", "--inlet", "12",           "--limit", "50"};
+    const std::vector<std::string> plant = {"--median", "8",   "--sigma", "2.5",    "--field",        "300",
+                                            "--length", "20",  "--kw",    "0.7496", "--max-diameter", "200",
+                                            "--step",   "0.5", "--inlet", "12",     "--limit",        "50"};
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -130,7 +135,8 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
          {"--median", "8", "--sigma", "2.5", "--field", "300", "--length", "20", "--max-diameter", "200", "--step",
           "0.5", "--solve", "kw", "--target", "0.97"},
          {"Calibrated", "--kw to reproduce the measured total efficiency 0.97", "Coefficient"}},
-        {"a lab's dust", {"--size-analysis", "lab.csv", "--max-diameter", "100", "--step", "0.5", "--inlet", "12"},
+        {"a lab's dust",
+         {"--size-analysis", "lab.csv", "--max-diameter", "100", "--step", "0.5", "--inlet", "12"},
          {"lab.csv", "r² of the line", "95 % interval of the median", "log-probability axes"}},
         {"a Monte Carlo",
          Cat(plant, {"--vary", "kw=normal:0.7496:0.05", "--vary", "inlet=uniform:10:14", "--samples", "40"}),
@@ -264,8 +270,8 @@ TEST_F(Report, BandTableAddsUpToTheRunsTable) {
         EXPECT_NEAR(collected, total, 1e-9);
         // The 1-2-5 edges, up to dmax.
         EXPECT_EQ(bands.front().low, 0);
-        EXPECT_EQ(bands.back().high, std::stod(design[std::find(design.begin(), design.end(), "--max-diameter") -
-                                                      design.begin() + 1]));
+        EXPECT_EQ(bands.back().high,
+                  std::stod(design[std::find(design.begin(), design.end(), "--max-diameter") - design.begin() + 1]));
         const double described = std::sqrt(2 * M_PI / 6.2832);
         const std::string text = PdfText(Path("r.pdf"), true);
         const std::size_t all = text.find("All the dust");
