@@ -406,9 +406,9 @@ Saved Write(const Report& report, QIODevice& device) {
         pages.Command(report.command, Mono(8), Mm(3));
         pages.Advance(Mm(1));
         for (const ReportBlock& b : report.blocks) pages.Block(b);
-        if (report.curves) DrawCurves(pages.Painter(), pages.Figure(report.curves->title, Mm(95)), *report.curves);
+        if (report.curves) DrawCurves(pages.Painter(), pages.Figure(report.curves->title, Mm(80)), *report.curves);
         if (report.probability)
-            DrawProbability(pages.Painter(), pages.Figure(report.probability->title, Mm(85)), *report.probability);
+            DrawProbability(pages.Painter(), pages.Figure(report.probability->title, Mm(68)), *report.probability);
         if (report.uncertainty) {
             const double w = pages.Area().width();
             PaintUncertainty(pages.Painter(),

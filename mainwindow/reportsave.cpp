@@ -48,8 +48,9 @@ exports::ReportWords RussianReportWords() {
     w.unit = [](calc::Input box) { return Q(words::Unit(box)); };
     w.dust = Utf8("Пыль");
     w.typedDust = Utf8("Логарифмически нормальная, медиана и sigma введены в окне.");
-    w.labDust = Utf8("Логарифмически нормальная, подобрана по дисперсному составу %1 (вероятностная сетка); "
-                     "медиана и sigma введены в окне.");
+    w.labDust = Utf8(
+        "Логарифмически нормальная, подобрана по дисперсному составу %1 (вероятностная сетка); "
+        "медиана и sigma введены в окне.");
     w.fitMedian = Utf8("Медиана, мкм");
     w.fitSigma = Utf8("sigma");
     w.r2 = Utf8("r² прямой");
@@ -68,8 +69,7 @@ exports::ReportWords RussianReportWords() {
     w.warnings = Utf8("Предупреждения");
     w.noWarnings = Utf8("нет");
     w.bands = Utf8("Откуда выброс: пыль по фракциям");
-    w.bandsHeader = {Utf8("Диаметр, мкм"), Utf8("Доля пыли"), Utf8("Средняя степень очистки"),
-                     Utf8("Доля проскока")};
+    w.bandsHeader = {Utf8("Диаметр, мкм"), Utf8("Доля пыли"), Utf8("Средняя степень очистки"), Utf8("Доля проскока")};
     w.outletColumn = Utf8("Выброс, мг/м³");
     w.sum = Utf8("Вся пыль");
     w.beyond = Utf8("крупнее dmax, не учтена");
@@ -94,8 +94,9 @@ exports::ReportWords RussianReportWords() {
 
 // The option's text for a shell: as it is when it needs no quotes.
 std::string Quoted(const std::string& text) {
-    const bool plain = !text.empty() && text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                               "0123456789_-./=:,+@%") == std::string::npos;
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_-./=:,+@%") == std::string::npos;
     if (plain) return text;
     std::string q = "'";
     for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -106,7 +107,8 @@ std::string Quoted(const std::string& text) {
 
 void TForm1::SaveReport1Click(QObject*) {
     const auto choice = exports::AskSavePath(
-        this, {Utf8("Сохранить отчёт"), {Utf8("PDF (*.pdf)")}, QStringLiteral("pdf"), QStringLiteral("esp-report.pdf")});
+        this,
+        {Utf8("Сохранить отчёт"), {Utf8("PDF (*.pdf)")}, QStringLiteral("pdf"), QStringLiteral("esp-report.pdf")});
     if (!choice) return;
     if (const exports::Saved saved = SaveReportTo(choice->path))
         controls::ShowError(this, exports::SaveFailure(choice->path, saved->reason));
@@ -162,20 +164,21 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
     }
     if (profile.run.coverage) row("Учтённая доля пыли (R при dmax)", calc::SixDigits(*profile.run.coverage));
     const bool completed = profile.Completed() && profile.run.coverage;
-    const design::Emission emission =
-        design::EmissionOf(f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt,
-                           f.limit ? design::ReadPositive(*f.limit) : std::nullopt,
-                           profile.run.end == calc::RunEnd::Fault ? std::nullopt : std::optional(profile.total));
+    const design::Emission emission = design::EmissionOf(
+        f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt, f.limit ? design::ReadPositive(*f.limit) : std::nullopt,
+        profile.run.end == calc::RunEnd::Fault ? std::nullopt : std::optional(profile.total));
     if (emission.outlet) {
         std::string outlet = words::RussianOutletLine(emission);
         while (!outlet.empty() && outlet.back() == '\n') outlet.pop_back();
+        const std::string lead = "Выброс: ";
+        if (outlet.starts_with(lead)) outlet.erase(0, lead.size());
         row("Выброс", outlet);
     }
     if (SolveDialog1 && !SolveDialog1->AnswerValue().empty())
         row("Последний подбор", SolveDialog1->Report->toPlainText().toStdString());
-    for (const std::string& w : words::Russian(design::RunWarnings(
-             texts, design::InputColumns(), profile.run, profile.state,
-             completed ? std::optional<double>(profile.stepError) : std::nullopt)))
+    for (const std::string& w :
+         words::Russian(design::RunWarnings(texts, design::InputColumns(), profile.run, profile.state,
+                                            completed ? std::optional<double>(profile.stepError) : std::nullopt)))
         f.warnings << Q(w);
     if (completed) f.profile = profile;
     return exports::SaveReport(exports::MakeReport(f, RussianReportWords()), path);

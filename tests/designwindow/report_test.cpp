@@ -72,7 +72,8 @@ std::vector<std::string> Command(const std::string& text, const std::string& cap
     return args;
 }
 
-const char* const kLab = "d;share\n0,5;0\n1;0,8\n2;5,9\n3;13,2\n5;31,8\n7,5;49,1\n10;64,2\n15;79,3\n20;88,6\n30;95,0\n60;100\n";
+const char* const kLab =
+    "d;share\n0,5;0\n1;0,8\n2;5,9\n3;13,2\n5;31,8\n7,5;49,1\n10;64,2\n15;79,3\n20;88,6\n30;95,0\n60;100\n";
 
 struct Case {
     const char* name;
@@ -140,8 +141,8 @@ TEST_P(WindowReport, HoldsTheNumbersOfEspBatchsReport) {
     EXPECT_EQ(After(w, "Вся пыль"), After(b, "All the dust"));
     EXPECT_FALSE(After(w, "Вся пыль").empty());
     if (c.inlet) {
-        EXPECT_EQ(After(w, "Выброс: "), After(b, "Outlet "));
-        EXPECT_FALSE(After(w, "Выброс: ").empty());
+        EXPECT_EQ(After(w, "Выброс   "), After(b, "Outlet "));
+        EXPECT_FALSE(After(w, "Выброс   ").empty());
     }
     if (c.lab) {
         EXPECT_EQ(After(w, "r² прямой"), After(b, "r² of the line"));
@@ -163,10 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WindowReport,
     ::testing::Values(
         Case{"typed",
-             {{"median", "8"}, {"sigma", "2.5"}, {"field", "300"}, {"length", "20"}, {"kw", "0.7496"},
-              {"max-diameter", "60"}, {"step", "0.25"}}},
+             {{"median", "8"},
+              {"sigma", "2.5"},
+              {"field", "300"},
+              {"length", "20"},
+              {"kw", "0.7496"},
+              {"max-diameter", "60"},
+              {"step", "0.25"}}},
         Case{"limit",
-             {{"median", "8"}, {"sigma", "2.5"}, {"field", "300"}, {"length", "20"}, {"max-diameter", "40"},
+             {{"median", "8"},
+              {"sigma", "2.5"},
+              {"field", "300"},
+              {"length", "20"},
+              {"max-diameter", "40"},
               {"step", "0.5"}},
              "12",
              "50"},
