@@ -116,7 +116,8 @@ TEST_F(UnchangedTest, MainMenuKeepsItsItemsWithoutShortcutsAndAddsOnlyDesign) {
         }
     }
     EXPECT_EQ(items, (QStringList{"File", "  Calculate", "  Draw", "  ", "  Exit", "Design", "  Solve for a target...",
-                                  "  Size analysis...", "Help", "  Help", "  About"}));
+                                  "  Size analysis...", "  Converge...", "  ", "  Save report...", "Help", "  Help",
+                                  "  About"}));
 }
 
 }  // namespace
