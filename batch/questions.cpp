@@ -231,7 +231,9 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
             }
             facts.profile = design::ProfileOf(at, calc::SweepWorkers());
         } else {
-            row("No answer", words::NoAnswerText(answer));
+            std::string why = words::NoAnswerText(answer);
+            if (why.starts_with("no answer: ")) why.erase(0, 11);
+            row("No answer", why);
         }
         for (const std::string& w : warnings) facts.warnings << QString::fromStdString(w);
         if (WriteReport(options, facts) != kCompleted) status = kWriteFailed;

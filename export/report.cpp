@@ -194,6 +194,10 @@ public:
             p_.setPen(QPen(QColor(150, 150, 150), Mm(0.15)));
             p_.drawLine(QPointF(area_.left(), y_), QPointF(area_.left() + sum, y_));
         };
+        for (const QString& line : b.intro) {
+            Text(line, Sans(8.5));
+            y_ += Mm(1.2);
+        }
         if (!b.header.isEmpty()) {
             p_.setPen(QPen(Qt::black, Mm(0.3)));
             row(b.header, boldFont, true, true);

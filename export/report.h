@@ -19,6 +19,7 @@ namespace exports {
 // label), an optional header row, and paragraphs after it.
 struct ReportBlock {
     QString heading;
+    QStringList intro;  // paragraphs before the table
     QStringList header;
     std::vector<QStringList> rows;
     std::vector<int> numeric;  // the columns aligned to the right

@@ -30,11 +30,11 @@ ReportBlock DustBlock(const ReportFacts& f, const ReportWords& w) {
     ReportBlock b;
     b.heading = w.dust;
     if (!f.lab) {
-        b.notes.push_back(w.typedDust);
+        b.intro.push_back(w.typedDust);
         return b;
     }
     const calc::LogNormalFit& fit = f.lab->fit;
-    b.notes.push_back(w.labDust.arg(f.lab->file));
+    b.intro.push_back(w.labDust.arg(f.lab->file));
     b.rows.push_back({w.fitMedian, Q(fit.medianText)});
     b.rows.push_back({w.fitSigma, Q(fit.sigmaText)});
     b.rows.push_back({w.r2, Six(fit.r2)});
