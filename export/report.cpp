@@ -417,7 +417,7 @@ Saved Write(const Report& report, QIODevice& device) {
             const double w = pages.Area().width();
             PaintUncertainty(pages.Painter(),
                              pages.Figure(report.uncertaintyTitle, w * kUncertaintyHeight / kUncertaintyWidth),
-                             *report.uncertainty);
+                             *report.uncertainty, 19);
         }
         for (const ReportBlock& b : report.after) pages.Block(b);
     }

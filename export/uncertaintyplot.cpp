@@ -1,5 +1,6 @@
 #include "export/uncertaintyplot.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -83,7 +84,7 @@ void DrawHistogram(QPainter& p, const QRectF& area, const UncertaintyPicture& pi
     std::tie(lo, hi) = Span(lo, hi);
     const int most = *std::max_element(counts.begin(), counts.end());
     // Headroom above the tallest bin for the note.
-    const double top = std::max(most, 1) * 1.3;
+    const double top = std::max(most, 1) * (pic.note.isEmpty() ? 1.1 : 1.45);
     const std::vector<double> countTicks = Ticks(0, top, 5);
     const auto x = [&](double v) { return plot.left() + (v - lo) / (hi - lo) * plot.width(); };
     const auto y = [&](double c) { return plot.bottom() - c / top * plot.height(); };
@@ -139,13 +140,18 @@ void DrawBars(QPainter& p, const QRectF& area, const UncertaintyPicture& pic) {
         lo = std::min({lo, b.low, b.high}), hi = std::max({hi, b.low, b.high});
     if (pic.limit) lo = std::min(lo, *pic.limit), hi = std::max(hi, *pic.limit);
     std::tie(lo, hi) = Span(lo, hi);
-    // Room for the end labels beside the bars.
-    const double pad = (hi - lo) * 0.18;
+    QFont small = p.font();
+    small.setPixelSize(std::max(9, p.font().pixelSize() - 2));
+    // Room for the end labels beside the bars: as wide as the widest.
+    double label = 0;
+    const QFontMetricsF fm(small);
+    for (const UncertaintyPicture::Bar& b : pic.bars)
+        label = std::max({label, fm.horizontalAdvance(b.lowText), fm.horizontalAdvance(b.highText)});
+    const double room = std::min(label + 10, plot.width() / 3);
+    const double pad = (hi - lo) * room / (plot.width() - 2 * room);
     lo -= pad, hi += pad;
     const auto x = [&](double v) { return plot.left() + (v - lo) / (hi - lo) * plot.width(); };
     const double row = plot.height() / static_cast<double>(std::max<std::size_t>(pic.bars.size(), 3));
-    QFont small = p.font();
-    small.setPixelSize(std::max(9, p.font().pixelSize() - 2));
     for (std::size_t i = 0; i < pic.bars.size(); ++i) {
         const UncertaintyPicture::Bar& b = pic.bars[i];
         const double top = plot.top() + row * static_cast<double>(i) + row * 0.25;
@@ -175,8 +181,8 @@ void DrawBars(QPainter& p, const QRectF& area, const UncertaintyPicture& pic) {
     p.drawText(QRectF(plot.left(), plot.bottom() + 32, plot.width(), 22), Qt::AlignHCenter, pic.quantity);
 }
 
-void Paint(QPainter& p, const UncertaintyPicture& pic) {
-    p.setFont(controls::SansFont(13));
+void Paint(QPainter& p, const UncertaintyPicture& pic, int fontPixels = kUncertaintyFont) {
+    p.setFont(controls::SansFont(fontPixels));
     p.fillRect(QRectF(0, 0, kWidth, kHeight), Qt::white);
     DrawHistogram(p, QRectF(0, 0, kWidth * 0.5, kHeight), pic);
     DrawBars(p, QRectF(kWidth * 0.5, 0, kWidth * 0.5, kHeight), pic);
@@ -190,11 +196,11 @@ void Paint(QPaintDevice& device, const UncertaintyPicture& pic) {
 
 }  // namespace
 
-void PaintUncertainty(QPainter& painter, const QRectF& target, const UncertaintyPicture& picture) {
+void PaintUncertainty(QPainter& painter, const QRectF& target, const UncertaintyPicture& picture, int fontPixels) {
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / kWidth, target.height() / kHeight);
-    Paint(painter, picture);
+    Paint(painter, picture, fontPixels);
     painter.restore();
 }
 

@@ -41,8 +41,12 @@ struct UncertaintyPicture {
 inline constexpr int kUncertaintyWidth = 1000;
 inline constexpr int kUncertaintyHeight = 500;
 
-// Draws the picture into the rectangle of the painter's device.
-void PaintUncertainty(QPainter& painter, const QRectF& target, const UncertaintyPicture& picture);
+// Draws the picture into the rectangle of the painter's device, its texts
+// fontPixels high in the picture's own pixels (a picture scaled down for a
+// page takes larger ones, to stay readable there).
+inline constexpr int kUncertaintyFont = 13;
+void PaintUncertainty(QPainter& painter, const QRectF& target, const UncertaintyPicture& picture,
+                      int fontPixels = kUncertaintyFont);
 
 // Writes the picture in `format` ("svg", or an image kind of PlotFormats())
 // atomically. Returns why it failed, or an empty text. Needs a
