@@ -46,6 +46,9 @@ Refusal CombinationError(const Options& o) {
                " draws no graph: leave out --graph, --xmax, --ymax and --plot";
     if (o.solve && !o.study && o.format == Format::CsvDecimalComma)
         return "--solve prints its CSV with points: use --format csv";
+    if (o.report && o.study) return "--report reports one design: leave it out of --study";
+    if (o.report && (!o.vary.empty() || o.varyFit) && o.format == Format::Csv)
+        return "--report comes with the summary of --vary (table or json), not with its samples as CSV";
     if (o.convergeToleranceGiven && !o.converge) return "--converge-tolerance belongs to --converge";
     if (Refusal refused = UncertaintyError(o)) return refused;
     if (std::string error = PhysicsCombinationError(o); !error.empty()) return error;

@@ -31,6 +31,8 @@ struct Options {
     std::optional<std::string> ymax;  // typed into SEYm with CBY unchecked
     Format format = Format::Table;
     std::optional<std::string> plot;          // the graph's file, its kind by its extension
+    std::optional<std::string> report;        // the PDF report's file
+    std::string reportCommand;                // the command line that gives the report's numbers
     std::optional<std::string> sizeAnalysis;  // file whose fitted median and sigma are typed
     std::optional<std::string> solve;         // the input solved for: length, gas-velocity, field, spacing or kw
     std::optional<std::string> target;        // the total efficiency it must reach, as given

@@ -235,6 +235,17 @@ const OptionSpec kOptions[] = {
          o.plot = std::string(value);
          return {};
      }},
+    {'\0', "report", "FILE.pdf", Section::Output,
+     "write beside the output an A4 PDF report: the\n"
+     "inputs, the dust, the answer and its verdict, the\n"
+     "dust by size band, the pictures, and the command\n"
+     "line that gives every number in it",
+     [](Options& o, std::string_view value) -> Refusal {
+         if (!value.ends_with(".pdf") && !value.ends_with(".PDF"))
+             return "--report takes the name of the PDF to write, ending in .pdf, not " + Quoted(value);
+         o.report = std::string(value);
+         return {};
+     }},
     {'\0', "format", "table|csv|csv-decimal-comma|json", Section::Output,
      "(table); csv is RFC 4180 (comma, decimal point);\n"
      "csv-decimal-comma is for spreadsheets set to a\n"

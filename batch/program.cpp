@@ -15,6 +15,8 @@
 #include "batch/physicsoptions.h"
 #include "calc/modelrun.h"
 #include "batch/questions.h"
+#include "batch/reportfile.h"
+#include "calc/lognormalfit.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "calc/workers.h"
@@ -24,6 +26,7 @@
 #include "batch/uncertaintycommand.h"
 #include "batch/summarize.h"
 #include "design/converge.h"
+#include "design/bands.h"
 #include "design/emission.h"
 #include "design/steperror.h"
 #include "design/progress.h"
@@ -82,6 +85,40 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
+// A plain run's answer as the report gives it.
+void AddRunAnswer(exports::ReportFacts& f, const Snapshot& snapshot, const calc::RunOutcome& run,
+                  const calc::CalcState& state, const EmissionReport& emission, const design::ConvergeResult* converged,
+                  const Options& options) {
+    const auto row = [&](const char* label, const std::string& value) {
+        f.answer.emplace_back(QString::fromUtf8(label), FromUtf8(value));
+    };
+    const auto line = [](std::string text) {
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    };
+    if (snapshot.error) row("The run ended with a fault", *snapshot.error);
+    if (snapshot.page) {
+        std::string page;
+        for (const std::string& l : *snapshot.page) page += (page.empty() ? "" : "\n") + l;
+        row("The run ended on a message", page);
+    }
+    if (run.end != calc::RunEnd::Fault) {
+        row("Total efficiency, as Eeta shows it", std::string(calc::TrimBlanks(snapshot.total)));
+        row("Total efficiency, in full", calc::ShortestText(state.etaTotal));
+    }
+    if (converged) {
+        row("Error bound of the total", snapshot.totalBound.empty() ? "none" : snapshot.totalBound);
+        row("Converged settings", line(ConvergeLine(*converged, options.convergeTolerance)));
+    }
+    if (run.coverage) row("Share of the dust counted (R at dmax)", calc::SixDigits(*run.coverage));
+    if (emission.outlet) {
+        std::string outlet = line(EmissionLine(emission));
+        if (outlet.starts_with("Outlet: ")) outlet.erase(0, 8);
+        row("Outlet", outlet);
+        row("Verdict", emission.verdict ? design::VerdictName(*emission.verdict) : "no limit given");
+    }
+}
+
 void PrintUsageError(const std::string& error) {
     std::fprintf(stderr, "esp-batch: %s\nTry 'esp-batch --help' for the options.\n", error.c_str());
 }
@@ -103,6 +140,7 @@ int RunProgram(int argc, char** argv) {
         return kUsageError;
     }
     Options options = parsed.options;
+    if (options.report) options.reportCommand = ReproducingCommand(args);
     if (options.help || options.version) {
         const std::string text = options.help ? UsageText() : VersionText();
         std::fwrite(text.data(), 1, text.size(), stdout);
@@ -274,6 +312,13 @@ int RunProgram(int argc, char** argv) {
                          saved->reason.toLocal8Bit().constData());
             status = kWriteFailed;
         }
+    }
+    if (options.report) {
+        exports::ReportFacts facts = BaseFacts(options, texts, dust ? &*dust : nullptr);
+        AddRunAnswer(facts, snapshot, run, state, emission, converged ? &*converged : nullptr, options);
+        for (const std::string& w : warnings) facts.warnings << QString::fromStdString(w);
+        if (completed) facts.profile = design::ProfileOf(texts, calc::SweepWorkers());
+        if (WriteReport(options, facts) != kCompleted) status = kWriteFailed;
     }
     return status;
 }

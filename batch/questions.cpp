@@ -15,6 +15,9 @@
 #include "batch/fitteddust.h"
 #include "batch/output.h"
 #include "batch/program.h"
+#include "batch/reportfile.h"
+#include "batch/emissionreport.h"
+#include "design/bands.h"
 #include "batch/trialtexts.h"
 #include "batch/uncertaintycommand.h"
 #include "calc/numtext.h"
@@ -196,7 +199,48 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
         break;
     }
     }
-    return Finish(out, answer.found ? kCompleted : kNoAnswer);
+    int status = Finish(out, answer.found ? kCompleted : kNoAnswer);
+    if (options.report) {
+        // The report describes the design answered: the solved box holds the answer.
+        calc::InputTexts at = base;
+        if (answer.found) calc::Text(at, request.input->box) = answer.value;
+        exports::ReportFacts facts = BaseFacts(options, at, dust);
+        const auto row = [&](const std::string& label, const std::string& value) {
+            facts.answer.emplace_back(QString::fromStdString(label), QString::fromStdString(value));
+        };
+        const bool calibration = request.input->box == calc::Input::EditKW;
+        row(calibration ? "Calibrated" : "Solved for",
+            "--" + name + (calibration ? " to reproduce the measured total efficiency " : " to reach the target ") +
+                request.targetText + (request.limit ? " (set by the limit)" : ""));
+        if (answer.found) {
+            row(calibration ? "Coefficient" : "Answer", "--" + name + " " + answer.value + ": total " + answer.total);
+            row("Its neighbour", "--" + name + " " + answer.neighbour + ": total " + answer.neighbourTotal);
+            row("Total efficiency, in full", calc::ShortestText(answer.totalValue));
+            if (answer.coverage) row("Share of the dust counted (R at dmax)", calc::SixDigits(*answer.coverage));
+            if (converged) {
+                std::string line = ConvergeLine(*converged, options.convergeTolerance);
+                while (!line.empty() && line.back() == '\n') line.pop_back();
+                row("Converged settings", line);
+            }
+            const EmissionReport e =
+                EmissionOf(options, answer.totalValue, converged && converged->ok ? converged->bound : 0);
+            if (e.outlet) {
+                std::string outlet = EmissionLine(e);
+                while (!outlet.empty() && outlet.back() == '\n') outlet.pop_back();
+                if (outlet.starts_with("Outlet: ")) outlet.erase(0, 8);
+                row("Outlet", outlet);
+                row("Verdict", e.verdict ? design::VerdictName(*e.verdict) : "no limit given");
+            }
+            facts.profile = design::ProfileOf(at, calc::SweepWorkers());
+        } else {
+            std::string why = words::NoAnswerText(answer);
+            if (why.starts_with("no answer: ")) why.erase(0, 11);
+            row("No answer", why);
+        }
+        for (const std::string& w : warnings) facts.warnings << QString::fromStdString(w);
+        if (WriteReport(options, facts) != kCompleted) status = kWriteFailed;
+    }
+    return status;
 }
 
 int StudyCommand(const Options& options, const FittedDust* dust) {

@@ -23,6 +23,8 @@
 #include "design/warnings.h"
 #include "export/graphfile.h"
 #include "export/uncertaintyplot.h"
+#include "batch/reportfile.h"
+#include "words/russian.h"
 #include "tabletext/csv.h"
 #include "calc/textbits.h"
 #include "words/english.h"
@@ -352,6 +354,56 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     return Finish(out, unfinished ? kStudyIncomplete : kCompleted);
 }
 
+// The picture of --plot and of the report: the histogram of the outlet
+// (of the total without an inlet), and the sensitivity in the same
+// quantity, each input named by its box's symbol in the window.
+static exports::UncertaintyPicture PictureOf(const design::UncertaintySetup& setup, const design::SampleTally& tally,
+                                             std::optional<double> nominalTotal, const EmissionReport& nominalEmission,
+                                             const std::vector<design::Swing>& swings, double probability,
+                                             const design::Interval& interval) {
+    exports::UncertaintyPicture picture;
+    const bool outlet = setup.inlet.has_value();
+    picture.quantity = outlet ? QStringLiteral("Outlet, mg/m³") : QStringLiteral("Total efficiency");
+    picture.count = QStringLiteral("Samples");
+    picture.nominalWord = QStringLiteral("nominal");
+    picture.limitWord = QStringLiteral("limit");
+    picture.values = outlet ? tally.outlets : tally.totals;
+    picture.nominal = outlet ? nominalEmission.outlet : nominalTotal;
+    if (outlet) picture.limit = setup.limit;
+    if (setup.limit)
+        picture.note =
+            QString::fromStdString("Meets the limit: probability " + StatisticText(probability) + " (95 % interval " +
+                                   StatisticText(interval.low) + " to " + StatisticText(interval.high) + ")");
+    picture.barsTitle = picture.quantity + QStringLiteral(", each input alone at its 5th and 95th percentile");
+    for (const design::Swing& s : swings) {
+        const auto full = [](const design::TrialResult& r) { return FullTotal(r); };
+        const auto low = full(s.low.trial), high = full(s.high.trial);
+        if (!low || !high) continue;
+        // The inlet of an end: its own when the inlet is the input that swings.
+        const auto inletAt = [&](const design::SwingEnd& e) -> double {
+            for (std::size_t k = 0; k < s.names.size(); ++k)
+                if (s.names[k] == "inlet") return calc::ParseReal(e.texts[k]);
+            return *setup.inlet;
+        };
+        const auto valueAt = [&](const design::SwingEnd& e, double t) {
+            return outlet ? design::OutletOf(inletAt(e), t) : t;
+        };
+        const auto name = [](const std::string& n) {
+            if (const std::optional<calc::Input> box = design::VaryBox(n)) return words::Symbol(*box);
+            return n;
+        };
+        const auto values = [&](const design::SwingEnd& e) {
+            std::string v;
+            for (std::size_t k = 0; k < s.names.size(); ++k)
+                v += (k ? ", " : "") + (s.names.size() > 1 ? name(s.names[k]) + " " : std::string()) + e.texts[k];
+            return QString::fromStdString(v);
+        };
+        picture.bars.push_back({QString::fromStdString(s.name == "fit" ? "dmed, sigma" : name(s.name)),
+                                valueAt(s.low, *low), valueAt(s.high, *high), values(s.low), values(s.high)});
+    }
+    return picture;
+}
+
 int UncertaintySummary(const Options& options, const FittedDust* dust, const SampleSource& source) {
     std::optional<design::UncertaintySetup> found = UncertaintySetupOf(options, dust);
     if (!found) return kUsageError;
@@ -412,22 +464,52 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     const std::optional<design::Spread>& outlet = summary.outlet;
     const design::Interval interval = summary.interval;
     const double probability = summary.probability;
+    const exports::UncertaintyPicture picture =
+        PictureOf(setup, tally, nominalTotal, nominalEmission, swings, probability, interval);
     if (options.plot) {
-        exports::UncertaintyPicture picture;
-        picture.quantity = setup.inlet ? QStringLiteral("Outlet, mg/m³") : QStringLiteral("Total efficiency");
-        picture.values = setup.inlet ? tally.outlets : tally.totals;
-        picture.nominal = setup.inlet ? nominalEmission.outlet : nominalTotal;
-        if (setup.inlet) picture.limit = setup.limit;
-        picture.nominalTotal = nominalTotal;
-        for (const design::Swing& s : swings) {
-            const auto low = FullTotal(s.low.trial), high = FullTotal(s.high.trial);
-            if (low && high) picture.bars.push_back({QString::fromStdString(s.name), *low, *high});
-        }
         if (const exports::Saved saved = SavePicture(picture, *options.plot)) {
             std::fprintf(stderr, "esp-batch: could not write the plot to %s: %s\n", options.plot->c_str(),
                          saved->reason.toStdString().c_str());
             status = kWriteFailed;
         }
+    }
+    if (options.report) {
+        exports::ReportFacts facts = BaseFacts(options, setup.base, dust);
+        const auto row = [&](const char* label, const std::string& value) {
+            facts.answer.emplace_back(QString::fromUtf8(label), QString::fromStdString(value));
+        };
+        row("Monte Carlo", std::to_string(count) + " samples, seed " + std::to_string(setup.seed) + ", " +
+                               std::to_string(count - tally.unfinished) + " completed");
+        std::string varied;
+        for (const design::VaryInput& v : setup.vary)
+            varied += (varied.empty() ? "" : ", ") + v.name + " " + DistributionText(v.distribution);
+        if (setup.fit) varied += std::string(varied.empty() ? "" : ", ") + "median and sigma from the fit";
+        row("Varied", varied);
+        if (nominalTotal) {
+            row("Nominal total efficiency, as Eeta shows it", std::string(calc::TrimBlanks(nominal.total)));
+            row("Nominal total efficiency, in full", calc::ShortestText(*nominalTotal));
+        }
+        const auto spread = [](const std::optional<design::Spread>& sp) {
+            return sp ? "mean " + StatisticText(sp->mean) + ", sd " + StatisticText(sp->sd) + ", 5 % " +
+                            StatisticText(sp->p5) + ", 50 % " + StatisticText(sp->p50) + ", 95 % " +
+                            StatisticText(sp->p95)
+                      : std::string("no sample completed");
+        };
+        row("Total efficiency of the samples", spread(total));
+        if (setup.inlet) {
+            if (nominalEmission.outlet)
+                row("Nominal outlet, mg/m³", setup.limit ? design::OutletText(*nominalEmission.outlet, *setup.limit)
+                                                         : StatisticText(*nominalEmission.outlet));
+            row("Outlet of the samples, mg/m³", spread(outlet));
+        }
+        if (setup.limit)
+            row("Probability of meeting the limit", StatisticText(probability) + ", 95 % interval " +
+                                                        StatisticText(interval.low) + " to " +
+                                                        StatisticText(interval.high) + " (Wilson)");
+        for (const std::string& w : warnings) facts.warnings << QString::fromStdString(w);
+        facts.uncertainty = picture;
+        if (nominalTotal) facts.profile = design::ProfileOf(setup.base, pool);
+        if (WriteReport(options, facts) != kCompleted) status = kWriteFailed;
     }
 
     std::string text;

@@ -100,7 +100,7 @@ std::string UsageText() {
         "     standard error, naming the file's line)\n"
         "  3  a floating-point fault ended the run (message on standard error, the\n"
         "     output still printed)\n"
-        "  4  the plot or the output could not be written\n"
+        "  4  the plot, the report or the output could not be written\n"
         "  5  --solve found no answer (why on standard error; JSON still printed)\n"
         "  6  a study had lines that could not run or designs that did not complete\n"
         "     (status column and standard error say which), or samples of --vary did\n"

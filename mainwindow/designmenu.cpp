@@ -27,6 +27,9 @@ void TForm1::CreateDesignMenu() {
     connect(SizeAnalysis1, &QAction::triggered, this, [this] { SizeAnalysis1Click(SizeAnalysis1); });
     connect(Converge1, &QAction::triggered, this, [this] { Converge1Click(Converge1); });
     connect(Uncertainty1, &QAction::triggered, this, [this] { Uncertainty1Click(Uncertainty1); });
+    Design1->addSeparator();
+    SaveReport1 = Design1->addAction("Save report...");
+    connect(SaveReport1, &QAction::triggered, this, [this] { Dispatch([this] { SaveReport1Click(SaveReport1); }); });
 }
 
 void TForm1::Uncertainty1Click(QObject*) {

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "export/savefile.h"
 #include "calc/calcstate.h"
 #include "calc/run.h"
 #include "design/warning.h"
@@ -157,6 +158,11 @@ public:
     void Uncertainty1Click(QObject* Sender);
     designwindow::UncertaintyDialog* UncertaintyDialog1 = nullptr;
     designwindow::SizeAnalysisDialog* SizeAnalysisDialog1 = nullptr;
+    // The report of the window's texts and its dialogs' last answers, in
+    // Russian (mainwindow/reportsave.cpp): asks where, then SaveReportTo.
+    QAction* SaveReport1;
+    void SaveReport1Click(QObject* Sender);
+    exports::Saved SaveReportTo(const QString& path);
 
     // Shows a page of lines in LB1 in place of the table.
     void ShowPage(const std::vector<std::string>& lines);

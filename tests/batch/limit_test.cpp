@@ -161,11 +161,13 @@ TEST(Vary, PlotDrawsTheDistributionAndTheSensitivityInTheKindItsNameAsks) {
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (std::string(name).ends_with(".png")) {
             const QImage image = QImage::fromData(QByteArray::fromStdString(bytes), "PNG");
-            EXPECT_EQ(image.size(), QSize(1000, 450));
+            EXPECT_EQ(image.size(), QSize(1000, 500));
         } else {
             EXPECT_NE(bytes.find("<svg"), std::string::npos);
             EXPECT_NE(bytes.find("Outlet, mg/m³: 50 samples"), std::string::npos);
-            EXPECT_NE(bytes.find(">kw<"), std::string::npos);
+            // The input as the window names it, the probability of meeting written on the histogram.
+            EXPECT_NE(bytes.find(">Kw<"), std::string::npos);
+            EXPECT_NE(bytes.find("Meets the limit: probability"), std::string::npos);
         }
     }
 }

@@ -115,9 +115,9 @@ TEST_F(UnchangedTest, MainMenuKeepsItsItemsWithoutShortcutsAndAddsOnlyDesign) {
             EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
         }
     }
-    EXPECT_EQ(items,
-              (QStringList{"File", "  Calculate", "  Draw", "  ", "  Exit", "Design", "  Solve for a target...",
-                           "  Size analysis...", "  Converge...", "  Uncertainty...", "Help", "  Help", "  About"}));
+    EXPECT_EQ(items, (QStringList{"File", "  Calculate", "  Draw", "  ", "  Exit", "Design", "  Solve for a target...",
+                                  "  Size analysis...", "  Converge...", "  Uncertainty...", "  ", "  Save report...",
+                                  "Help", "  Help", "  About"}));
 }
 
 }  // namespace

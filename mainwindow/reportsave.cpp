@@ -1,0 +1,183 @@
+// Design, Save report...: the report esp-batch --report writes, of the
+// window's current texts and its dialogs' last answers (the solve's answer
+// and its loading and limit, the size analysis's fit when its median and
+// sigma are the boxes'), in Russian. The numbers come from the same code as
+// esp-batch's; only the words differ.
+
+#include <QDateTime>
+
+#include "calc/inputs.h"
+#include "calc/lognormalfit.h"
+#include "calc/numtext.h"
+#include "calc/textbits.h"
+#include "calc/workers.h"
+#include "design/bands.h"
+#include "design/emission.h"
+#include "design/study.h"
+#include "design/trial.h"
+#include "design/warnings.h"
+#include "designwindow/sizeanalysisdialog.h"
+#include "designwindow/sizetable.h"
+#include "designwindow/solvedialog.h"
+#include "export/reportcontent.h"
+#include "export/savedialog.h"
+#include "mainwindow/tform1.h"
+#include "controls/errorbox.h"
+#include "version.h"
+#include "words/russian.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+namespace {
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+exports::ReportWords RussianReportWords() {
+    exports::ReportWords w;
+    w.title = Utf8("Электрофильтр: степень очистки газа");
+    w.date = Utf8("Дата");
+    w.version = Utf8("Программа");
+    w.command = Utf8("Все числа отчёта даёт команда");
+    w.inputs = Utf8("Исходные данные");
+    w.inputsHeader = {Utf8("Величина"), Utf8("Параметр"), Utf8("Текст"), Utf8("Единица")};
+    w.meaning = [](calc::Input box) { return Q(words::Caption(box)); };
+    w.unit = [](calc::Input box) { return Q(words::Unit(box)); };
+    w.dust = Utf8("Пыль");
+    w.typedDust = Utf8("Логарифмически нормальная, медиана и sigma введены в окне.");
+    w.labDust = Utf8(
+        "Логарифмически нормальная, подобрана по дисперсному составу %1 (вероятностная сетка); "
+        "медиана и sigma введены в окне.");
+    w.fitMedian = Utf8("Медиана, мкм");
+    w.fitSigma = Utf8("sigma");
+    w.r2 = Utf8("r² прямой");
+    w.deviation = Utf8("Наибольшее отклонение доли");
+    w.pointsUsed = Utf8("Точек в подборе");
+    w.leftOut = Utf8("Строки вне подбора (доля 0 или 100 %)");
+    w.medianInterval = Utf8("95 % интервал медианы, мкм");
+    w.sigmaInterval = Utf8("95 % интервал sigma");
+    w.noBound = Utf8("без границы");
+    w.inlet = Utf8("Запылённость на входе");
+    w.limit = Utf8("Допустимый выброс");
+    w.gPerM3 = Utf8("г/м³");
+    w.mgPerM3 = Utf8("мг/м³");
+    w.notGiven = Utf8("не задан");
+    w.answer = Utf8("Результат");
+    w.warnings = Utf8("Предупреждения");
+    w.noWarnings = Utf8("нет");
+    w.bands = Utf8("Откуда выброс: пыль по фракциям");
+    w.bandsHeader = {Utf8("Диаметр, мкм"), Utf8("Доля пыли"), Utf8("Средняя степень очистки"), Utf8("Доля проскока")};
+    w.outletColumn = Utf8("Выброс, мг/м³");
+    w.sum = Utf8("Вся пыль");
+    w.beyond = Utf8("крупнее dmax, не учтена");
+    w.noDust = Utf8("—");
+    w.bandsNote = Utf8(
+        "Каждый шаг таблицы (dR его строки) отнесён к фракции, в которой лежит середина его интервала. Средняя "
+        "степень очистки — по пыли фракции; доля проскока, сумма (1 − eta) dR, — доля всей пыли, так что столбец "
+        "в сумме даёт проскок. Пыль крупнее dmax считается прошедшей целиком, как и в расчёте выброса.");
+    w.curvesTitle = Utf8("Фракционная степень очистки и интегральная доля пыли");
+    w.diameterAxis = Utf8("Диаметр частиц d, мкм");
+    w.shareAxis = Utf8("Степень очистки eta, доля R");
+    w.etaName = Utf8("фракционная степень очистки eta");
+    w.shareName = Utf8("доля частиц мельче d, R");
+    w.probabilityTitle = Utf8("Дисперсный состав на вероятностной сетке");
+    w.probabilityAxis = Utf8("Доля частиц мельче d, %");
+    w.pointsName = Utf8("точки подбора");
+    w.lineName = Utf8("подобранное распределение");
+    w.uncertaintyTitle = Utf8("Метод Монте-Карло");
+    w.page = Utf8("стр.");
+    return w;
+}
+
+// The option's text for a shell: as it is when it needs no quotes.
+std::string Quoted(const std::string& text) {
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_-./=:,+@%") == std::string::npos;
+    if (plain) return text;
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+}  // namespace
+
+void TForm1::SaveReport1Click(QObject*) {
+    const auto choice = exports::AskSavePath(
+        this,
+        {Utf8("Сохранить отчёт"), {Utf8("PDF (*.pdf)")}, QStringLiteral("pdf"), QStringLiteral("esp-report.pdf")});
+    if (!choice) return;
+    if (const exports::Saved saved = SaveReportTo(choice->path))
+        controls::ShowError(this, exports::SaveFailure(choice->path, saved->reason));
+}
+
+exports::Saved TForm1::SaveReportTo(const QString& path) {
+    const calc::InputTexts texts = BoxTexts();
+    exports::ReportFacts f;
+    f.version = QStringLiteral("esp-efficiency ") + QString::fromLatin1(esp::kVersion);
+    f.when = QDateTime::currentDateTime();
+    f.texts = texts;
+    // The loading and the limit the solve dialog was last given.
+    if (SolveDialog1 && SolveDialog1->ByLimit->isChecked()) {
+        const std::string inlet = SolveDialog1->Inlet->text().toStdString();
+        const std::string limit = SolveDialog1->Limit->text().toStdString();
+        if (design::ReadInlet(inlet)) f.inlet = inlet;
+        if (f.inlet && design::ReadPositive(limit)) f.limit = limit;
+    }
+    // The lab's fit, when the boxes hold its median and sigma.
+    if (SizeAnalysisDialog1 && SizeAnalysisDialog1->Fit() &&
+        SizeAnalysisDialog1->Fit()->medianText == calc::Text(texts, calc::Input::Edmed) &&
+        SizeAnalysisDialog1->Fit()->sigmaText == calc::Text(texts, calc::Input::Esigma)) {
+        const auto read = designwindow::ReadTable(SizeAnalysisDialog1->Rows());
+        if (read)
+            f.lab = exports::ReportFacts::Lab{Utf8("из таблицы окна «Дисперсный состав пыли»"), *read,
+                                              *SizeAnalysisDialog1->Fit()};
+    }
+    std::string command = "esp-batch";
+    for (const calc::InputInfo& i : calc::kInputs)
+        command += " --" + std::string(i.option) + " " + Quoted(calc::Text(texts, i.box));
+    if (f.inlet) command += " --inlet " + Quoted(*f.inlet);
+    if (f.limit) command += " --limit " + Quoted(*f.limit);
+    f.command = Q(command);
+
+    const design::DustProfile profile = design::ProfileOf(texts, calc::SweepWorkers());
+    const auto row = [&](const char* label, const std::string& value) { f.answer.emplace_back(Utf8(label), Q(value)); };
+    if (profile.run.end == calc::RunEnd::Fault) {
+        design::TrialResult faulted;
+        faulted.end = calc::RunEnd::Fault;
+        faulted.status = design::Status::Fault;
+        faulted.fault = profile.run.fault;
+        row("Расчёт прерван", words::RussianTrialEnd(faulted));
+    } else if (profile.run.Page()) {
+        std::string page;
+        for (const std::string& l : calc::PageLines(profile.run.end)) page += (page.empty() ? "" : "\n") + l;
+        row("Расчёт закончен сообщением", page);
+    }
+    if (profile.run.end != calc::RunEnd::Fault) {
+        row("Степень очистки, как в окне", std::string(calc::TrimBlanks(calc::TotalText(profile.total))));
+        row("Степень очистки, полностью", calc::ShortestText(profile.total));
+    }
+    if (profile.run.coverage) row("Учтённая доля пыли (R при dmax)", calc::SixDigits(*profile.run.coverage));
+    const bool completed = profile.Completed() && profile.run.coverage;
+    const design::Emission emission = design::EmissionOf(
+        f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt, f.limit ? design::ReadPositive(*f.limit) : std::nullopt,
+        profile.run.end == calc::RunEnd::Fault ? std::nullopt : std::optional(profile.total));
+    if (emission.outlet) {
+        std::string outlet = words::RussianOutletLine(emission);
+        while (!outlet.empty() && outlet.back() == '\n') outlet.pop_back();
+        const std::string lead = "Выброс: ";
+        if (outlet.starts_with(lead)) outlet.erase(0, lead.size());
+        row("Выброс", outlet);
+    }
+    if (SolveDialog1 && !SolveDialog1->AnswerValue().empty())
+        row("Последний подбор", SolveDialog1->Report->toPlainText().toStdString());
+    for (const std::string& w :
+         words::Russian(design::RunWarnings(texts, design::InputColumns(), profile.run, profile.state,
+                                            completed ? std::optional<double>(profile.stepError) : std::nullopt)))
+        f.warnings << Q(w);
+    if (completed) f.profile = profile;
+    return exports::SaveReport(exports::MakeReport(f, RussianReportWords()), path);
+}
