@@ -18,7 +18,7 @@ using calc::Quoted;
 // An option found by its name: one of the boxes, or one of the table's.
 struct Found {
     const calc::InputInfo* box = nullptr;
-    const OptionSpec* option = nullptr;
+    const OptionEntry* option = nullptr;
     explicit operator bool() const { return box || option; }
     bool TakesValue() const { return box || !option->value.empty(); }
 };
@@ -26,13 +26,13 @@ struct Found {
 Found FindLong(std::string_view name) {
     for (const calc::InputInfo& b : calc::kInputs)
         if (b.option == name) return {&b, nullptr};
-    for (const OptionSpec& x : OptionTable())
+    for (const OptionEntry& x : OptionTable())
         if (x.name == name || (name.size() == 1 && x.shortName == name[0])) return {nullptr, &x};
     return {};
 }
 
-const OptionSpec* FindShort(char name) {
-    for (const OptionSpec& x : OptionTable())
+const OptionEntry* FindShort(char name) {
+    for (const OptionEntry& x : OptionTable())
         if (x.shortName && x.shortName == name) return &x;
     return nullptr;
 }

@@ -56,7 +56,7 @@ struct Options {
     bool version = false;
     // The physics beyond the window's model (--fields, --sneakage, --rapping,
     // --dust, --slip); plain when none is given.
-    calc::PhysicsSpec physics;
+    calc::PhysicsChoice physics;
     bool fieldsGiven = false;
     // --summarize: the sample CSVs of --vary, in order; "-" for standard input.
     std::vector<std::string> summarize;

@@ -50,7 +50,7 @@ std::optional<Format> ParseFormat(std::string_view text) {
 // Every option besides the boxes, in the order of the help text within a
 // section. An option is added here (and its field in Options); the parser
 // and the help text follow.
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {'\0', "as-typed", "", Section::Dust,
      "run the input texts as the window reads them, as\n"
      "far as the number goes ('0,5' as 0, '4OO' as 4),\n"
@@ -400,6 +400,6 @@ const OptionSpec kOptions[] = {
 };
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const OptionEntry> OptionTable() { return kOptions; }
 
 }  // namespace batch

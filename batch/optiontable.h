@@ -24,7 +24,7 @@ inline constexpr std::string_view kSectionHeadings[] = {"Measured dust:",
 // Stores an option's value (a switch gets ""); returns the usage error, if any.
 using Apply = Refusal (*)(Options& o, std::string_view value);
 
-struct OptionSpec {
+struct OptionEntry {
     char shortName;          // '\0' for none
     std::string_view name;   // without the leading "--"
     std::string_view value;  // the value's name in the help text; "" for a switch
@@ -34,6 +34,6 @@ struct OptionSpec {
 };
 
 // Every option besides the boxes, in the order of the help text within a section.
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionEntry> OptionTable();
 
 }  // namespace batch

@@ -249,7 +249,7 @@ json::Value InputsValue(const calc::InputTexts& texts) {
     json::Value inputs = json::Value::Object();
     for (const calc::InputInfo& input : calc::kInputs)
         inputs.Add(input.option, json::Value::String(texts[static_cast<std::size_t>(input.box)]));
-    if (const calc::PhysicsSpec* physics = calc::PhysicsInForce()) AddPhysicsInputs(inputs, *physics);
+    if (const calc::PhysicsChoice* physics = calc::PhysicsInForce()) AddPhysicsInputs(inputs, *physics);
     return inputs;
 }
 

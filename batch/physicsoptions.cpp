@@ -60,12 +60,12 @@ std::string DustForms() { return "log-normal, rosin-rammler:D:N, bimodal:W:MEDIA
 
 }  // namespace
 
-std::string ReadFields(std::string_view value, calc::PhysicsSpec& spec, std::string_view option) {
+std::string ReadFields(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
     const std::string expected = std::string(option) +
                                  " takes LENGTH:FIELD for each field in the gas's order, separated by commas, "
                                  "each a length in m and a field strength in kV/m above 0 (such as 5:300,5:250), not " +
                                  Quoted(value);
-    std::vector<calc::FieldSpec> fields;
+    std::vector<calc::FieldChoice> fields;
     const std::vector<std::string_view> items = Split(value, ',');
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string which = "field " + std::to_string(i + 1);
@@ -78,24 +78,24 @@ std::string ReadFields(std::string_view value, calc::PhysicsSpec& spec, std::str
         if (!field) return expected + ": the field of " + which + ", " + Quoted(pair[1]) + ", is not a number above 0";
         fields.push_back({*length, *field, std::string(pair[0]), std::string(pair[1])});
     }
-    spec.fields = std::move(fields);
-    spec.fieldsText = std::string(value);
+    choice.fields = std::move(fields);
+    choice.fieldsText = std::string(value);
     return {};
 }
 
-std::string ReadSneakage(std::string_view value, calc::PhysicsSpec& spec, std::string_view option) {
-    std::string error = Share01(value, spec.sneakage, option, "the share of the gas that bypasses each field");
-    if (error.empty()) spec.sneakageText = std::string(value);
+std::string ReadSneakage(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
+    std::string error = Share01(value, choice.sneakage, option, "the share of the gas that bypasses each field");
+    if (error.empty()) choice.sneakageText = std::string(value);
     return error;
 }
 
-std::string ReadRapping(std::string_view value, calc::PhysicsSpec& spec, std::string_view option) {
-    std::string error = Share01(value, spec.rapping, option, "the share of the last field's catch re-entrained");
-    if (error.empty()) spec.rappingText = std::string(value);
+std::string ReadRapping(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
+    std::string error = Share01(value, choice.rapping, option, "the share of the last field's catch re-entrained");
+    if (error.empty()) choice.rappingText = std::string(value);
     return error;
 }
 
-std::string ReadDust(std::string_view value, calc::PhysicsSpec& spec, std::string_view option) {
+std::string ReadDust(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
     const std::vector<std::string_view> parts = Split(value, ':');
     const calc::DustKindInfo* kind = calc::FindDustKind(parts[0]);
     if (!kind) return std::string(option) + " takes " + DustForms() + ", not " + Quoted(value);
@@ -106,7 +106,7 @@ std::string ReadDust(std::string_view value, calc::PhysicsSpec& spec, std::strin
                (kind->parts.size() == 1 ? " number" : " numbers") + " (" + form + "), not " +
                std::to_string(parts.size() - 1) + " in " + Quoted(value);
     }
-    calc::DustSpec dust;
+    calc::DustChoice dust;
     dust.kind = kind->kind;
     for (std::size_t i = 0; i < kind->parts.size(); ++i) {
         const calc::DustPart& part = kind->parts[i];
@@ -121,31 +121,31 @@ std::string ReadDust(std::string_view value, calc::PhysicsSpec& spec, std::strin
         dust.partTexts.emplace_back(parts[i + 1]);
     }
     // The measured points stay those already read, if any.
-    dust.points = spec.dust.points;
-    spec.dust = std::move(dust);
+    dust.points = choice.dust.points;
+    choice.dust = std::move(dust);
     return {};
 }
 
-std::string ReadSlip(std::string_view value, calc::PhysicsSpec& spec, std::string_view option) {
+std::string ReadSlip(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
     const std::string expected = std::string(option) +
                                  " takes cunningham, or cunningham:LAMBDA with the gas's mean free path in µm above "
                                  "0 (0.0665, air at 20 °C), or window, not " +
                                  Quoted(value);
     if (value == "window") {
-        spec.slip = calc::SlipKind::Window;
-        spec.lambda = calc::kAirMeanFreePath;
+        choice.slip = calc::SlipKind::Window;
+        choice.lambda = calc::kAirMeanFreePath;
     } else if (value == "cunningham") {
-        spec.slip = calc::SlipKind::Cunningham;
-        spec.lambda = calc::kAirMeanFreePath;
+        choice.slip = calc::SlipKind::Cunningham;
+        choice.lambda = calc::kAirMeanFreePath;
     } else if (value.starts_with("cunningham:")) {
         const std::optional<double> lambda = ReadAbove0(value.substr(11));
         if (!lambda) return expected;
-        spec.slip = calc::SlipKind::Cunningham;
-        spec.lambda = *lambda;
+        choice.slip = calc::SlipKind::Cunningham;
+        choice.lambda = *lambda;
     } else {
         return expected;
     }
-    spec.slipText = std::string(value);
+    choice.slipText = std::string(value);
     return {};
 }
 
@@ -167,8 +167,8 @@ Refusal ApplyRapping(Options& o, std::string_view value) { return Refused(ReadRa
 Refusal ApplyDust(Options& o, std::string_view value) { return Refused(ReadDust(value, o.physics, "--dust")); }
 Refusal ApplySlip(Options& o, std::string_view value) { return Refused(ReadSlip(value, o.physics, "--slip")); }
 
-std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::PhysicsSpec& physics) {
-    using Reader = std::string (*)(std::string_view, calc::PhysicsSpec&, std::string_view);
+std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::PhysicsChoice& physics) {
+    using Reader = std::string (*)(std::string_view, calc::PhysicsChoice&, std::string_view);
     constexpr Reader kReaders[] = {ReadFields, ReadSneakage, ReadRapping, ReadDust, ReadSlip};
     static_assert(std::size(kReaders) == std::size(kPhysicsColumns));
     for (std::size_t i = 0; i < texts.size() && i < std::size(kReaders); ++i) {
@@ -236,7 +236,7 @@ bool IsPhysicsVaryName(std::string_view name) {
     return name == "sneakage" || name == "rapping" || FindPart(name).has_value();
 }
 
-void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsSpec& physics) {
+void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsChoice& physics) {
     const double value = calc::ParseReal(text);
     if (name == "sneakage") {
         physics.sneakage = value;
@@ -252,7 +252,7 @@ void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsSpe
 }
 
 std::string PhysicsCombinationError(const Options& o) {
-    const calc::PhysicsSpec& p = o.physics;
+    const calc::PhysicsChoice& p = o.physics;
     if (o.fieldsGiven && (o.Text(calc::Input::EL) || o.Text(calc::Input::EE)))
         return "--fields gives each field's length and field strength: leave out --length and --field";
     if (o.fieldsGiven && o.solve && (*o.solve == "length" || *o.solve == "field"))
@@ -279,7 +279,7 @@ std::string PhysicsCombinationError(const Options& o) {
     return {};
 }
 
-std::string SetMeasuredPoints(calc::PhysicsSpec& spec, const std::string& file,
+std::string SetMeasuredPoints(calc::PhysicsChoice& choice, const std::string& file,
                               const std::vector<calc::MeasuredPoint>& points) {
     const std::size_t n = points.size();
     if (n < 2) return file + ": --dust measured needs at least two points with a share between 0 and 100 %";
@@ -287,17 +287,17 @@ std::string SetMeasuredPoints(calc::PhysicsSpec& spec, const std::string& file,
         return file +
                ": --dust measured continues the first and the last segment beyond the points: the first two and "
                "the last two points used must differ in share";
-    spec.dust.points = std::make_shared<const std::vector<calc::MeasuredPoint>>(points);
+    choice.dust.points = std::make_shared<const std::vector<calc::MeasuredPoint>>(points);
     return {};
 }
 
-void AddPhysicsInputs(json::Value& inputs, const calc::PhysicsSpec& spec) {
-    inputs.Add("fields",
-               spec.fields.empty() ? json::Value::OptionalString(std::nullopt) : json::Value::String(spec.fieldsText));
-    inputs.Add("sneakage", json::Value::String(spec.sneakageText));
-    inputs.Add("rapping", json::Value::String(spec.rappingText));
-    inputs.Add("dust", json::Value::String(spec.dust.Text()));
-    inputs.Add("slip", json::Value::String(spec.slipText));
+void AddPhysicsInputs(json::Value& inputs, const calc::PhysicsChoice& choice) {
+    inputs.Add("fields", choice.fields.empty() ? json::Value::OptionalString(std::nullopt)
+                                               : json::Value::String(choice.fieldsText));
+    inputs.Add("sneakage", json::Value::String(choice.sneakageText));
+    inputs.Add("rapping", json::Value::String(choice.rappingText));
+    inputs.Add("dust", json::Value::String(choice.dust.Text()));
+    inputs.Add("slip", json::Value::String(choice.slipText));
 }
 
 std::string FieldTotalsLine(const std::vector<double>& totals) {

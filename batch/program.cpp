@@ -173,7 +173,7 @@ int RunProgram(int argc, char** argv) {
             return kUsageError;
         }
     }
-    if (!options.physics.Plain()) calc::SetProcessPhysics(std::make_shared<const calc::PhysicsSpec>(options.physics));
+    if (!options.physics.Plain()) calc::SetProcessPhysics(std::make_shared<const calc::PhysicsChoice>(options.physics));
     calc::SetSweepThreads(options.jobs);
     // Studies and solving run their trials without a window.
     // --limit sets the target that --solve is not given.
@@ -266,7 +266,7 @@ int RunProgram(int argc, char** argv) {
         {"inputs", InputsValue(texts)}};
     // The total after each field, for JSON and, of two fields or more, the table.
     std::vector<double> fieldTotals;
-    if (const calc::PhysicsSpec* physics = calc::PhysicsInForce()) {
+    if (const calc::PhysicsChoice* physics = calc::PhysicsInForce()) {
         if (completed && (options.format == Format::Json || options.format == Format::Table))
             fieldTotals = calc::FieldTotals(*physics, texts, calc::SweepWorkers());
         jsonTrail.emplace_back("field_totals", FieldTotalsValue(fieldTotals));

@@ -226,7 +226,7 @@ int CheckAtTheExtremes(const Options& options, const calc::InputTexts& base, des
                 design::UncertaintySetup user = setup;
                 user.base = base;
                 std::optional<double> inlet;
-                std::optional<calc::PhysicsSpec> physics;
+                std::optional<calc::PhysicsChoice> physics;
                 const calc::InputTexts texts = design::SampleTexts(user, design::DrawSample(user, i), inlet, physics);
                 // A sample that drew an input of the physics converges on its own.
                 std::optional<calc::PhysicsScope> scope;

@@ -22,7 +22,7 @@ constexpr std::size_t kDescriptionColumn = 28;
 
 // The option's names and value, then its description in its column (on a
 // line of its own after a long name).
-std::string HelpLines(const OptionSpec& x) {
+std::string HelpLines(const OptionEntry& x) {
     std::string line = "  ";
     if (x.shortName) line += std::string("-") + x.shortName + ", ";
     line += "--" + std::string(x.name);
@@ -67,7 +67,7 @@ std::string UsageText() {
     }
     for (std::size_t section = 0; section < std::size(kSectionHeadings); ++section) {
         text += "\n" + std::string(kSectionHeadings[section]) + "\n";
-        for (const OptionSpec& x : OptionTable())
+        for (const OptionEntry& x : OptionTable())
             if (static_cast<std::size_t>(x.section) == section) text += HelpLines(x);
     }
     text +=

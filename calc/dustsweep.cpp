@@ -226,7 +226,7 @@ double RunningTotal(double total, std::span<const double> terms) {
 
 KeptDust::KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop) {
     for (std::size_t i = 0; i < kDustInputs.size(); ++i) texts_[i] = Text(texts, kDustInputs[i]);
-    if (const PhysicsSpec* physics = PhysicsInForce()) {
+    if (const PhysicsChoice* physics = PhysicsInForce()) {
         modelDust_ = physics->dust.Text();
         model_ = std::make_shared<const KeptModelDust>(*physics, texts, pool);
         return;
@@ -250,7 +250,7 @@ KeptDust::KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop)
 
 bool KeptDust::Holds(const InputTexts& texts) const {
     if (end_.end == SweepEnd::Stopped) return false;
-    const PhysicsSpec* physics = PhysicsInForce();
+    const PhysicsChoice* physics = PhysicsInForce();
     if (static_cast<bool>(physics) != static_cast<bool>(model_)) return false;
     if (physics && physics->dust.Text() != modelDust_) return false;
     for (std::size_t i = 0; i < kDustInputs.size(); ++i)
@@ -260,7 +260,7 @@ bool KeptDust::Holds(const InputTexts& texts) const {
 
 RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s, std::vector<double>* fieldTotals) const {
     if (model_)
-        if (const PhysicsSpec* physics = PhysicsInForce()) return model_->Run(*physics, texts, s, fieldTotals);
+        if (const PhysicsChoice* physics = PhysicsInForce()) return model_->Run(*physics, texts, s, fieldTotals);
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();
@@ -279,7 +279,7 @@ RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s, std::vector<doub
 }
 
 std::vector<double> KeptDust::FieldTotals(const InputTexts& texts) const {
-    const PhysicsSpec* physics = PhysicsInForce();
+    const PhysicsChoice* physics = PhysicsInForce();
     if (!model_ || !physics) return {};
     return model_->FieldTotals(*physics, texts);
 }

@@ -16,14 +16,14 @@ namespace {
 
 class FieldsInSeries final : public PrecipitatorOf<FieldsInSeries> {
 public:
-    FieldsInSeries(const PhysicsSpec& spec, const CalcState& s)
-        : sneakage_(spec.sneakage),
-          rapping_(spec.rapping),
-          cunningham_(spec.slip == SlipKind::Cunningham),
-          lambda_(spec.lambda) {
-        std::vector<FieldSpec> fields = spec.fields;
+    FieldsInSeries(const PhysicsChoice& choice, const CalcState& s)
+        : sneakage_(choice.sneakage),
+          rapping_(choice.rapping),
+          cunningham_(choice.slip == SlipKind::Cunningham),
+          lambda_(choice.lambda) {
+        std::vector<FieldChoice> fields = choice.fields;
         if (fields.empty()) fields.push_back({s.L, s.E, {}, {}});
-        for (const FieldSpec& f : fields) {
+        for (const FieldChoice& f : fields) {
             // w = 1.18e-11 (1000 E)^2 (1e-6 d) / 2 / (1e-5 mu) Kw, per µm of d.
             long double k = 1.18e-11L * f.field * 1000.0L;
             k = k * f.field * 1000.0L;
@@ -92,8 +92,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Precipitator> MakeFieldsInSeries(const PhysicsSpec& spec, const CalcState& s) {
-    return std::make_unique<FieldsInSeries>(spec, s);
+std::unique_ptr<Precipitator> MakeFieldsInSeries(const PhysicsChoice& choice, const CalcState& s) {
+    return std::make_unique<FieldsInSeries>(choice, s);
 }
 
 }  // namespace calc

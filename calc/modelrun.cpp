@@ -60,7 +60,7 @@ constexpr std::size_t kBlock = 256;
 
 // The precipitator's part of the steps, written into the sink as the sweep
 // commits them; throws the first fault in the order of the steps.
-void Replay(const PhysicsSpec& spec, const ModelDust& dust, CalcState& s, SweepSink& sink,
+void Replay(const PhysicsChoice& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
             std::vector<double>* fieldTotals, RunOutcome& outcome) {
     if (dust.end != RunEnd::Completed) {
         outcome.end = dust.end;
@@ -70,7 +70,7 @@ void Replay(const PhysicsSpec& spec, const ModelDust& dust, CalcState& s, SweepS
     s.etaTotal = 0;
     sink.SetGauge(0);
     fpu::Clear();
-    const std::unique_ptr<Precipitator> unit = MakePrecipitator(spec, s);
+    const std::unique_ptr<Precipitator> unit = MakePrecipitator(choice, s);
     const std::size_t fields = unit->Fields();
     if (fieldTotals) fieldTotals->assign(fields, 0.0);
     const bool texts = sink.WantsRows();
@@ -168,9 +168,9 @@ bool ReadDust(const InputTexts& texts, CalcState& s) {
 
 }  // namespace
 
-ModelDust SweepModelDust(const DustSpec& spec, const CalcState& s, Workers& pool) {
+ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& pool) {
     ModelDust out;
-    if (spec.kind == DustKind::LogNormal && s.sigma <= 1) {
+    if (choice.kind == DustKind::LogNormal && s.sigma <= 1) {
         out.end = RunEnd::SigmaPage;
         return out;
     }
@@ -207,7 +207,7 @@ ModelDust SweepModelDust(const DustSpec& spec, const CalcState& s, Workers& pool
         if (!(nextD < s.dmax)) break;
         d = nextD;
     }
-    const std::unique_ptr<Dust> dust = MakeDust(spec, s);
+    const std::unique_ptr<Dust> dust = MakeDust(choice, s);
     std::vector<DustLocal> local(diameters.size());
     const auto slices = static_cast<std::int32_t>((diameters.size() + kSlice - 1) / kSlice);
     SliceJob job(slices, [&](std::int32_t slice) {
@@ -255,11 +255,11 @@ ModelDust SweepModelDust(const DustSpec& spec, const CalcState& s, Workers& pool
     return out;
 }
 
-RunOutcome ReplayModel(const PhysicsSpec& spec, const ModelDust& dust, CalcState& s, SweepSink& sink,
+RunOutcome ReplayModel(const PhysicsChoice& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
                        std::vector<double>* fieldTotals) {
     RunOutcome outcome;
     try {
-        Replay(spec, dust, s, sink, fieldTotals, outcome);
+        Replay(choice, dust, s, sink, fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();
@@ -268,15 +268,15 @@ RunOutcome ReplayModel(const PhysicsSpec& spec, const ModelDust& dust, CalcState
     return outcome;
 }
 
-RunOutcome RunModel(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
+RunOutcome RunModel(const PhysicsChoice& choice, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
                     std::vector<double>* fieldTotals) {
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();
     try {
         ReadInputs(texts, s);
-        const ModelDust dust = SweepModelDust(spec.dust, s, pool);
-        Replay(spec, dust, s, sink, fieldTotals, outcome);
+        const ModelDust dust = SweepModelDust(choice.dust, s, pool);
+        Replay(choice, dust, s, sink, fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();
@@ -285,11 +285,11 @@ RunOutcome RunModel(const PhysicsSpec& spec, const InputTexts& texts, CalcState&
     return outcome;
 }
 
-std::vector<double> FieldTotals(const PhysicsSpec& spec, const InputTexts& texts, Workers& pool) {
+std::vector<double> FieldTotals(const PhysicsChoice& choice, const InputTexts& texts, Workers& pool) {
     CalcState s;
     NullSink sink;
     std::vector<double> totals;
-    const RunOutcome run = RunModel(spec, texts, s, sink, pool, &totals);
+    const RunOutcome run = RunModel(choice, texts, s, sink, pool, &totals);
     if (run.end != RunEnd::Completed) return {};
     return totals;
 }
@@ -297,7 +297,7 @@ std::vector<double> FieldTotals(const PhysicsSpec& spec, const InputTexts& texts
 namespace {
 
 // The dust in force with the texts' inputs; nullptr when they cannot be read.
-std::unique_ptr<Dust> DustInForce(const PhysicsSpec& physics, const InputTexts& texts) {
+std::unique_ptr<Dust> DustInForce(const PhysicsChoice& physics, const InputTexts& texts) {
     CalcState s;
     if (!ReadDust(texts, s)) return nullptr;
     if (physics.dust.kind == DustKind::LogNormal &&
@@ -309,7 +309,7 @@ std::unique_ptr<Dust> DustInForce(const PhysicsSpec& physics, const InputTexts& 
 }  // namespace
 
 std::optional<long double> BeyondInForce(const InputTexts& texts, long double d) {
-    const PhysicsSpec* physics = PhysicsInForce();
+    const PhysicsChoice* physics = PhysicsInForce();
     if (!physics) return std::nullopt;
     const std::unique_ptr<Dust> dust = DustInForce(*physics, texts);
     if (!dust || !(d > 0)) return std::numeric_limits<long double>::quiet_NaN();
@@ -319,14 +319,14 @@ std::optional<long double> BeyondInForce(const InputTexts& texts, long double d)
 }
 
 std::optional<long double> DescribedInForce() {
-    const PhysicsSpec* physics = PhysicsInForce();
+    const PhysicsChoice* physics = PhysicsInForce();
     if (!physics) return std::nullopt;
     if (physics->dust.kind == DustKind::LogNormal) return std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L);
     return 1.0L;
 }
 
 std::optional<long double> MedianInForce(const InputTexts& texts) {
-    const PhysicsSpec* physics = PhysicsInForce();
+    const PhysicsChoice* physics = PhysicsInForce();
     if (!physics) return std::nullopt;
     const std::unique_ptr<Dust> dust = DustInForce(*physics, texts);
     if (!dust) return std::numeric_limits<long double>::quiet_NaN();
@@ -334,7 +334,7 @@ std::optional<long double> MedianInForce(const InputTexts& texts) {
 }
 
 std::optional<long double> EfficiencyInForce(const CalcState& s, long double x) {
-    const PhysicsSpec* physics = PhysicsInForce();
+    const PhysicsChoice* physics = PhysicsInForce();
     if (!physics) return std::nullopt;
     // A run's rows share one precipitator: it is made again only when the
     // numbers it is made of change.
@@ -349,7 +349,7 @@ std::optional<long double> EfficiencyInForce(const CalcState& s, long double x) 
                                physics->sneakage,
                                physics->rapping,
                                physics->slip == SlipKind::Cunningham ? physics->lambda : -1.0};
-    for (const FieldSpec& f : physics->fields) now.insert(now.end(), {f.length, f.field});
+    for (const FieldChoice& f : physics->fields) now.insert(now.end(), {f.length, f.field});
     long double eta = std::numeric_limits<long double>::quiet_NaN();
     try {
         if (!unit || now.size() != madeOf.size() ||
@@ -365,21 +365,21 @@ std::optional<long double> EfficiencyInForce(const CalcState& s, long double x) 
     return eta;
 }
 
-KeptModelDust::KeptModelDust(const PhysicsSpec& spec, const InputTexts& texts, Workers& pool) {
+KeptModelDust::KeptModelDust(const PhysicsChoice& choice, const InputTexts& texts, Workers& pool) {
     CalcState s;
     if (!ReadDust(texts, s)) return;
-    dust_ = SweepModelDust(spec.dust, s, pool);
+    dust_ = SweepModelDust(choice.dust, s, pool);
     fpu::Clear();
 }
 
-std::vector<double> KeptModelDust::FieldTotals(const PhysicsSpec& spec, const InputTexts& texts) const {
+std::vector<double> KeptModelDust::FieldTotals(const PhysicsChoice& choice, const InputTexts& texts) const {
     CalcState s;
     std::vector<double> totals;
-    if (Run(spec, texts, s, &totals).end != RunEnd::Completed) return {};
+    if (Run(choice, texts, s, &totals).end != RunEnd::Completed) return {};
     return totals;
 }
 
-RunOutcome KeptModelDust::Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s,
+RunOutcome KeptModelDust::Run(const PhysicsChoice& choice, const InputTexts& texts, CalcState& s,
                               std::vector<double>* fieldTotals) const {
     RunOutcome outcome;
     s.ResetMaxima();
@@ -387,7 +387,7 @@ RunOutcome KeptModelDust::Run(const PhysicsSpec& spec, const InputTexts& texts, 
     NullSink sink;
     try {
         ReadInputs(texts, s);
-        Replay(spec, dust_, s, sink, fieldTotals, outcome);
+        Replay(choice, dust_, s, sink, fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();

@@ -34,21 +34,21 @@ struct ModelDust {
     std::vector<ModelStep> steps;
 };
 
-// Sweeps the dust of the spec on the state's inputs (read by ReadInputs).
-ModelDust SweepModelDust(const DustSpec& spec, const CalcState& s, Workers& pool);
+// Sweeps the dust of the choice on the state's inputs (read by ReadInputs).
+ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& pool);
 
 // The precipitator's part over a dust's steps: the rows (when the sink wants
 // them), the total and, when given, the total after each field.
-RunOutcome ReplayModel(const PhysicsSpec& spec, const ModelDust& dust, CalcState& s, SweepSink& sink,
+RunOutcome ReplayModel(const PhysicsChoice& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
                        std::vector<double>* fieldTotals = nullptr);
 
 // A whole run: reads the texts as the window does, sweeps the dust and
 // replays the precipitator. A fault is returned as for calc::Run.
-RunOutcome RunModel(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
+RunOutcome RunModel(const PhysicsChoice& choice, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
                     std::vector<double>* fieldTotals = nullptr);
 
 // The total after each field of a run of the texts.
-std::vector<double> FieldTotals(const PhysicsSpec& spec, const InputTexts& texts, Workers& pool);
+std::vector<double> FieldTotals(const PhysicsChoice& choice, const InputTexts& texts, Workers& pool);
 
 // What the design layer asks of the physics in force (PhysicsInForce), each
 // nullopt when none is: the share of its dust beyond d with the texts'
@@ -62,11 +62,11 @@ std::optional<long double> EfficiencyInForce(const CalcState& s, long double x);
 // A kept dust of a physics (the counterpart of calc::KeptDust).
 class KeptModelDust {
 public:
-    KeptModelDust(const PhysicsSpec& spec, const InputTexts& texts, Workers& pool);
-    RunOutcome Run(const PhysicsSpec& spec, const InputTexts& texts, CalcState& s,
+    KeptModelDust(const PhysicsChoice& choice, const InputTexts& texts, Workers& pool);
+    RunOutcome Run(const PhysicsChoice& choice, const InputTexts& texts, CalcState& s,
                    std::vector<double>* fieldTotals = nullptr) const;
     // The total after each field; empty when the run does not complete.
-    std::vector<double> FieldTotals(const PhysicsSpec& spec, const InputTexts& texts) const;
+    std::vector<double> FieldTotals(const PhysicsChoice& choice, const InputTexts& texts) const;
     const ModelDust& Dust() const { return dust_; }
 
 private:

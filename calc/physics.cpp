@@ -21,9 +21,9 @@ constexpr DustKindInfo kDustKinds[] = {
     {DustKind::Measured, "measured", {}},
 };
 
-thread_local const PhysicsSpec* tScoped = nullptr;
+thread_local const PhysicsChoice* tScoped = nullptr;
 thread_local bool tScopeSet = false;
-std::shared_ptr<const PhysicsSpec> gProcess;
+std::shared_ptr<const PhysicsChoice> gProcess;
 
 }  // namespace
 
@@ -41,30 +41,30 @@ const DustKindInfo& InfoOf(DustKind kind) {
     return kDustKinds[0];
 }
 
-std::string DustSpec::Text() const {
+std::string DustChoice::Text() const {
     std::string text(InfoOf(kind).name);
     for (const std::string& part : partTexts) text += ":" + part;
     return text;
 }
 
-bool PhysicsSpec::Plain() const {
+bool PhysicsChoice::Plain() const {
     return fields.empty() && sneakage == 0 && rapping == 0 && dust.kind == DustKind::LogNormal &&
            slip == SlipKind::Window;
 }
 
-std::unique_ptr<Dust> MakeDust(const DustSpec& spec, const CalcState& s) {
-    const std::vector<double>& p = spec.parts;
-    switch (spec.kind) {
+std::unique_ptr<Dust> MakeDust(const DustChoice& choice, const CalcState& s) {
+    const std::vector<double>& p = choice.parts;
+    switch (choice.kind) {
     case DustKind::LogNormal: return MakeLogNormalDust(s);
     case DustKind::RosinRammler: return MakeRosinRammlerDust(p.at(0), p.at(1));
     case DustKind::Bimodal: return MakeBimodalDust(p.at(0), p.at(1), p.at(2), p.at(3), p.at(4));
-    case DustKind::Measured: return MakeMeasuredDust(spec.points);
+    case DustKind::Measured: return MakeMeasuredDust(choice.points);
     }
     return MakeLogNormalDust(s);
 }
 
-std::unique_ptr<Precipitator> MakePrecipitator(const PhysicsSpec& spec, const CalcState& s) {
-    return MakeFieldsInSeries(spec, s);
+std::unique_ptr<Precipitator> MakePrecipitator(const PhysicsChoice& choice, const CalcState& s) {
+    return MakeFieldsInSeries(choice, s);
 }
 
 long double CunninghamFactor(long double d, long double lambda) {
@@ -87,14 +87,14 @@ long double MedianOf(const Dust& dust) {
     return std::sqrt(lo * hi);
 }
 
-const PhysicsSpec* PhysicsInForce() {
-    const PhysicsSpec* p = tScopeSet ? tScoped : gProcess.get();
+const PhysicsChoice* PhysicsInForce() {
+    const PhysicsChoice* p = tScopeSet ? tScoped : gProcess.get();
     return p && !p->Plain() ? p : nullptr;
 }
 
-void SetProcessPhysics(std::shared_ptr<const PhysicsSpec> physics) { gProcess = std::move(physics); }
+void SetProcessPhysics(std::shared_ptr<const PhysicsChoice> physics) { gProcess = std::move(physics); }
 
-PhysicsScope::PhysicsScope(const PhysicsSpec* physics) : previous_(tScoped), previousSet_(tScopeSet) {
+PhysicsScope::PhysicsScope(const PhysicsChoice* physics) : previous_(tScoped), previousSet_(tScopeSet) {
     tScoped = physics;
     tScopeSet = true;
 }

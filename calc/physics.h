@@ -119,7 +119,7 @@ struct MeasuredPoint {
     double d = 0, share = 0;
 };
 
-struct DustSpec {
+struct DustChoice {
     DustKind kind = DustKind::LogNormal;
     std::vector<double> parts;                                 // the kind's numbers, in order
     std::vector<std::string> partTexts;                        // as given
@@ -129,7 +129,7 @@ struct DustSpec {
     std::string Text() const;
 };
 
-struct FieldSpec {
+struct FieldChoice {
     double length = 0;  // active length, m
     double field = 0;   // field strength, kV/m
     std::string lengthText, fieldText;
@@ -140,13 +140,13 @@ enum class SlipKind : std::uint8_t { Window, Cunningham };
 // The mean free path of air at 20 °C and 1 atm, µm.
 inline constexpr double kAirMeanFreePath = 0.0665;
 
-struct PhysicsSpec {
+struct PhysicsChoice {
     // The fields in the gas's order; none: one field of the boxes' length
     // and field strength.
-    std::vector<FieldSpec> fields;
+    std::vector<FieldChoice> fields;
     double sneakage = 0;  // share of the gas that passes each field uncollected
     double rapping = 0;   // share of the last field's catch re-entrained
-    DustSpec dust;
+    DustChoice dust;
     SlipKind slip = SlipKind::Window;
     double lambda = kAirMeanFreePath;  // mean free path of the Cunningham factor, µm
     // The texts as given, for reports and reproduction.
@@ -156,12 +156,12 @@ struct PhysicsSpec {
     bool Plain() const;
 };
 
-// The dust of the spec with the run's inputs: the log-normal reads the
+// The dust of the choice with the run's inputs: the log-normal reads the
 // median, sigma, step and tolerance of s; the others only their parts.
-std::unique_ptr<Dust> MakeDust(const DustSpec& spec, const CalcState& s);
-// The precipitator of the spec with the run's inputs (viscosity, spacing,
-// gas velocity, Kw; the length and field when the spec gives no fields).
-std::unique_ptr<Precipitator> MakePrecipitator(const PhysicsSpec& spec, const CalcState& s);
+std::unique_ptr<Dust> MakeDust(const DustChoice& choice, const CalcState& s);
+// The precipitator of the choice with the run's inputs (viscosity, spacing,
+// gas velocity, Kw; the length and field when the choice gives no fields).
+std::unique_ptr<Precipitator> MakePrecipitator(const PhysicsChoice& choice, const CalcState& s);
 
 // The diameter with half the described dust below it, found on the dust's
 // Beyond; NaN when the dust gives no such diameter.
@@ -172,29 +172,29 @@ std::unique_ptr<Dust> MakeLogNormalDust(const CalcState& s);
 std::unique_ptr<Dust> MakeRosinRammlerDust(double size, double spread);
 std::unique_ptr<Dust> MakeBimodalDust(double weight, double med1, double sig1, double med2, double sig2);
 std::unique_ptr<Dust> MakeMeasuredDust(std::shared_ptr<const std::vector<MeasuredPoint>> points);
-std::unique_ptr<Precipitator> MakeFieldsInSeries(const PhysicsSpec& spec, const CalcState& s);
+std::unique_ptr<Precipitator> MakeFieldsInSeries(const PhysicsChoice& choice, const CalcState& s);
 
 // The Cunningham slip factor at d with mean free path lambda (both µm):
 // 1 + (2 lambda / d) (1.257 + 0.4 exp(-0.55 d / lambda)).
 long double CunninghamFactor(long double d, long double lambda);
 
 // The physics runs use on this thread: that of the innermost PhysicsScope,
-// else the process's, else none (the window's model). Never a plain spec.
-const PhysicsSpec* PhysicsInForce();
+// else the process's, else none (the window's model). Never a plain choice.
+const PhysicsChoice* PhysicsInForce();
 // The process's physics, for every thread without a scope of its own; set
 // before any work starts.
-void SetProcessPhysics(std::shared_ptr<const PhysicsSpec> physics);
+void SetProcessPhysics(std::shared_ptr<const PhysicsChoice> physics);
 
 // The physics of this thread while it lives (a study's line).
 class PhysicsScope {
 public:
-    explicit PhysicsScope(const PhysicsSpec* physics);
+    explicit PhysicsScope(const PhysicsChoice* physics);
     ~PhysicsScope();
     PhysicsScope(const PhysicsScope&) = delete;
     PhysicsScope& operator=(const PhysicsScope&) = delete;
 
 private:
-    const PhysicsSpec* previous_;
+    const PhysicsChoice* previous_;
     bool previousSet_;
 };
 

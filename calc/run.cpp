@@ -101,7 +101,7 @@ void ReadInputs(const InputTexts& texts, CalcState& s) {
 
 RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool) {
     // A physics other than the window's runs on its own dust and precipitator.
-    if (const PhysicsSpec* physics = PhysicsInForce()) return RunModel(*physics, texts, s, sink, pool);
+    if (const PhysicsChoice* physics = PhysicsInForce()) return RunModel(*physics, texts, s, sink, pool);
     RunOutcome outcome;
     Recorder recorder(sink, outcome);
     s.ResetMaxima();

@@ -25,7 +25,7 @@ struct Slot {
     std::optional<double> inlet, limit;
     std::vector<std::string> fields;  // the design's own, then its results
     bool unfinished = false;
-    std::shared_ptr<const calc::PhysicsSpec> physics;  // the line's own, when its columns give one
+    std::shared_ptr<const calc::PhysicsChoice> physics;  // the line's own, when its columns give one
 };
 
 // The converged_ columns: the settings chosen and the estimates there.
@@ -340,11 +340,11 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
             ownPhysics = ownPhysics || (at && !own[*at].empty());
         }
         if (ownPhysics && !problem && setup.readPhysics) {
-            calc::PhysicsSpec physics = setup.physics;
+            calc::PhysicsChoice physics = setup.physics;
             if (std::string refused = setup.readPhysics(physicsTexts, physics); !refused.empty())
                 problem = problemOf(StudyProblem::Kind::Refused, std::move(refused));
             else
-                extra.physics = std::make_shared<const calc::PhysicsSpec>(std::move(physics));
+                extra.physics = std::make_shared<const calc::PhysicsChoice>(std::move(physics));
         }
         // A text the window would read otherwise than written, or a value without meaning, does not run.
         if (!problem && !setup.asTyped)

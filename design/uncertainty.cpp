@@ -25,7 +25,7 @@ struct Nominal {
 // Sets an input's text, the inlet, or an input of the physics (in a copy of
 // the nominal physics, made at the first), to a value's text.
 void Put(const UncertaintySetup& setup, const std::string& name, const std::string& text, calc::InputTexts& texts,
-         std::optional<double>& inlet, std::optional<calc::PhysicsSpec>& physics) {
+         std::optional<double>& inlet, std::optional<calc::PhysicsChoice>& physics) {
     if (const std::optional<calc::Input> box = VaryBox(name)) {
         calc::Text(texts, *box) = text;
     } else if (IsVaryName(name) || !setup.putPhysics) {
@@ -37,7 +37,7 @@ void Put(const UncertaintySetup& setup, const std::string& name, const std::stri
 }
 
 // A trial with the physics of its draws, when they drew any.
-TrialResult RunWith(const std::optional<calc::PhysicsSpec>& physics, const std::function<TrialResult()>& run) {
+TrialResult RunWith(const std::optional<calc::PhysicsChoice>& physics, const std::function<TrialResult()>& run) {
     std::optional<calc::PhysicsScope> scope;
     if (physics) scope.emplace(&*physics);
     return run();
@@ -69,7 +69,7 @@ Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Worke
                  std::stop_token stop = {}) {
     Sample s = DrawSample(setup, index);
     std::optional<double> inlet;
-    std::optional<calc::PhysicsSpec> physics;
+    std::optional<calc::PhysicsChoice> physics;
     const calc::InputTexts texts = SampleTexts(setup, s, inlet, physics);
     s.trial =
         RunWith(physics, [&] { return kept ? kept->Run(texts, pool, nullptr, stop) : RunTrial(texts, pool, stop); });
@@ -88,12 +88,12 @@ std::optional<FitPoint> PointOf(double intercept, double slope) {
 }  // namespace
 
 calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet) {
-    std::optional<calc::PhysicsSpec> physics;
+    std::optional<calc::PhysicsChoice> physics;
     return SampleTexts(setup, s, inlet, physics);
 }
 
 calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet,
-                             std::optional<calc::PhysicsSpec>& physics) {
+                             std::optional<calc::PhysicsChoice>& physics) {
     calc::InputTexts texts = setup.base;
     inlet = setup.inlet;
     const std::vector<std::string> names = DrawnNames(setup);
@@ -295,7 +295,7 @@ std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& poo
     const auto run = [&](const Swing& s, SwingEnd& end) {
         calc::InputTexts texts = setup.base;
         std::optional<double> inlet = setup.inlet;
-        std::optional<calc::PhysicsSpec> physics;
+        std::optional<calc::PhysicsChoice> physics;
         bool dust = false;
         for (std::size_t k = 0; k < s.names.size(); ++k) {
             Put(setup, s.names[k], end.texts[k], texts, inlet, physics);

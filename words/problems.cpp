@@ -105,6 +105,17 @@ std::string TrialError(const design::TrialResult& r) {
     return text;
 }
 
+std::string PageText(calc::RunEnd end) {
+    std::string text;
+    for (const std::string& line : calc::PageLines(end)) {
+        const std::string_view part = calc::TrimBlanks(line);
+        if (part.empty()) continue;
+        if (!text.empty()) text += ' ';
+        text += part;
+    }
+    return text;
+}
+
 std::string SettingsTried(const design::ConvergeSettings& at) {
     return "--max-diameter " + at.maxDiameter + " --step " + at.step + " (tolerance " + at.tolerance + ")";
 }

@@ -31,6 +31,9 @@ std::string FaultText(calc::FpKind kind);
 // lines joined; "" for a completed one.
 std::string TrialError(const design::TrialResult& r);
 
+// The lines of a run's page, each without its blanks, joined by one blank.
+std::string PageText(calc::RunEnd end);
+
 // The settings as options: "--max-diameter 4 --step 0.25 (tolerance 50)".
 std::string SettingsTried(const design::ConvergeSettings& at);
 

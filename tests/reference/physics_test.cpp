@@ -83,8 +83,8 @@ calc::InputTexts Texts(const Unit& u) {
     return t;
 }
 
-calc::PhysicsSpec SpecOf(const Unit& u, calc::DustSpec dust) {
-    calc::PhysicsSpec p;
+calc::PhysicsChoice ChoiceOf(const Unit& u, calc::DustChoice dust) {
+    calc::PhysicsChoice p;
     for (const auto& [length, field] : u.fields)
         p.fields.push_back({static_cast<double>(length), static_cast<double>(field), "", ""});
     p.sneakage = static_cast<double>(u.sneakage);
@@ -97,8 +97,8 @@ calc::PhysicsSpec SpecOf(const Unit& u, calc::DustSpec dust) {
     return p;
 }
 
-calc::DustSpec Dust(calc::DustKind kind, std::vector<double> parts) {
-    calc::DustSpec d;
+calc::DustChoice Dust(calc::DustKind kind, std::vector<double> parts) {
+    calc::DustChoice d;
     d.kind = kind;
     for (double p : parts) d.partTexts.push_back(calc::ShortestText(p));
     d.parts = std::move(parts);
@@ -106,15 +106,15 @@ calc::DustSpec Dust(calc::DustKind kind, std::vector<double> parts) {
 }
 
 // A converged total of the physics, with its bound.
-design::ConvergeResult Converged(const calc::PhysicsSpec& spec, const calc::InputTexts& texts) {
-    calc::PhysicsScope scope(&spec);
+design::ConvergeResult Converged(const calc::PhysicsChoice& choice, const calc::InputTexts& texts) {
+    calc::PhysicsScope scope(&choice);
     calc::Workers pool(1);
     return design::Converge(texts, 0.01, pool);
 }
 
 struct DustCase {
     const char* name;
-    calc::DustSpec dust;
+    calc::DustChoice dust;
     std::function<long double(long double)> density;
 };
 
@@ -164,8 +164,8 @@ TEST(PhysicsReference, ConvergedTotalsWithinTheirBound) {
     for (const DustCase& dust : DustCases())
         for (const UnitCase& unit : UnitCases()) {
             SCOPED_TRACE(std::string(dust.name) + ", " + unit.name);
-            const calc::PhysicsSpec spec = SpecOf(unit.unit, dust.dust);
-            const design::ConvergeResult c = Converged(spec, Texts(unit.unit));
+            const calc::PhysicsChoice choice = ChoiceOf(unit.unit, dust.dust);
+            const design::ConvergeResult c = Converged(choice, Texts(unit.unit));
             ASSERT_TRUE(c.ok) << Why(c);
             const long double ref = ReferenceTotal(unit.unit, dust.density);
             EXPECT_LE(std::fabs(static_cast<long double>(c.result.etaTotal) - ref), c.bound)
@@ -193,12 +193,12 @@ TEST(PhysicsReference, MeasuredLogNormalIsThatLogNormal) {
         auto points = std::make_shared<std::vector<calc::MeasuredPoint>>();
         for (double d : c.diameters)
             points->push_back({d, static_cast<double>(Phi(std::log(d / c.median) / std::log(c.sigma)))});
-        calc::DustSpec dust;
+        calc::DustChoice dust;
         dust.kind = calc::DustKind::Measured;
         dust.points = points;
         for (const UnitCase& unit : UnitCases()) {
             SCOPED_TRACE(unit.name);
-            const design::ConvergeResult r = Converged(SpecOf(unit.unit, dust), Texts(unit.unit));
+            const design::ConvergeResult r = Converged(ChoiceOf(unit.unit, dust), Texts(unit.unit));
             ASSERT_TRUE(r.ok) << Why(r);
             const long double ref =
                 ReferenceTotal(unit.unit, [&](long double d) { return LogNormalDensity(d, c.median, c.sigma); });
@@ -207,7 +207,7 @@ TEST(PhysicsReference, MeasuredLogNormalIsThatLogNormal) {
     }
 }
 
-calc::RunOutcome RunWith(const calc::PhysicsSpec& spec, const calc::InputTexts& texts, calc::CalcState& s) {
+calc::RunOutcome RunWith(const calc::PhysicsChoice& choice, const calc::InputTexts& texts, calc::CalcState& s) {
     calc::Workers pool(1);
     class NoRows final : public calc::SweepSink {
     public:
@@ -216,21 +216,21 @@ calc::RunOutcome RunWith(const calc::PhysicsSpec& spec, const calc::InputTexts& 
         void WriteRow(std::int32_t, const std::array<std::string, calc::kColumns>&) override {}
         bool WantsRows() const override { return false; }
     } sink;
-    return calc::RunModel(spec, texts, s, sink, pool);
+    return calc::RunModel(choice, texts, s, sink, pool);
 }
 
 // Two identical fields of half the length pass exp(-a/2)^2 = exp(-a) of each
 // size: the unit of one field, and so a plain run of the same length.
 TEST(PhysicsReference, TwoHalfFieldsAreOneField) {
-    const calc::DustSpec dusts[] = {calc::DustSpec{}, Dust(calc::DustKind::RosinRammler, {5, 1.5}),
-                                    Dust(calc::DustKind::Bimodal, {0.3, 1, 1.5, 10, 2})};
-    for (const calc::DustSpec& dust : dusts)
+    const calc::DustChoice dusts[] = {calc::DustChoice{}, Dust(calc::DustKind::RosinRammler, {5, 1.5}),
+                                      Dust(calc::DustKind::Bimodal, {0.3, 1, 1.5, 10, 2})};
+    for (const calc::DustChoice& dust : dusts)
         for (const double length : {6.0, 15.0, 40.0}) {
             SCOPED_TRACE(dust.Text() + " " + std::to_string(length));
             calc::InputTexts texts = calc::StoredTexts();
             calc::Text(texts, Input::Edmax) = "50";
             calc::Text(texts, Input::Edelta) = "0.25";
-            calc::PhysicsSpec one, two;
+            calc::PhysicsChoice one, two;
             one.dust = two.dust = dust;
             one.fields = {{length, 200, "", ""}};
             two.fields = {{length / 2, 200, "", ""}, {length / 2, 200, "", ""}};
@@ -252,14 +252,14 @@ TEST(PhysicsReference, NarrowDustIsTheSingleSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         // Two equal modes of sigma 1.0005: all but a trace within 0.2 % of the size.
-        calc::PhysicsSpec spec;
-        spec.dust = Dust(calc::DustKind::Bimodal, {0.5, c.size, 1.0005, c.size, 1.0005});
-        spec.fields = {{c.length, c.field, "", ""}};
+        calc::PhysicsChoice choice;
+        choice.dust = Dust(calc::DustKind::Bimodal, {0.5, c.size, 1.0005, c.size, 1.0005});
+        choice.fields = {{c.length, c.field, "", ""}};
         calc::InputTexts texts = calc::StoredTexts();
         calc::Text(texts, Input::Edmax) = calc::ShortestText(2 * c.size);
         calc::Text(texts, Input::Edelta) = calc::ShortestText(c.size / 4000);
         calc::CalcState s;
-        ASSERT_EQ(RunWith(spec, texts, s).end, calc::RunEnd::Completed);
+        ASSERT_EQ(RunWith(choice, texts, s).end, calc::RunEnd::Completed);
         // W = 1.18e-11 (1000 E)^2 (1e-6 d) / 2 / (1e-5 * 1.75) * 0.5, times 1 + 0.2/d below 2 µm.
         double w = 1.18e-11 * (1000 * c.field) * (1000 * c.field) * (1e-6 * c.size) / 2 / 1.75e-5 * 0.5;
         if (c.size <= 2) w *= 1 + 0.2 / c.size;
@@ -283,14 +283,14 @@ TEST(PhysicsReference, CunninghamFactorPublished) {
 // A kept dust replays a run of another precipitator digit for digit: a
 // solve's and a study's trials give what a full run gives.
 TEST(PhysicsReference, KeptDustReplaysTheRun) {
-    const calc::DustSpec dusts[] = {calc::DustSpec{}, Dust(calc::DustKind::RosinRammler, {8, 1.2})};
-    for (const calc::DustSpec& dust : dusts) {
+    const calc::DustChoice dusts[] = {calc::DustChoice{}, Dust(calc::DustKind::RosinRammler, {8, 1.2})};
+    for (const calc::DustChoice& dust : dusts) {
         Unit u;
         u.fields = {{5, 250}, {5, 200}};
         u.sneakage = 0.02;
         u.rapping = 0.2;
-        const calc::PhysicsSpec spec = SpecOf(u, dust);
-        calc::PhysicsScope scope(&spec);
+        const calc::PhysicsChoice choice = ChoiceOf(u, dust);
+        calc::PhysicsScope scope(&choice);
         calc::InputTexts texts = Texts(u);
         calc::Text(texts, Input::Edmax) = "80";
         calc::Text(texts, Input::Edelta) = "0.05";
