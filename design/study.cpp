@@ -25,6 +25,7 @@ struct Slot {
     std::optional<double> inlet, limit;
     std::vector<std::string> fields;  // the design's own, then its results
     bool unfinished = false;
+    std::optional<std::string> message;  // a line that does not run: why, told in its place among the others
     std::shared_ptr<const calc::PhysicsChoice> physics;  // the line's own, when its columns give one
 };
 
@@ -148,12 +149,16 @@ struct StudyThread {
 // thread, printed in the order read.
 class Pipeline {
 public:
-    Pipeline(const StudySetup& setup, int threads, const LineSink& line, const StudyProgress& progress)
+    Pipeline(const StudySetup& setup, int threads, const LineSink& line, const MessageSink& message,
+             const StudyProgress& progress)
         : map_(
               threads, static_cast<std::size_t>(threads) * 64 + 64, [] { return StudyThread(); },
               [&setup](StudyThread& t, Slot& slot) { Compute(setup, t.pool, t.kept, slot); },
-              [this, &line, &progress](Slot& slot) {
+              [this, &line, &message, &progress](Slot& slot) {
                   unfinished_ += slot.unfinished;
+                  // A line's message comes in the line's order, as its
+                  // design's warnings do, whatever the threads' timing.
+                  if (slot.message) message(*slot.message);
                   line(slot.fields);
                   if (progress) progress(++printed_);
               },
@@ -161,8 +166,10 @@ public:
 
     // Queues a design, printing the ones done meanwhile while the ring is full.
     // A line that cannot run comes already done, to be printed in its place.
-    void Add(calc::InputTexts texts, std::vector<std::string> fields, bool done = false, Slot emission = {}) {
+    void Add(calc::InputTexts texts, std::vector<std::string> fields, bool done = false, Slot emission = {},
+             std::optional<std::string> message = {}) {
         Slot slot;
+        slot.message = std::move(message);
         slot.physics = std::move(emission.physics);
         slot.texts = std::move(texts);
         slot.fields = std::move(fields);
@@ -278,7 +285,7 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
 
     StudySetup withTotals = setup;
     withTotals.fieldTotals = fieldTotals;
-    Pipeline pipeline(withTotals, calc::ThreadsFor(setup.jobs), line, progress);
+    Pipeline pipeline(withTotals, calc::ThreadsFor(setup.jobs), line, message, progress);
     for (std::uint64_t index = 0; reader.Next(record); ++index) {
         if (index < setup.firstLine || index >= setup.endLine) continue;
         std::vector<std::string>& f = record.fields;
@@ -356,11 +363,10 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
             }
         if (problem) {
             const std::string said = say(record.line, *problem);
-            message(said);
             ++summary.badLines;
             for (const std::string& name : results)
                 own.push_back(name == "status" ? "invalid" : name == "error" ? said : "");
-            pipeline.Add({}, std::move(own), true);
+            pipeline.Add({}, std::move(own), true, {}, said);
             continue;
         }
         calc::InputTexts texts = setup.base;

@@ -79,6 +79,22 @@ TEST(Solve, PrintsTheAnswerAsJsonFieldsAndEachNoAnswerHasItsStatus) {
     }
 }
 
+// A study's messages on standard error come in the order of its lines:
+// a line that does not run is told between the warnings of the designs
+// before and after it, on any number of threads.
+TEST(Study, MessagesComeInTheOrderOfTheLines) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("designs.csv").toStdString();
+    std::ofstream(path) << "length,field\n15,100\n15,4OO\n16,100\n";
+    for (const char* jobs : {"1", "2"}) {
+        const auto r = RunBatch({"--study", path, "--jobs", jobs});
+        ASSERT_NE(r.err.find("design 1:"), std::string::npos) << r.err;
+        ASSERT_NE(r.err.find("design 2:"), std::string::npos) << r.err;
+        EXPECT_LT(r.err.find("design 1:"), r.err.find("line 3:")) << r.err;
+        EXPECT_LT(r.err.find("line 3:"), r.err.find("design 2:")) << r.err;
+    }
+}
+
 TEST(Study, LinesEqualEachDesignAloneWithOneThreadOrMany) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("designs.csv").toStdString();
