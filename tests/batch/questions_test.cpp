@@ -89,9 +89,9 @@ TEST(Study, MessagesComeInTheOrderOfTheLines) {
     for (const char* jobs : {"1", "2"}) {
         const auto r = RunBatch({"--study", path, "--jobs", jobs});
         ASSERT_NE(r.err.find("design 1:"), std::string::npos) << r.err;
-        ASSERT_NE(r.err.find("design 2:"), std::string::npos) << r.err;
+        ASSERT_NE(r.err.find("design 3:"), std::string::npos) << r.err;
         EXPECT_LT(r.err.find("design 1:"), r.err.find("line 3:")) << r.err;
-        EXPECT_LT(r.err.find("line 3:"), r.err.find("design 2:")) << r.err;
+        EXPECT_LT(r.err.find("line 3:"), r.err.find("design 3:")) << r.err;
     }
 }
 
