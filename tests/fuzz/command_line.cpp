@@ -201,12 +201,43 @@ int Run(std::vector<std::string>& args, std::string& out, std::string& err) {
     return status;
 }
 
-// A message quotes the text it refuses, 'nan' too: only the program's own
-// numbers count, outside the quotes.
-bool HasNonFiniteNumber(const std::string& text) {
-    static const std::regex quoted("'[^'\n]*'");
+// An argument as the program reads it: a C string ends at its first NUL.
+std::vector<std::string> AsRead(const std::vector<std::string>& args) {
+    std::vector<std::string> read;
+    for (const std::string& a : args) read.push_back(a.substr(0, a.find('\0')));
+    return read;
+}
+
+bool IsNonFiniteWord(const std::string& text) {
     static const std::regex word("(^|[^A-Za-z_])[-+]?(nan|inf|infinity)([^A-Za-z_]|$)", std::regex::icase);
-    return std::regex_search(std::regex_replace(text, quoted, "''"), word);
+    return std::regex_search(text, word);
+}
+
+// A message quotes the text it refuses, 'nan' too: only the program's own
+// numbers count, outside the quotes. A quote opens after a blank or a
+// bracket, never inside a word ("the gas's order"), so a possessive does not
+// pair with the next quote and leave the echoed text outside. A value that
+// holds an apostrophe of its own beside a nan makes the quotes ambiguous:
+// such a message is not judged.
+bool HasNonFiniteNumber(const std::string& text, const std::vector<std::string>& read) {
+    for (const std::string& a : read)
+        if (a.find('\'') != std::string::npos && IsNonFiniteWord(a)) return false;
+    static const std::regex quoted("(^|[^A-Za-z0-9])'[^'\n]*'");
+    return IsNonFiniteWord(std::regex_replace(text, quoted, "$1''"));
+}
+
+// Whether the program answers --help or --version alone before anything
+// else: in any of the spellings it takes ("--help", "--h", "-h", "-xh").
+bool AnswersAlone(const std::vector<std::string>& read) {
+    for (std::size_t i = 1; i < read.size(); ++i) {
+        const std::string& a = read[i];
+        if (a == "--") return false;
+        if (a == "--help" || a == "--version" || a == "--h" || a == "--v") return true;
+        if (a.size() > 1 && a[0] == '-' && a[1] != '-' && a.find('=') == std::string::npos &&
+            a.find_first_of("hv") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // The value of --name, the last given (as --name VALUE or --name=VALUE).
@@ -346,11 +377,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> run = args;
     const int status = Run(run, out, err);
     if (status < 0 || status > 7) fuzz::Fail("a documented status, 0 to 7", shown, std::to_string(status) + "\n" + err);
-    if (HasNonFiniteNumber(out)) fuzz::Fail("no nan or inf in the output", shown, out);
-    if (HasNonFiniteNumber(err)) fuzz::Fail("no nan or inf in the messages", shown, err);
+    const std::vector<std::string> read = AsRead(args);
+    if (HasNonFiniteNumber(out, read)) fuzz::Fail("no nan or inf in the output", shown, out);
+    if (HasNonFiniteNumber(err, read)) fuzz::Fail("no nan or inf in the messages", shown, err);
     if (status == 2 && err.empty()) fuzz::Fail("a usage error says why", shown, "");
-    if (ValueOf(args, "--format") == "json" && !out.empty() && !Given(args, "--help") && !Given(args, "--version")) {
-        if (Given(args, "--study")) {
+    if (ValueOf(read, "--format") == "json" && !out.empty() && !AnswersAlone(read)) {
+        if (Given(read, "--study")) {
             std::istringstream lines(out);
             for (std::string line; std::getline(lines, line);) CheckJson(line, shown);
         } else {
