@@ -1,19 +1,14 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the number text, the size analysis and
 # esp-batch's whole command line with clang (libFuzzer, ASan, UBSan) in
-# build-fuzz/ and runs each for a bounded time, FUZZ_SECONDS (default 15; the
+# build-asan/ and runs each for a bounded time, FUZZ_SECONDS (default 15; the
 # command line three times as long), from its seed corpus in
-# tests/fuzz/corpus/. New inputs go to build-fuzz/corpus/, failing ones to
-# build-fuzz/artifacts/.
+# tests/fuzz/corpus/. New inputs go to build-asan/corpus/, failing ones to
+# build-asan/artifacts/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-15}"
-# -O1 -g1: the same reports from a quicker build. The command line needs the
-# batch program's libraries, and so Qt.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DESP_FUZZ=ON -DESP_BUILD_GUI=ON -DESP_BUILD_TESTS=OFF -DESP_BUILD_BENCH=OFF >/dev/null
+. "$root/scripts/sanitized-tree.sh"
 targets=(parse_real parse_int format_real format_int size_analysis command_line)
 # Only the fuzz targets and what they link: the rest of the tree is built and
 # tested elsewhere.
