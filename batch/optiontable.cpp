@@ -312,8 +312,8 @@ const OptionEntry kOptions[] = {
          const std::string name(value.substr(0, eq));
          if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit" || IsPhysicsVaryName(name)))
              return "--vary takes NAME=DIST, NAME one of median, sigma, viscosity, length, spacing, field, "
-                    "gas-velocity, kw, inlet or fit, not " +
-                    Quoted(value);
+                    "gas-velocity, kw, inlet, " +
+                    PhysicsVaryNames() + " or fit, not " + Quoted(value);
          bool twice = name == "fit" && o.varyFit;
          for (const design::VaryInput& v : o.vary) twice = twice || v.name == name;
          if (twice) return "--vary names " + name + " twice: give each input one distribution";

@@ -236,6 +236,13 @@ bool IsPhysicsVaryName(std::string_view name) {
     return name == "sneakage" || name == "rapping" || FindPart(name).has_value();
 }
 
+std::string PhysicsVaryNames() {
+    std::string names = "sneakage, rapping";
+    for (const calc::DustKindInfo& k : calc::DustKinds())
+        for (const calc::DustPart& part : k.parts) names += ", " + std::string(k.name) + "-" + std::string(part.name);
+    return names;
+}
+
 void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsChoice& physics) {
     const double value = calc::ParseReal(text);
     if (name == "sneakage") {

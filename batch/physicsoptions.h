@@ -37,6 +37,8 @@ std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Physics
 // Whether --vary may name it as an input of the physics: sneakage, rapping,
 // or a dust's part as KIND-PART (rosin-rammler-n).
 bool IsPhysicsVaryName(std::string_view name);
+// Those names, in the order of the help: "sneakage, rapping, rosin-rammler-d, ...".
+std::string PhysicsVaryNames();
 // Types a drawn text of such an input into the physics.
 void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsChoice& physics);
 

@@ -22,6 +22,7 @@
 #include "design/uncertainty.h"
 #include "design/warnings.h"
 #include "export/graphfile.h"
+#include "export/uncertaintypicture.h"
 #include "export/uncertaintyplot.h"
 #include "batch/reportfile.h"
 #include "words/russian.h"
@@ -38,17 +39,6 @@ namespace {
 // as its value, or a statistic of the samples to 6 significant digits.
 std::string StatisticText(double v) { return design::StatisticText(v); }
 json::Value Statistic(double v) { return json::Value::NumberText(design::StatisticText(v)); }
-
-std::string DistributionText(const design::Distribution& d) {
-    using design::DistributionKind;
-    const std::string a = calc::ShortestText(d.a), b = calc::ShortestText(d.b);
-    switch (d.kind) {
-    case DistributionKind::Uniform: return "uniform:" + a + ":" + b;
-    case DistributionKind::Normal: return "normal:" + a + ":" + b;
-    case DistributionKind::Triangular: return "triangular:" + a + ":" + b + ":" + calc::ShortestText(d.c);
-    }
-    return {};
-}
 
 std::string SpreadLine(const char* what, const std::optional<design::Spread>& s) {
     if (!s) return std::string(what) + ": no sample completed\n";
@@ -354,54 +344,26 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     return Finish(out, unfinished ? kStudyIncomplete : kCompleted);
 }
 
-// The picture of --plot and of the report: the histogram of the outlet
-// (of the total without an inlet), and the sensitivity in the same
-// quantity, each input named by its box's symbol in the window.
-static exports::UncertaintyPicture PictureOf(const design::UncertaintySetup& setup, const design::SampleTally& tally,
-                                             std::optional<double> nominalTotal, const EmissionReport& nominalEmission,
-                                             const std::vector<design::Swing>& swings, double probability,
-                                             const design::Interval& interval) {
-    exports::UncertaintyPicture picture;
-    const bool outlet = setup.inlet.has_value();
-    picture.quantity = outlet ? QStringLiteral("Outlet, mg/m³") : QStringLiteral("Total efficiency");
-    picture.count = QStringLiteral("Samples");
-    picture.nominalWord = QStringLiteral("nominal");
-    picture.limitWord = QStringLiteral("limit");
-    picture.values = outlet ? tally.outlets : tally.totals;
-    picture.nominal = outlet ? nominalEmission.outlet : nominalTotal;
-    if (outlet) picture.limit = setup.limit;
-    if (setup.limit)
-        picture.note =
-            QString::fromStdString("Meets the limit: probability " + StatisticText(probability) + " (95 % interval " +
-                                   StatisticText(interval.low) + " to " + StatisticText(interval.high) + ")");
-    picture.barsTitle = picture.quantity + QStringLiteral(", each input alone at its 5th and 95th percentile");
-    for (const design::Swing& s : swings) {
-        const auto full = [](const design::TrialResult& r) { return FullTotal(r); };
-        const auto low = full(s.low.trial), high = full(s.high.trial);
-        if (!low || !high) continue;
-        // The inlet of an end: its own when the inlet is the input that swings.
-        const auto inletAt = [&](const design::SwingEnd& e) -> double {
-            for (std::size_t k = 0; k < s.names.size(); ++k)
-                if (s.names[k] == "inlet") return calc::ParseReal(e.texts[k]);
-            return *setup.inlet;
-        };
-        const auto valueAt = [&](const design::SwingEnd& e, double t) {
-            return outlet ? design::OutletOf(inletAt(e), t) : t;
-        };
-        const auto name = [](const std::string& n) {
-            if (const std::optional<calc::Input> box = design::VaryBox(n)) return words::Symbol(*box);
-            return n;
-        };
-        const auto values = [&](const design::SwingEnd& e) {
-            std::string v;
-            for (std::size_t k = 0; k < s.names.size(); ++k)
-                v += (k ? ", " : "") + (s.names.size() > 1 ? name(s.names[k]) + " " : std::string()) + e.texts[k];
-            return QString::fromStdString(v);
-        };
-        picture.bars.push_back({QString::fromStdString(s.name == "fit" ? "dmed, sigma" : name(s.name)),
-                                valueAt(s.low, *low), valueAt(s.high, *high), values(s.low), values(s.high)});
-    }
-    return picture;
+// The words of the picture of --plot and of the report, each input named by
+// its box's symbol in the window.
+static exports::UncertaintyWords EnglishPictureWords() {
+    exports::UncertaintyWords w;
+    w.outlet = QStringLiteral("Outlet, mg/m³");
+    w.total = QStringLiteral("Total efficiency");
+    w.count = QStringLiteral("Samples");
+    w.nominal = QStringLiteral("nominal");
+    w.limit = QStringLiteral("limit");
+    w.barsTitle = QStringLiteral(", each input alone at its 5th and 95th percentile");
+    w.meets = [](const QString& probability, const QString& low, const QString& high) {
+        return QStringLiteral("Meets the limit: probability %1 (95 % interval %2 to %3)").arg(probability, low, high);
+    };
+    w.input = [](std::string_view name) {
+        if (name == "fit") return QStringLiteral("dmed, sigma");
+        if (const std::optional<calc::Input> box = design::VaryBox(name))
+            return QString::fromStdString(words::Symbol(*box));
+        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    };
+    return w;
 }
 
 int UncertaintySummary(const Options& options, const FittedDust* dust, const SampleSource& source) {
@@ -464,8 +426,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     const std::optional<design::Spread>& outlet = summary.outlet;
     const design::Interval interval = summary.interval;
     const double probability = summary.probability;
-    const exports::UncertaintyPicture picture =
-        PictureOf(setup, tally, nominalTotal, nominalEmission, swings, probability, interval);
+    const exports::UncertaintyPicture picture = exports::PictureOf(setup, summary, EnglishPictureWords());
     if (options.plot) {
         if (const exports::Saved saved = SavePicture(picture, *options.plot)) {
             std::fprintf(stderr, "esp-batch: could not write the plot to %s: %s\n", options.plot->c_str(),
@@ -482,7 +443,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
                                std::to_string(count - tally.unfinished) + " completed");
         std::string varied;
         for (const design::VaryInput& v : setup.vary)
-            varied += (varied.empty() ? "" : ", ") + v.name + " " + DistributionText(v.distribution);
+            varied += (varied.empty() ? "" : ", ") + v.name + " " + design::DistributionText(v.distribution);
         if (setup.fit) varied += std::string(varied.empty() ? "" : ", ") + "median and sigma from the fit";
         row("Varied", varied);
         if (nominalTotal) {
@@ -525,7 +486,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
         t += "; " + std::to_string(tally.redraws) + " normal draws at or below 0 drawn again\n";
         t += "Varied:";
         for (std::size_t i = 0; i < setup.vary.size(); ++i)
-            t += (i ? ", " : " ") + setup.vary[i].name + " " + DistributionText(setup.vary[i].distribution);
+            t += (i ? ", " : " ") + setup.vary[i].name + " " + design::DistributionText(setup.vary[i].distribution);
         if (setup.fit) t += std::string(setup.vary.empty() ? " " : ", ") + "median and sigma from the fit";
         t += "\nNominal total efficiency: " +
              (nominalTotal ? StatisticText(*nominalTotal) : std::string(design::StatusName(nominal.status))) + "\n";
@@ -565,8 +526,8 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     using json::Value;
     Value varied = Value::Array();
     for (const design::VaryInput& v : setup.vary)
-        varied.Push(Value::Object(
-            {{"name", Value::String(v.name)}, {"distribution", Value::String(DistributionText(v.distribution))}}));
+        varied.Push(Value::Object({{"name", Value::String(v.name)},
+                                   {"distribution", Value::String(design::DistributionText(v.distribution))}}));
     if (setup.fit)
         varied.Push(Value::Object(
             {{"name", Value::String("fit")}, {"distribution", Value::String("joint normal of the fitted line")}}));

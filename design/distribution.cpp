@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc/normal.h"
+#include "calc/textbits.h"
 
 namespace design {
 
@@ -45,6 +46,16 @@ double Quantile(const Distribution& d, double u) {
 }
 
 }  // namespace
+
+std::string DistributionText(const Distribution& d) {
+    const std::string a = calc::ShortestText(d.a), b = calc::ShortestText(d.b);
+    switch (d.kind) {
+    case DistributionKind::Uniform: return "uniform:" + a + ":" + b;
+    case DistributionKind::Normal: return "normal:" + a + ":" + b;
+    case DistributionKind::Triangular: return "triangular:" + a + ":" + b + ":" + calc::ShortestText(d.c);
+    }
+    return {};
+}
 
 std::size_t NumberCount(DistributionKind form) { return form == DistributionKind::Triangular ? 3 : 2; }
 

@@ -51,6 +51,9 @@ std::size_t NumberCount(DistributionKind form);
 // "uniform:LOW:HIGH", "normal:MEAN:SD" or "triangular:LOW:MODE:HIGH", each
 // number a whole finite text of at most kLargestParameter in size.
 calc::Result<Distribution, DistributionProblem> ParseDistribution(std::string_view text);
+// The text ParseDistribution reads back as the same distribution, each
+// number its shortest round trip: "uniform:0.4:0.6".
+std::string DistributionText(const Distribution& d);
 
 // The generator of one sample: seeded by (seed, sample) alone.
 std::mt19937_64 SampleGenerator(std::uint64_t seed, std::uint64_t sample);

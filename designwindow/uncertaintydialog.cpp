@@ -22,6 +22,7 @@
 #include "calc/textbits.h"
 #include "calc/workers.h"
 #include "design/emission.h"
+#include "export/uncertaintypicture.h"
 #include "words/russian.h"
 
 namespace designwindow {
@@ -41,112 +42,55 @@ std::string NameOf(std::string_view vary) {
 
 std::string Stat(double v) { return design::StatisticText(v); }
 
+// An input as the picture and the summary name it: its box's symbol.
+std::string Name(std::string_view vary) {
+    if (vary == "fit") return "подбор (dmed, sigma)";
+    if (const std::optional<calc::Input> box = design::VaryBox(vary)) return words::Symbol(*box);
+    return "запыленность";
+}
+
+std::string DistributionWords(const design::Distribution& d) {
+    const std::string a = calc::ShortestText(d.a), b = calc::ShortestText(d.b);
+    switch (d.kind) {
+    case design::DistributionKind::Uniform: return "равномерно " + a + " … " + b;
+    case design::DistributionKind::Normal: return "нормально, среднее " + a + ", ст. откл. " + b;
+    case design::DistributionKind::Triangular:
+        return "треугольно " + a + " … " + b + " … " + calc::ShortestText(d.c) + " (от, мода, до)";
+    }
+    return {};
+}
+
 }  // namespace
 
-// The histogram of the samples' outlet (or total) with the nominal value
-// and the limit marked, and the sensitivity of the total as bars.
-class UncertaintyPicture : public QWidget {
+// The Monte Carlo's picture, as esp-batch --plot and the report draw it, in
+// Russian: scaled to the widget at its own proportions, its texts kept
+// readable on the screen.
+class UncertaintyView : public QWidget {
 public:
-    explicit UncertaintyPicture(QWidget* parent) : QWidget(parent) { setMinimumSize(520, 200); }
-    void Show(std::optional<design::UncertaintySummary> summary, std::optional<double> limit, bool outlet) {
-        summary_ = std::move(summary);
-        limit_ = limit;
-        outlet_ = outlet;
+    explicit UncertaintyView(QWidget* parent) : QWidget(parent) { setMinimumSize(520, 260); }
+    void Show(std::optional<exports::UncertaintyPicture> picture) {
+        picture_ = std::move(picture);
         update();
     }
+    const std::optional<exports::UncertaintyPicture>& Picture() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        if (!summary_) return;
-        const std::vector<double>& values = outlet_ ? summary_->tally.outlets : summary_->tally.totals;
-        if (values.empty()) return;
-        const QRect hist(40, 10, width() / 2 - 60, height() - 60);
-        const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-        double a = *lo, b = *hi;
-        const std::optional<double> nominal = outlet_ ? summary_->nominalOutlet : summary_->nominalTotal;
-        if (limit_ && outlet_) a = std::min(a, *limit_), b = std::max(b, *limit_);
-        if (nominal) a = std::min(a, *nominal), b = std::max(b, *nominal);
-        if (!(b > a)) b = a + 1;
-        constexpr int kBins = 24;
-        std::array<int, kBins> counts{};
-        for (double v : values)
-            ++counts[static_cast<std::size_t>(
-                std::clamp<int>(static_cast<int>((v - a) / (b - a) * kBins), 0, kBins - 1))];
-        const int most = *std::max_element(counts.begin(), counts.end());
-        p.setPen(Qt::black);
-        p.drawRect(hist);
-        for (int i = 0; i < kBins; ++i) {
-            const int h = most ? counts[static_cast<std::size_t>(i)] * hist.height() / most : 0;
-            const int x0 = hist.left() + i * hist.width() / kBins, x1 = hist.left() + (i + 1) * hist.width() / kBins;
-            p.fillRect(QRect(x0, hist.bottom() - h, x1 - x0 - 1, h), QColor(90, 130, 200));
-        }
-        const auto xOf = [&](double v) { return hist.left() + static_cast<int>((v - a) / (b - a) * hist.width()); };
-        if (limit_ && outlet_) {
-            p.setPen(QPen(Qt::red, 2));
-            p.drawLine(xOf(*limit_), hist.top(), xOf(*limit_), hist.bottom());
-        }
-        if (nominal) {
-            p.setPen(QPen(Qt::darkGreen, 2, Qt::DashLine));
-            p.drawLine(xOf(*nominal), hist.top(), xOf(*nominal), hist.bottom());
-        }
-        p.setPen(Qt::black);
-        p.drawText(hist.left(), hist.bottom() + 15, Utf8(Stat(a)));
-        p.drawText(QRect(hist.left(), hist.bottom() + 3, hist.width(), 15), Qt::AlignRight, Utf8(Stat(b)));
-        p.drawText(QRect(hist.left() - 30, hist.bottom() + 18, hist.width() + 40, 34),
-                   Qt::AlignHCenter | Qt::TextWordWrap,
-                   outlet_ ? QStringLiteral("Выброс, мг/м³; выборок в столбце; красная — предел, зеленая — номинал")
-                           : QStringLiteral("Общая эффективность; выборок в столбце; зеленая — номинал"));
-        p.drawText(2, hist.top() + 10, QString::number(most));
-        p.drawText(2, hist.bottom(), QStringLiteral("0"));
-        // The sensitivity: each input's total at its 5th and 95th percentile.
-        const QRect bars(width() / 2 + 10, 10, width() / 2 - 20, height() - 60);
-        const std::vector<design::Swing>& swings = summary_->swings;
-        if (swings.empty() || !summary_->nominalTotal) return;
-        double lowest = *summary_->nominalTotal, highest = lowest;
-        for (const design::Swing& s : swings)
-            for (const design::TrialResult* t : {&s.low.trial, &s.high.trial})
-                if (t->status == design::Status::Completed)
-                    lowest = std::min(lowest, t->etaTotal), highest = std::max(highest, t->etaTotal);
-        if (!(highest > lowest)) highest = lowest + 1e-9;
-        const double pad = (highest - lowest) * 0.15;
-        lowest -= pad;
-        highest += pad;
-        const int rowHeight = std::max(12, bars.height() / static_cast<int>(swings.size()));
-        const auto bx = [&](double v) {
-            return bars.left() + 110 + static_cast<int>((v - lowest) / (highest - lowest) * (bars.width() - 180));
-        };
-        for (std::size_t i = 0; i < swings.size(); ++i) {
-            const design::Swing& s = swings[i];
-            const int y = bars.top() + static_cast<int>(i) * rowHeight;
-            const std::optional<calc::Input> box = design::VaryBox(s.name);
-            p.drawText(QRect(bars.left(), y, 108, rowHeight), Qt::AlignVCenter,
-                       Utf8(box               ? words::Symbol(*box)
-                            : s.name == "fit" ? "подбор"
-                                              : "запыленность"));
-            if (s.low.trial.status != design::Status::Completed || s.high.trial.status != design::Status::Completed)
-                continue;
-            const int x0 = bx(std::min(s.low.trial.etaTotal, s.high.trial.etaTotal));
-            const int x1 = bx(std::max(s.low.trial.etaTotal, s.high.trial.etaTotal));
-            const int barHeight = std::min(rowHeight - 4, 28);
-            p.fillRect(QRect(x0, y + 2, std::max(1, x1 - x0), barHeight), QColor(220, 140, 60));
-            p.drawText(QRect(x0 - 80, y + 2 + barHeight, 78, 15), Qt::AlignRight,
-                       Utf8(Stat(std::min(s.low.trial.etaTotal, s.high.trial.etaTotal))));
-            p.drawText(QRect(x1 + 2, y + 2 + barHeight, 80, 15), Qt::AlignLeft,
-                       Utf8(Stat(std::max(s.low.trial.etaTotal, s.high.trial.etaTotal))));
-        }
-        p.setPen(QPen(Qt::darkGreen, 1, Qt::DashLine));
-        p.drawLine(bx(*summary_->nominalTotal), bars.top(), bx(*summary_->nominalTotal), bars.bottom());
-        p.setPen(Qt::black);
-        p.drawText(QRect(bars.left(), bars.bottom() + 18, bars.width(), 34), Qt::AlignHCenter | Qt::TextWordWrap,
-                   QStringLiteral("Общая эффективность при 5-м и 95-м процентиле каждого входа; зеленая — номинал"));
+        if (!picture_) return;
+        const double scale =
+            std::min(width() / double(exports::kUncertaintyWidth), height() / double(exports::kUncertaintyHeight));
+        const QSizeF size(exports::kUncertaintyWidth * scale, exports::kUncertaintyHeight * scale);
+        const QRectF target(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        // About 12 pixels on the screen, never below the picture's own size.
+        const int font = std::clamp(static_cast<int>(std::lround(12 / scale)), exports::kUncertaintyFont, 26);
+        p.setRenderHint(QPainter::Antialiasing);
+        exports::PaintUncertainty(p, target, *picture_, font);
     }
 
 private:
-    std::optional<design::UncertaintySummary> summary_;
-    std::optional<double> limit_;
-    bool outlet_ = false;
+    std::optional<exports::UncertaintyPicture> picture_;
 };
 
 UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
@@ -202,7 +146,7 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
     Report = new QPlainTextEdit(this);
     Report->setReadOnly(true);
     Report->setTabChangesFocus(true);
-    Picture = new UncertaintyPicture(this);
+    Picture = new UncertaintyView(this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RunButton);
     buttons->addWidget(CancelButton);
@@ -348,7 +292,8 @@ void UncertaintyDialog::Start() {
     if (!setup) return;
     summary_.reset();
     Report->clear();
-    Picture->Show(std::nullopt, std::nullopt, false);
+    Picture->Show(std::nullopt);
+    setup_.reset();
     Progress->setRange(0, static_cast<int>(setup->last));
     Progress->setValue(0);
     SetState(State::Running);
@@ -397,44 +342,74 @@ void UncertaintyDialog::Finish(std::optional<design::UncertaintySummary> summary
         return;
     }
     summary_ = std::move(summary);
-    const design::UncertaintySummary& s = *summary_;
-    Progress->setValue(static_cast<int>(s.count));
-    std::string t = "Выборок " + std::to_string(s.count) + ", seed " + std::to_string(setup.seed) + ": завершено " +
-                    std::to_string(s.count - s.tally.unfinished);
-    if (s.tally.unfinished)
-        t += ", не завершено " + std::to_string(s.tally.unfinished) + " (ошибка или сообщение вместо таблицы)";
-    t += ".\n";
-    t += "Общая эффективность при номинальных входах: " +
-         (s.nominalTotal ? Stat(*s.nominalTotal) : std::string("расчет не завершен")) + "\n";
-    const auto spread = [&](const char* what, const std::optional<design::Spread>& sp) {
-        if (!sp) return std::string(what) + ": нет завершенных выборок\n";
-        return std::string(what) + ": среднее " + Stat(sp->mean) + ", ст. откл. " + Stat(sp->sd) + ", 5-й процентиль " +
-               Stat(sp->p5) + ", медиана " + Stat(sp->p50) + ", 95-й процентиль " + Stat(sp->p95) + "\n";
+    setup_ = std::move(setup);
+    Progress->setValue(static_cast<int>(summary_->count));
+    std::string t;
+    for (const auto& [label, value] : SummaryRows(*setup_, *summary_))
+        t += label + (value.empty() ? ":" : ": " + value) + "\n";
+    Report->setPlainText(Utf8(t));
+    Picture->Show(exports::PictureOf(*setup_, *summary_, RussianPictureWords()));
+    Status->setText(Utf8("Готово."));
+}
+
+exports::UncertaintyWords RussianPictureWords() {
+    exports::UncertaintyWords w;
+    w.outlet = Utf8("Выброс, мг/м³");
+    w.total = Utf8("Общая эффективность");
+    w.count = Utf8("Выборок");
+    w.nominal = Utf8("номинал");
+    w.limit = Utf8("предел");
+    w.barsTitle = Utf8(", каждый вход один на 5-м и 95-м процентиле");
+    w.meets = [](const QString& probability, const QString& low, const QString& high) {
+        return Utf8("Предел выполняется с вероятностью %1 (95 % интервал %2 … %3)").arg(probability, low, high);
     };
-    t += spread("Общая эффективность", s.total);
+    w.input = [](std::string_view name) { return Utf8(Name(name)); };
+    return w;
+}
+
+std::vector<std::pair<std::string, std::string>> SummaryRows(const design::UncertaintySetup& setup,
+                                                             const design::UncertaintySummary& s) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::string samples = std::to_string(s.count) + ", seed " + std::to_string(setup.seed) + ", завершено " +
+                          std::to_string(s.count - s.tally.unfinished);
+    if (s.tally.unfinished)
+        samples += ", не завершено " + std::to_string(s.tally.unfinished) + " (ошибка или сообщение вместо таблицы)";
+    rows.emplace_back("Выборок", samples);
+    std::string varied;
+    for (const design::VaryInput& v : setup.vary)
+        varied += (varied.empty() ? "" : "; ") + Name(v.name) + " " + DistributionWords(v.distribution);
+    if (setup.fit) varied += std::string(varied.empty() ? "" : "; ") + "медиана и sigma по подбору";
+    rows.emplace_back("Варьируются", varied);
+    rows.emplace_back("Общая эффективность при номинальных входах",
+                      s.nominalTotal ? Stat(*s.nominalTotal) : std::string("расчет не завершен"));
+    const auto spread = [&](const char* what, const std::optional<design::Spread>& sp) {
+        rows.emplace_back(what, sp ? "среднее " + Stat(sp->mean) + ", ст. откл. " + Stat(sp->sd) + ", 5-й процентиль " +
+                                         Stat(sp->p5) + ", медиана " + Stat(sp->p50) + ", 95-й процентиль " +
+                                         Stat(sp->p95)
+                                   : std::string("нет завершенных выборок"));
+    };
+    spread("Общая эффективность", s.total);
     if (setup.inlet) {
-        if (s.nominalOutlet) t += "Выброс при номинальных входах: " + Stat(*s.nominalOutlet) + " мг/м³\n";
-        t += spread("Выброс, мг/м³", s.outlet);
+        if (s.nominalOutlet) rows.emplace_back("Выброс при номинальных входах, мг/м³", Stat(*s.nominalOutlet));
+        spread("Выброс, мг/м³", s.outlet);
     }
     if (setup.limit)
-        t += "Выполнение предела " + calc::ShortestText(*setup.limit) + " мг/м³: вероятность " + Stat(s.probability) +
-             ", 95 % интервал " + Stat(s.interval.low) + " … " + Stat(s.interval.high) + " (Вильсон)\n";
-    t += "Чувствительность общей эффективности (каждый вход один на 5-м и 95-м процентиле), по убыванию размаха:\n";
+        rows.emplace_back("Выполнение предела " + calc::ShortestText(*setup.limit) + " мг/м³",
+                          "вероятность " + Stat(s.probability) + ", 95 % интервал " + Stat(s.interval.low) + " … " +
+                              Stat(s.interval.high) + " (Вильсон)");
+    rows.emplace_back(
+        "Чувствительность общей эффективности (каждый вход один на 5-м и 95-м процентиле), по убыванию размаха", "");
     for (const design::Swing& sw : s.swings) {
-        const std::optional<calc::Input> box = design::VaryBox(sw.name);
-        const std::string name = box ? words::Symbol(*box) : sw.name == "fit" ? "подбор (dmed, sigma)" : "запыленность";
         const auto total = [](const design::TrialResult& r) {
             return r.status == design::Status::Completed ? Stat(r.etaTotal) : std::string("не завершен");
         };
         std::string values;
         for (std::size_t k = 0; k < sw.names.size(); ++k)
             values += (k ? ", " : "") + sw.low.texts[k] + " … " + sw.high.texts[k];
-        t += "  " + name + " " + values + ": " + total(sw.low.trial) + " … " + total(sw.high.trial) + ", размах " +
-             Stat(sw.swing) + "\n";
+        rows.emplace_back("  " + Name(sw.name) + " " + values,
+                          total(sw.low.trial) + " … " + total(sw.high.trial) + ", размах " + Stat(sw.swing));
     }
-    Report->setPlainText(Utf8(t));
-    Picture->Show(summary_, setup.limit, setup.inlet.has_value());
-    Status->setText(Utf8("Готово."));
+    return rows;
 }
 
 }  // namespace designwindow

@@ -14,10 +14,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "calc/run.h"
 #include "calc/threads.h"
 #include "design/uncertainty.h"
+#include "export/uncertaintypicture.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,7 +33,7 @@ class QSpinBox;
 
 namespace designwindow {
 
-class UncertaintyPicture;
+class UncertaintyView;
 
 class UncertaintyDialog : public QDialog {
 public:
@@ -45,6 +48,8 @@ public:
     std::optional<design::UncertaintySetup> Setup() const;
     // The last summary shown.
     const std::optional<design::UncertaintySummary>& Summary() const { return summary_; }
+    // The setup of the last summary: the texts it was run on among them.
+    const std::optional<design::UncertaintySetup>& LastSetup() const { return setup_; }
     void reject() override;
 
     // One row an input: its distribution's kind (none first) and numbers.
@@ -66,7 +71,7 @@ public:
     QProgressBar* Progress;
     QLabel* Status;
     QPlainTextEdit* Report;
-    UncertaintyPicture* Picture;
+    UncertaintyView* Picture;
 
 private:
     enum class State { Idle, Running, Stopping };
@@ -82,6 +87,14 @@ private:
     State state_ = State::Idle;
     calc::Background worker_;
     std::optional<design::UncertaintySummary> summary_;
+    std::optional<design::UncertaintySetup> setup_;
 };
+
+// The words of the Monte Carlo's picture in the window's language.
+exports::UncertaintyWords RussianPictureWords();
+// The last summary as label and value rows in Russian: the dialog's text,
+// and the window's report.
+std::vector<std::pair<std::string, std::string>> SummaryRows(const design::UncertaintySetup& setup,
+                                                             const design::UncertaintySummary& summary);
 
 }  // namespace designwindow

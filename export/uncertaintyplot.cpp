@@ -83,8 +83,12 @@ void DrawHistogram(QPainter& p, const QRectF& area, const UncertaintyPicture& pi
         if (mark) lo = std::min(lo, *mark), hi = std::max(hi, *mark);
     std::tie(lo, hi) = Span(lo, hi);
     const int most = *std::max_element(counts.begin(), counts.end());
-    // Headroom above the tallest bin for the note.
-    const double top = std::max(most, 1) * (pic.note.isEmpty() ? 1.1 : 1.45);
+    // Headroom above the tallest bin for the note, in as many lines as its
+    // words take at the painter's font.
+    const QRectF noteBox(plot.left() + 8, plot.top() + 8, plot.width() - 16, plot.height() / 2);
+    const double noteHeight =
+        pic.note.isEmpty() ? 0 : p.boundingRect(noteBox, Qt::AlignLeft | Qt::TextWordWrap, pic.note).height();
+    const double top = std::max(most, 1) * std::max(1.1, 1 / (1 - (noteHeight + 20) / plot.height()));
     const std::vector<double> countTicks = Ticks(0, top, 5);
     const auto x = [&](double v) { return plot.left() + (v - lo) / (hi - lo) * plot.width(); };
     const auto y = [&](double c) { return plot.bottom() - c / top * plot.height(); };
@@ -120,10 +124,9 @@ void DrawHistogram(QPainter& p, const QRectF& area, const UncertaintyPicture& pi
     mark(pic.limit, QColor(200, 0, 0), pic.limitWord, 1);
     p.setPen(Qt::black);
     if (!pic.note.isEmpty()) {
-        const QRectF box(plot.left() + 8, plot.top() + 8, plot.width() - 16, 40);
-        const QRectF used = p.boundingRect(box, Qt::AlignLeft | Qt::TextWordWrap, pic.note);
+        const QRectF used = p.boundingRect(noteBox, Qt::AlignLeft | Qt::TextWordWrap, pic.note);
         p.fillRect(used.adjusted(-4, -2, 4, 2), QColor(255, 255, 255, 230));
-        p.drawText(box, Qt::AlignLeft | Qt::TextWordWrap, pic.note);
+        p.drawText(noteBox, Qt::AlignLeft | Qt::TextWordWrap, pic.note);
     }
 }
 

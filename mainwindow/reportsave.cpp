@@ -1,7 +1,8 @@
 // Design, Save report...: the report esp-batch --report writes, of the
 // window's current texts and its dialogs' last answers (the solve's answer
 // and its loading and limit, the size analysis's fit when its median and
-// sigma are the boxes'), in Russian. The numbers come from the same code as
+// sigma are the boxes', the Monte Carlo when it was run on these texts), in
+// Russian. The numbers come from the same code as
 // esp-batch's; only the words differ.
 
 #include <QDateTime>
@@ -15,11 +16,14 @@
 #include "design/emission.h"
 #include "design/study.h"
 #include "design/trial.h"
+#include "design/uncertainty.h"
 #include "design/warnings.h"
 #include "designwindow/sizeanalysisdialog.h"
 #include "designwindow/sizetable.h"
 #include "designwindow/solvedialog.h"
+#include "designwindow/uncertaintydialog.h"
 #include "export/reportcontent.h"
+#include "export/uncertaintypicture.h"
 #include "export/savedialog.h"
 #include "mainwindow/tform1.h"
 #include "controls/errorbox.h"
@@ -136,11 +140,28 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
             f.lab = exports::ReportFacts::Lab{Utf8("из таблицы окна «Дисперсный состав пыли»"), *read,
                                               *SizeAnalysisDialog1->Fit()};
     }
+    // The Monte Carlo of the uncertainty dialog, when it was run on these
+    // texts: its loading and limit are the report's.
+    const design::UncertaintySetup* monteCarlo = nullptr;
+    if (UncertaintyDialog1 && UncertaintyDialog1->Summary() && UncertaintyDialog1->LastSetup() &&
+        UncertaintyDialog1->LastSetup()->base == texts) {
+        monteCarlo = &*UncertaintyDialog1->LastSetup();
+        f.inlet.reset();
+        f.limit.reset();
+        if (monteCarlo->inlet) f.inlet = calc::ShortestText(*monteCarlo->inlet);
+        if (monteCarlo->limit) f.limit = calc::ShortestText(*monteCarlo->limit);
+    }
     std::string command = "esp-batch";
     for (const calc::InputInfo& i : calc::kInputs)
         command += " --" + std::string(i.option) + " " + Quoted(calc::Text(texts, i.box));
     if (f.inlet) command += " --inlet " + Quoted(*f.inlet);
     if (f.limit) command += " --limit " + Quoted(*f.limit);
+    if (monteCarlo) {
+        for (const design::VaryInput& v : monteCarlo->vary)
+            command += " --vary " + Quoted(v.name + "=" + design::DistributionText(v.distribution));
+        command += " --samples " + std::to_string(monteCarlo->last - monteCarlo->first) + " --seed " +
+                   std::to_string(monteCarlo->seed);
+    }
     f.command = Q(command);
 
     const design::DustProfile profile = design::ProfileOf(texts, calc::SweepWorkers());
@@ -174,6 +195,12 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
     }
     if (SolveDialog1 && !SolveDialog1->AnswerValue().empty())
         row("Последний подбор", SolveDialog1->Report->toPlainText().toStdString());
+    if (monteCarlo) {
+        const design::UncertaintySummary& summary = *UncertaintyDialog1->Summary();
+        for (const auto& [label, value] : designwindow::SummaryRows(*monteCarlo, summary))
+            f.answer.emplace_back(Q(label), Q(value));
+        f.uncertainty = exports::PictureOf(*monteCarlo, summary, designwindow::RussianPictureWords());
+    }
     for (const std::string& w :
          words::Russian(design::RunWarnings(texts, design::InputColumns(), profile.run, profile.state,
                                             completed ? std::optional<double>(profile.stepError) : std::nullopt)))

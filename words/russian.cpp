@@ -95,6 +95,9 @@ std::string Unit(calc::Input box) {
     case calc::Input::EH: return "м";
     case calc::Input::EE: return "кВ/м";
     case calc::Input::EVG: return "м/с";
+    // The box holds the viscosity in units of 10⁻⁵ Pa·s: "1.75 ×10⁻⁵ Па·с".
+    case calc::Input::Evjaz: return "×10⁻⁵ Па·с";
+    case calc::Input::SEpint: return "миллионных";
     default: return {};
     }
 }

@@ -31,7 +31,7 @@ std::vector<std::string> Russian(std::span<const design::Warning> warnings);
 std::string Russian(const design::SolveProblem& problem);
 std::string Russian(const design::ConvergeProblem& problem);
 
-// The box's unit as its caption gives it ("м", "кВ/м"); "" for none.
+// The box's unit ("м", "кВ/м", "×10⁻⁵ Па·с" for the viscosity); "" for none.
 std::string Unit(calc::Input box);
 // "L = 24.7 м".
 std::string ValueWithUnit(calc::Input box, const std::string& value);

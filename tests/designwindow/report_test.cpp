@@ -5,6 +5,8 @@
 // told and leaves nothing.
 
 #include <QDir>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -15,12 +17,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "designwindow/sizeanalysisdialog.h"
 #include "designwindow/solvedialog.h"
+#include "designwindow/uncertaintydialog.h"
 #include "tests/batch/runbatch.h"
 #include "tests/mainwindow/windowfixture.h"
 
@@ -182,6 +186,63 @@ INSTANTIATE_TEST_SUITE_P(
              "50"},
         Case{"lab", {{"field", "300"}, {"length", "20"}, {"max-diameter", "100"}, {"step", "0.5"}}, "12", "50", true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A Monte Carlo made in the Uncertainty dialog on the window's texts goes
+// into the window's report: its summary, its picture, and a command line
+// that, run, gives the probability and the percentiles the report shows.
+TEST_F(WindowTest, ReportHoldsTheUncertaintyDialogsMonteCarlo) {
+    Type(form->Edmax, "20");
+    Type(form->Edelta, "0.5");
+    Calculate();
+    form->Uncertainty1->trigger();
+    designwindow::UncertaintyDialog* dialog = form->UncertaintyDialog1;
+    ASSERT_NE(dialog, nullptr);
+    const auto row = [&](std::string_view name) -> designwindow::UncertaintyDialog::Row& {
+        for (std::size_t i = 0; i < std::size(design::kVaryNames); ++i)
+            if (design::kVaryNames[i] == name) return dialog->rows[i];
+        return dialog->rows[0];
+    };
+    row("kw").kind->setCurrentIndex(1);  // uniform
+    Type(row("kw").numbers[0], "0.4");
+    Type(row("kw").numbers[1], "0.6");
+    Type(dialog->Inlet, "5");
+    Type(dialog->Limit, "4400");
+    dialog->Samples->setValue(60);
+    dialog->Seed->setValue(3);
+    QTest::mouseClick(dialog->RunButton, Qt::LeftButton);
+    for (int i = 0; i < 100000 && dialog->Running(); ++i) QTest::qWait(2);
+    ASSERT_TRUE(dialog->Summary().has_value());
+    dialog->hide();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("mc.pdf");
+    const exports::Saved saved = form->SaveReportTo(pdf);
+    ASSERT_FALSE(saved) << saved->reason.toStdString();
+    const std::string w = PdfText(pdf);
+    EXPECT_NE(w.find("Метод Монте-Карло"), std::string::npos) << w;
+    EXPECT_NE(w.find("Выборок"), std::string::npos) << w;
+
+    const std::vector<std::string> command = Command(w, "Все числа отчёта даёт команда");
+    ASSERT_FALSE(command.empty());
+    std::vector<std::string> args(command.begin() + 1, command.end());
+    EXPECT_NE(std::find(args.begin(), args.end(), "--vary"), args.end()) << w;
+    args.insert(args.end(), {"--format", "json"});
+    const runbatch::Result batch = runbatch::RunBatch(args);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    // The numbers as esp-batch writes them, taken from its JSON text.
+    const auto number = [&](const char* pattern) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QString::fromUtf8(pattern)).match(QString::fromStdString(batch.out));
+        return m.hasMatch() ? m.captured(1).toStdString() : std::string();
+    };
+    const std::string probability = number(R"("meets_probability": ([0-9.e+-]+))");
+    const std::string median = number(R"("outlet": \{[^}]*"p50": ([0-9.e+-]+))");
+    ASSERT_FALSE(probability.empty());
+    EXPECT_EQ(After(w, "вероятность"), probability + ",") << w;
+    EXPECT_NE(w.find("медиана " + median), std::string::npos) << median << "\n" << w;
+    // The outlet row is the Monte Carlo's loading and limit.
+    EXPECT_FALSE(After(w, "Выброс   ").empty()) << w;
+}
 
 // A file that cannot be written: the reason, and nothing left in its place.
 TEST_F(WindowTest, ReportNotWrittenLeavesNothing) {
