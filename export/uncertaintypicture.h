@@ -16,10 +16,10 @@
 namespace exports {
 
 struct UncertaintyWords {
-    QString outlet, total;           // the histogram's quantity with an inlet, and without
-    QString count;                   // the count axis
-    QString nominal, limit;          // the marks' names
-    QString barsTitle;               // after the quantity: ", each input alone at its 5th and 95th percentile"
+    QString outlet, total;   // the histogram's quantity with an inlet, and without
+    QString count;           // the count axis
+    QString nominal, limit;  // the marks' names
+    QString barsTitle;       // after the quantity: ", each input alone at its 5th and 95th percentile"
     // Written on the histogram when there is a limit: the probability of
     // meeting it and its 95 % interval, as texts.
     std::function<QString(const QString& probability, const QString& low, const QString& high)> meets;
