@@ -35,6 +35,12 @@ xsession_start() {
   done
   [ -s "$work/display" ] || { echo "$xsession_name: Xvfb gave no display" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+  # The server answers before the program starts.
+  for _ in $(seq 1 100); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "$xsession_name: no X server on $DISPLAY" >&2; exit 1; }
 
   "$program" >"$work/program.log" 2>&1 &
   pid=$!
@@ -73,6 +79,8 @@ wait_window() {
     kill -0 "$pid" 2>/dev/null || {
       echo "$xsession_name: the program ended" >&2
       cat "$work/program.log" >&2
+      echo "$xsession_name: the X server's log:" >&2
+      cat "$work/xvfb.log" >&2
       exit 1
     }
     find_window "$1" && return 0
