@@ -7,7 +7,7 @@
 # opens Design, "Solve for a target...", turns the converged solve off,
 # starts the solve, checks that the program is computing, then chooses
 # File, Exit and waits for the process to end. Fails when it has not ended
-# 30 seconds later.
+# 30 seconds later, or ends with another status than 0.
 #
 # Usage: closing.sh PROGRAM LOG
 # Needs Xvfb (xvfb) and xdotool.
@@ -56,6 +56,13 @@ if kill -0 "$pid" 2>/dev/null; then
   echo "closing: the program still runs 30 seconds after File, Exit" >&2
   exit 1
 fi
-wait "$pid" 2>/dev/null || true
+status=0
+wait "$pid" 2>/dev/null || status=$?
+pid=""
+if ((status != 0)); then
+  echo "closing: the program ended with status $status; its log:" >&2
+  cat "$work/program.log" >&2
+  exit 1
+fi
 elapsed="$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f", e - s }')"
 echo "closing: the program ended ${elapsed} s after File, Exit (with the menu's half second)" | tee "$out"

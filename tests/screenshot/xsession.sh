@@ -27,6 +27,28 @@ xsession_start() {
   pid="" xvfb_pid=""
   trap xsession_cleanup EXIT
 
+  # A program that cannot reach a new server is started once more on a
+  # fresh one, with the first attempt's logs shown: the server, not the
+  # program, has been seen to fail there now and then.
+  for attempt in 1 2; do
+    if xsession_try; then break; fi
+    echo "$xsession_name: attempt $attempt: the program ended before its window; its log, then the server's:" >&2
+    cat "$work/program.log" "$work/xvfb.log" >&2
+    xsession_cleanup_processes
+    ((attempt < 2)) || exit 1
+  done
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  # The client area (863 high) lies between the menu bar and the line of
+  # the run's warnings (24 high).
+  menubar=$((HEIGHT - 863 - 24))
+}
+
+# Xvfb and the program on it; gives wid, or fails when the program ends
+# before its main window appears.
+xsession_try() {
+  rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 1 300); do
@@ -40,26 +62,28 @@ xsession_start() {
     xdotool getdisplaygeometry >/dev/null 2>&1 && break
     sleep 0.1
   done
-  xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "$xsession_name: no X server on $DISPLAY" >&2; exit 1; }
-
   "$program" >"$work/program.log" 2>&1 &
   pid=$!
-  wid="$(wait_window '*v1.5')"
-  xdotool windowfocus "$wid" 2>/dev/null || true
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  # The client area (863 high) lies between the menu bar and the line of
-  # the run's warnings (24 high).
-  menubar=$((HEIGHT - 863 - 24))
+  for _ in $(seq 1 600); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    wid="$(find_window '*v1.5')" && return 0
+    sleep 0.1
+  done
+  echo "$xsession_name: no main window appeared" >&2
+  exit 1
 }
 
-xsession_cleanup() {
+xsession_cleanup_processes() {
   for p in "$pid" "$xvfb_pid"; do
     if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
       kill "$p" 2>/dev/null || true
       wait "$p" 2>/dev/null || true
     fi
   done
+}
+
+xsession_cleanup() {
+  xsession_cleanup_processes
   rm -rf "$work"
 }
 
