@@ -6,12 +6,51 @@
 
 namespace batch::json {
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts at text[i] (no
+// overlong form, no surrogate, nothing above U+10FFFF), or 0 when the byte
+// there starts none.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF)
+        length = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+        length = 3, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+    else if (b >= 0xF0 && b <= 0xF4)
+        length = 4, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+    else
+        return 0;
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = i + 2; k < i + length; ++k)
+        if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
+// JSON is UTF-8: a byte of a text that is no part of a well-formed sequence
+// (a file's name or a typed text in another encoding) is written as U+FFFD,
+// the replacement character, so that the document stays valid.
 void AppendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t plain = 0;  // start of the run of characters that pass as they are
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            if (const std::size_t length = Utf8Length(text, i)) {
+                i += length - 1;
+                continue;
+            }
+            out.append(text.substr(plain, i - plain));
+            plain = i + 1;
+            out.append("\\ufffd");
+            continue;
+        }
         if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
         out.append(text.substr(plain, i - plain));
         plain = i + 1;

@@ -2,6 +2,9 @@
 #include "batch/output.h"
 #include "calc/textbits.h"
 
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,8 +58,37 @@ TEST(BatchOutput, JsonEscapesQuoteBackslashAndControlsOnly) {
         {"\x7f/", "\"\x7f/\""},
         {"Среднеквадратическое", "\"Среднеквадратическое\""},
         {"€ 𝄞", "\"€ 𝄞\""},
+        {"\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},  // U+10FFFF, the last code point
     };
     for (const Case& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
+}
+
+// A byte that is no part of well-formed UTF-8 is written as U+FFFD, so that
+// a typed text or a file name in another encoding leaves the document valid
+// (Qt's reader, which refuses such bytes, reads it back).
+TEST(BatchOutput, JsonReplacesEachByteOfIllFormedUtf8) {
+    struct Case {
+        std::string_view text, json;
+    };
+    const Case cases[] = {
+        {"\xff\xfe", R"("\ufffd\ufffd")"},  // never in UTF-8
+        {"a\x80"
+         "b",
+         R"("a\ufffdb")"},                                      // a lone continuation byte
+        {"\xc0\xaf", R"("\ufffd\ufffd")"},                      // an overlong '/'
+        {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")"},            // a surrogate, U+D800
+        {"\xf4\x90\x80\x80", R"("\ufffd\ufffd\ufffd\ufffd")"},  // above U+10FFFF
+        {"\xe2\x82", R"("\ufffd\ufffd")"},                      // cut short at the end
+        {"\xe2\x82x\xe2\x82\xac", "\"\\ufffd\\ufffdx€\""},      // cut short, then a whole euro
+        {"\xd0\x9c\xff\xd0\x9c", "\"М\\ufffdМ\""},
+    };
+    for (const Case& c : cases) {
+        const std::string json = JsonString(c.text);
+        EXPECT_EQ(json, c.json) << c.text;
+        QJsonParseError error;
+        QJsonDocument::fromJson(QByteArray::fromStdString("[" + json + "]"), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
+    }
 }
 
 TEST(TextBits, Utf8WidthCountsCharactersNotBytes) {
