@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/options.h"
+#include "design/solve.h"
 
 namespace batch {
 
@@ -15,5 +16,8 @@ struct FittedDust;
 // fitted) and returns the exit status.
 int SolveCommand(const Options& options, const FittedDust* dust);
 int StudyCommand(const Options& options, const FittedDust* dust);
+
+// The solve --solve, --target, --digits and --limit ask for.
+design::SolveRequest SolveRequestOf(const Options& options);
 
 }  // namespace batch

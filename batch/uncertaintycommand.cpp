@@ -13,6 +13,8 @@
 #include "batch/output.h"
 #include "batch/program.h"
 #include "batch/trialtexts.h"
+#include "batch/uncertaintyoutput.h"
+#include "calc/result.h"
 #include "calc/lognormalfit.h"
 #include "calc/numtext.h"
 #include "calc/workers.h"
@@ -25,7 +27,6 @@
 #include "export/uncertaintypicture.h"
 #include "export/uncertaintyplot.h"
 #include "batch/reportfile.h"
-#include "words/russian.h"
 #include "tabletext/csv.h"
 #include "calc/textbits.h"
 #include "words/english.h"
@@ -34,27 +35,6 @@
 namespace batch {
 
 namespace {
-
-// Every number the Monte Carlo prints is the shortest text that reads back
-// as its value, or a statistic of the samples to 6 significant digits.
-std::string StatisticText(double v) { return design::StatisticText(v); }
-json::Value Statistic(double v) { return json::Value::NumberText(design::StatisticText(v)); }
-
-std::string SpreadLine(const char* what, const std::optional<design::Spread>& s) {
-    if (!s) return std::string(what) + ": no sample completed\n";
-    return std::string(what) + ": mean " + StatisticText(s->mean) + ", sd " + StatisticText(s->sd) + ", 5 % " +
-           StatisticText(s->p5) + ", 50 % " + StatisticText(s->p50) + ", 95 % " + StatisticText(s->p95) + "\n";
-}
-
-json::Value SpreadValue(const std::optional<design::Spread>& s) {
-    using json::Value;
-    if (!s) return Value();
-    return Value::Object({{"mean", Statistic(s->mean)},
-                          {"sd", Statistic(s->sd)},
-                          {"p5", Statistic(s->p5)},
-                          {"p50", Statistic(s->p50)},
-                          {"p95", Statistic(s->p95)}});
-}
 
 // The picture needs Qt's fonts: an application without a display, made
 // only here.
@@ -72,13 +52,15 @@ std::string Drawn(const design::UncertaintySetup& setup, const design::Sample& s
     return text;
 }
 
-std::optional<double> FullTotal(const design::TrialResult& r) {
-    if (r.status != design::Status::Completed) return std::nullopt;
-    return r.etaTotal;
-}
-
-std::string SettingsText(const design::ConvergeSettings& s) {
-    return "--max-diameter " + s.maxDiameter + " --step " + s.step + " --tolerance " + s.tolerance;
+// "3 of 100 samples did not complete ...; the first, sample 17 (--kw 0.43):
+// ends with a fault: ..." on standard error.
+void TellUnfinished(const design::UncertaintySetup& setup, std::uint64_t unfinished, const design::Sample& first) {
+    std::fprintf(stderr, "esp-batch: %llu of %llu samples did not complete%s; the first, sample %llu (%s): %s %s\n",
+                 static_cast<unsigned long long>(unfinished), static_cast<unsigned long long>(setup.last - setup.first),
+                 setup.limit ? ", counted as not meeting the limit" : "",
+                 static_cast<unsigned long long>(first.index + 1), Drawn(setup, first).c_str(),
+                 first.trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
+                 words::TrialError(first.trial).c_str());
 }
 
 // Converges on texts with a progress line; tells why on standard error
@@ -107,47 +89,6 @@ design::ConvergeSettings Finest(const design::ConvergeSettings& a, const design:
     return {value(b.maxDiameter) > value(a.maxDiameter) ? b.maxDiameter : a.maxDiameter,
             value(b.step) < value(a.step) ? b.step : a.step,
             value(b.tolerance) < value(a.tolerance) ? b.tolerance : a.tolerance};
-}
-
-// The settings of the samples and what they were checked at.
-struct ConvergedSamples {
-    design::ConvergeSettings settings;
-    double nominalBound = 0;
-    std::optional<double> extremesBound;           // none when no sample completed
-    std::optional<std::uint64_t> lowest, highest;  // the samples checked
-    int reruns = 0;                                // times the samples ran again at finer settings
-    double Bound() const { return std::max(nominalBound, extremesBound.value_or(0)); }
-};
-
-// "Converged: --max-diameter 512 --step 0.125 --tolerance 10, bound 1.1e-06
-// at the nominal design, 2.3e-06 at the extremes (samples 17 and 803, the
-// lowest and highest totals)" and a line end.
-std::string ConvergedLine(const ConvergedSamples& c) {
-    std::string line = "Converged: " + SettingsText(c.settings) + ", bound " + design::BoundText(c.nominalBound) +
-                       " at the nominal design, ";
-    if (c.extremesBound)
-        line += design::BoundText(*c.extremesBound) + " at the extremes (samples " + std::to_string(*c.lowest + 1) +
-                " and " + std::to_string(*c.highest + 1) + ", the lowest and highest totals";
-    else
-        line += "none at the extremes (no sample completed";
-    if (c.reruns) line += "; the samples ran again at these settings, finer than the nominal design's";
-    return line + ")\n";
-}
-
-json::Value ConvergedSamplesValue(const ConvergedSamples& c) {
-    using json::Value;
-    const auto sample = [](const std::optional<std::uint64_t>& i) {
-        return i ? Value::Integer(static_cast<std::int64_t>(*i + 1)) : Value();
-    };
-    return Value::Object({{"max_diameter", Value::String(c.settings.maxDiameter)},
-                          {"step", Value::String(c.settings.step)},
-                          {"tolerance", Value::String(c.settings.tolerance)},
-                          {"bound", Value::Number(c.Bound())},
-                          {"nominal_bound", Value::Number(c.nominalBound)},
-                          {"extremes_bound", Value::Number(c.extremesBound)},
-                          {"lowest_sample", sample(c.lowest)},
-                          {"highest_sample", sample(c.highest)},
-                          {"reruns", Value::Integer(static_cast<std::int64_t>(c.reruns))}});
 }
 
 // The warnings of the drawn values, one a drawn input: how many samples drew
@@ -333,145 +274,93 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
                 progress.Show("esp-batch: " + std::to_string(done) + " of " + std::to_string(count) + " samples done");
             });
     }
-    if (unfinished)
-        std::fprintf(
-            stderr, "esp-batch: %llu of %llu samples did not complete%s; the first, sample %llu (%s): %s %s\n",
-            static_cast<unsigned long long>(unfinished), static_cast<unsigned long long>(count),
-            setup->limit ? ", counted as not meeting the limit" : "",
-            static_cast<unsigned long long>(firstUnfinished->index + 1), Drawn(*setup, *firstUnfinished).c_str(),
-            firstUnfinished->trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
-            words::TrialError(firstUnfinished->trial).c_str());
+    if (unfinished) TellUnfinished(*setup, unfinished, *firstUnfinished);
     return Finish(out, unfinished ? kStudyIncomplete : kCompleted);
 }
 
-// The words of the picture of --plot and of the report, each input named by
-// its box's symbol in the window.
-static exports::UncertaintyWords EnglishPictureWords() {
-    exports::UncertaintyWords w;
-    w.outlet = QStringLiteral("Outlet, mg/m³");
-    w.total = QStringLiteral("Total efficiency");
-    w.count = QStringLiteral("Samples");
-    w.nominal = QStringLiteral("nominal");
-    w.limit = QStringLiteral("limit");
-    w.barsTitle = QStringLiteral(", each input alone at its 5th and 95th percentile");
-    w.meets = [](const QString& probability, const QString& low, const QString& high) {
-        return QStringLiteral("Meets the limit: probability %1 (95 % interval %2 to %3)").arg(probability, low, high);
-    };
-    w.input = [](std::string_view name) {
-        if (name == "fit") return QStringLiteral("dmed, sigma");
-        if (const std::optional<calc::Input> box = design::VaryBox(name))
-            return QString::fromStdString(words::Symbol(*box));
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    };
-    return w;
-}
+namespace {
 
-int UncertaintySummary(const Options& options, const FittedDust* dust, const SampleSource& source) {
+// The Monte Carlo of the samples the source gives, with --converge checked at
+// the extremes; what goes wrong is told on standard error as it happens, and
+// the exit status to end with is returned in place of a result.
+calc::Result<MonteCarloResult, ExitStatus> ComputeMonteCarlo(const Options& options, const FittedDust* dust,
+                                                             const SampleSource& source) {
     std::optional<design::UncertaintySetup> found = UncertaintySetupOf(options, dust);
     if (!found) return kUsageError;
-    design::UncertaintySetup& setup = *found;
+    MonteCarloResult r;
+    r.setup = std::move(*found);
+    design::UncertaintySetup& setup = r.setup;
     const calc::InputTexts base = setup.base;
-    const std::uint64_t count = setup.last - setup.first;
+    r.count = setup.last - setup.first;
 
-    std::vector<std::string> warnings = words::English(design::InputWarnings(base, StudyColumns()));
-    for (std::string& w : DrawnWarnings(setup)) warnings.push_back(std::move(w));
-    PrintWarnings(warnings);
-    std::optional<ConvergedSamples> converged;
+    r.warnings = words::English(design::InputWarnings(base, StudyColumns()));
+    for (std::string& w : DrawnWarnings(setup)) r.warnings.push_back(std::move(w));
+    PrintWarnings(r.warnings);
     if (options.converge) {
         const std::optional<design::ConvergeResult> c = ConvergeAt(base, options, "the nominal design");
         if (!c) return kNotConverged;
-        converged = ConvergedSamples{};
-        converged->settings = c->settings;
-        converged->nominalBound = c->bound;
+        r.converged = ConvergedSamples{};
+        r.converged->settings = c->settings;
+        r.converged->nominalBound = c->bound;
         setup.base = design::WithSettings(base, c->settings);
     }
-    design::SampleTally tally;
-    if (const int status = source(setup, tally); status != kCompleted) return status;
-    if (converged)
-        if (const int status = CheckAtTheExtremes(options, base, setup, tally, *converged); status != kCompleted)
-            return status;
+    if (const int status = source(setup, r.tally); status != kCompleted) return static_cast<ExitStatus>(status);
+    if (r.converged)
+        if (const int status = CheckAtTheExtremes(options, base, setup, r.tally, *r.converged); status != kCompleted)
+            return static_cast<ExitStatus>(status);
 
     calc::Workers& pool = calc::SweepWorkers();
-    if (tally.unfinished) {
-        const design::Sample first = design::RunOneSample(setup, *tally.firstUnfinished, pool);
-        std::fprintf(stderr, "esp-batch: %llu of %llu samples did not complete%s; the first, sample %llu (%s): %s %s\n",
-                     static_cast<unsigned long long>(tally.unfinished), static_cast<unsigned long long>(count),
-                     setup.limit ? ", counted as not meeting the limit" : "",
-                     static_cast<unsigned long long>(first.index + 1), Drawn(setup, first).c_str(),
-                     first.trial.status == design::Status::Fault ? "ends with a fault:" : "ends on a message page:",
-                     words::TrialError(first.trial).c_str());
-    }
-    int status = tally.unfinished ? kStudyIncomplete : kCompleted;
-
-    // The summary is computed first, then told in the format asked for.
-    const design::UncertaintySummary summary = design::Summarize(setup, tally, pool);
-    const design::TrialResult& nominal = summary.nominal;
-    const std::optional<double> nominalTotal = summary.nominalTotal;
+    if (r.tally.unfinished)
+        TellUnfinished(setup, r.tally.unfinished, design::RunOneSample(setup, *r.tally.firstUnfinished, pool));
+    r.summary = design::Summarize(setup, r.tally, pool);
     // The nominal design warns as a plain run of it would.
-    if (nominalTotal && nominal.coverage)
-        if (auto tail = design::TailWarning(setup.base, {*nominal.coverage, nominal.lastDiameter}, *nominalTotal)) {
-            warnings.push_back("at the nominal design: " + words::English(*tail));
-            PrintWarnings(std::span(&warnings.back(), 1));
+    const design::TrialResult& nominal = r.summary.nominal;
+    if (r.summary.nominalTotal && nominal.coverage)
+        if (auto tail =
+                design::TailWarning(setup.base, {*nominal.coverage, nominal.lastDiameter}, *r.summary.nominalTotal)) {
+            r.warnings.push_back("at the nominal design: " + words::English(*tail));
+            PrintWarnings(std::span(&r.warnings.back(), 1));
         }
-    const EmissionReport nominalEmission = EmissionOf(options, nominalTotal);
-    const std::vector<design::Swing>& swings = summary.swings;
+    r.nominalEmission = EmissionOf(options, r.summary.nominalTotal);
+    const std::vector<design::Swing>& swings = r.summary.swings;
     if (setup.fit &&
         std::none_of(swings.begin(), swings.end(), [](const design::Swing& s) { return s.name == "fit"; })) {
-        warnings.push_back(
+        r.warnings.push_back(
             "the fit is left out of the sensitivity: at its 5th or 95th percentile along the direction its line "
             "varies most, the slope is 0 or less, which gives no median and sigma");
-        PrintWarnings(std::span(&warnings.back(), 1));
+        PrintWarnings(std::span(&r.warnings.back(), 1));
     }
-    const std::optional<design::Spread>& total = summary.total;
-    const std::optional<design::Spread>& outlet = summary.outlet;
-    const design::Interval interval = summary.interval;
-    const double probability = summary.probability;
-    const exports::UncertaintyPicture picture = exports::PictureOf(setup, summary, EnglishPictureWords());
-    if (options.plot) {
+    return r;
+}
+
+// The report of a Monte Carlo: its base facts, the summary's rows, the
+// warnings, the picture and the nominal design's profile.
+int WriteMonteCarloReport(const Options& options, const FittedDust* dust, const MonteCarloResult& r,
+                          const exports::UncertaintyPicture& picture) {
+    exports::ReportFacts facts = BaseFacts(options, r.setup.base, dust);
+    facts.answer = MonteCarloRows(r);
+    for (const std::string& w : r.warnings) facts.warnings << QString::fromStdString(w);
+    facts.uncertainty = picture;
+    if (r.summary.nominalTotal) facts.profile = design::ProfileOf(r.setup.base, calc::SweepWorkers());
+    return WriteReport(options, facts);
+}
+
+}  // namespace
+
+int UncertaintySummary(const Options& options, const FittedDust* dust, const SampleSource& source) {
+    const calc::Result<MonteCarloResult, ExitStatus> computed = ComputeMonteCarlo(options, dust, source);
+    if (!computed) return computed.problem();
+    const MonteCarloResult& r = *computed;
+    int status = r.tally.unfinished ? kStudyIncomplete : kCompleted;
+
+    const exports::UncertaintyPicture picture = exports::PictureOf(r.setup, r.summary, EnglishPictureWords());
+    if (options.plot)
         if (const exports::Saved saved = SavePicture(picture, *options.plot)) {
             std::fprintf(stderr, "esp-batch: could not write the plot to %s: %s\n", options.plot->c_str(),
                          saved->reason.toStdString().c_str());
             status = kWriteFailed;
         }
-    }
-    if (options.report) {
-        exports::ReportFacts facts = BaseFacts(options, setup.base, dust);
-        const auto row = [&](const char* label, const std::string& value) {
-            facts.answer.emplace_back(QString::fromUtf8(label), QString::fromStdString(value));
-        };
-        row("Monte Carlo", std::to_string(count) + " samples, seed " + std::to_string(setup.seed) + ", " +
-                               std::to_string(count - tally.unfinished) + " completed");
-        std::string varied;
-        for (const design::VaryInput& v : setup.vary)
-            varied += (varied.empty() ? "" : ", ") + v.name + " " + design::DistributionText(v.distribution);
-        if (setup.fit) varied += std::string(varied.empty() ? "" : ", ") + "median and sigma from the fit";
-        row("Varied", varied);
-        if (nominalTotal) {
-            row("Nominal total efficiency, as Eeta shows it", std::string(calc::TrimBlanks(nominal.total)));
-            row("Nominal total efficiency, in full", calc::ShortestText(*nominalTotal));
-        }
-        const auto spread = [](const std::optional<design::Spread>& sp) {
-            return sp ? "mean " + StatisticText(sp->mean) + ", sd " + StatisticText(sp->sd) + ", 5 % " +
-                            StatisticText(sp->p5) + ", 50 % " + StatisticText(sp->p50) + ", 95 % " +
-                            StatisticText(sp->p95)
-                      : std::string("no sample completed");
-        };
-        row("Total efficiency of the samples", spread(total));
-        if (setup.inlet) {
-            if (nominalEmission.outlet)
-                row("Nominal outlet, mg/m³", setup.limit ? design::OutletText(*nominalEmission.outlet, *setup.limit)
-                                                         : StatisticText(*nominalEmission.outlet));
-            row("Outlet of the samples, mg/m³", spread(outlet));
-        }
-        if (setup.limit)
-            row("Probability of meeting the limit", StatisticText(probability) + ", 95 % interval " +
-                                                        StatisticText(interval.low) + " to " +
-                                                        StatisticText(interval.high) + " (Wilson)");
-        for (const std::string& w : warnings) facts.warnings << QString::fromStdString(w);
-        facts.uncertainty = picture;
-        if (nominalTotal) facts.profile = design::ProfileOf(setup.base, pool);
-        if (WriteReport(options, facts) != kCompleted) status = kWriteFailed;
-    }
+    if (options.report && WriteMonteCarloReport(options, dust, r, picture) != kCompleted) status = kWriteFailed;
 
     std::string text;
     Out lead(&text);
@@ -480,99 +369,14 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     Out out(stdout);
     out.Put(text);
     if (options.format == Format::Table) {
-        std::string t = "Monte Carlo of " + std::to_string(count) + " samples, seed " + std::to_string(setup.seed) +
-                        ": " + std::to_string(count - tally.unfinished) + " completed";
-        if (tally.unfinished) t += ", " + std::to_string(tally.unfinished) + " not (a fault or a message page)";
-        t += "; " + std::to_string(tally.redraws) + " normal draws at or below 0 drawn again\n";
-        t += "Varied:";
-        for (std::size_t i = 0; i < setup.vary.size(); ++i)
-            t += (i ? ", " : " ") + setup.vary[i].name + " " + design::DistributionText(setup.vary[i].distribution);
-        if (setup.fit) t += std::string(setup.vary.empty() ? " " : ", ") + "median and sigma from the fit";
-        t += "\nNominal total efficiency: " +
-             (nominalTotal ? StatisticText(*nominalTotal) : std::string(design::StatusName(nominal.status))) + "\n";
-        t += SpreadLine("Total efficiency", total);
-        if (converged) t += ConvergedLine(*converged);
-        if (setup.inlet) {
-            if (nominalEmission.outlet)
-                t += "Nominal outlet: " +
-                     (setup.limit ? design::OutletText(*nominalEmission.outlet, *setup.limit)
-                                  : StatisticText(*nominalEmission.outlet)) +
-                     " mg/m³\n";
-            t += SpreadLine("Outlet, mg/m³", outlet);
-        }
-        if (setup.limit)
-            t += "Meets the limit " + calc::ShortestText(*setup.limit) + " mg/m³: probability " +
-                 StatisticText(probability) + ", 95 % interval " + StatisticText(interval.low) + " to " +
-                 StatisticText(interval.high) + " (Wilson)\n";
-        t += "Sensitivity of the total, each input alone at its 5th and 95th percentile, largest swing first:\n";
-        for (const design::Swing& s : swings) {
-            const auto shown = [](const design::TrialResult& r) {
-                return r.status == design::Status::Completed ? StatisticText(r.etaTotal)
-                                                             : std::string(design::StatusName(r.status));
-            };
-            const auto values = [&](const design::SwingEnd& e) {
-                if (s.names.size() == 1) return e.texts[0];
-                std::string v;
-                for (std::size_t k = 0; k < s.names.size(); ++k) v += (k ? ", " : "") + s.names[k] + " " + e.texts[k];
-                return v;
-            };
-            t += "  " + s.name + " " + values(s.low) + " to " + values(s.high) + ": total " + shown(s.low.trial) +
-                 " to " + shown(s.high.trial) + ", swing " + StatisticText(s.swing) + "\n";
-        }
-        out.Put(t);
+        out.Put(MonteCarloText(r));
         return Finish(out, status);
     }
-
-    using json::Value;
-    Value varied = Value::Array();
-    for (const design::VaryInput& v : setup.vary)
-        varied.Push(Value::Object({{"name", Value::String(v.name)},
-                                   {"distribution", Value::String(design::DistributionText(v.distribution))}}));
-    if (setup.fit)
-        varied.Push(Value::Object(
-            {{"name", Value::String("fit")}, {"distribution", Value::String("joint normal of the fitted line")}}));
-    Value u = Value::Object({{"samples", Value::Integer(static_cast<std::int64_t>(count))},
-                             {"seed", Value::NumberText(std::to_string(setup.seed))},
-                             {"redraws", Value::Integer(static_cast<std::int64_t>(tally.redraws))},
-                             {"completed", Value::Integer(static_cast<std::int64_t>(count - tally.unfinished))},
-                             {"not_completed", Value::Integer(static_cast<std::int64_t>(tally.unfinished))},
-                             {"varied", varied},
-                             {"nominal_total", Value::Number(nominalTotal)},
-                             {"total", SpreadValue(total)},
-                             {"converged", converged ? ConvergedSamplesValue(*converged) : Value()},
-                             {"nominal_outlet", Value::Number(nominalEmission.outlet)},
-                             {"outlet", setup.inlet ? SpreadValue(outlet) : Value()},
-                             {"limit", Value::Number(setup.limit)}});
-    if (setup.limit) {
-        u.Add("meets_count", Value::Integer(static_cast<std::int64_t>(tally.meeting)));
-        u.Add("meets_probability", Statistic(probability));
-        u.Add("meets_interval", Value::Array({Statistic(interval.low), Statistic(interval.high)}));
-    } else {
-        u.Add("meets_count", Value());
-        u.Add("meets_probability", Value());
-        u.Add("meets_interval", Value());
-    }
-    Value sensitivity = Value::Array();
-    for (const design::Swing& s : swings) {
-        const auto value = [&](const design::SwingEnd& e) {
-            if (s.names.size() == 1) return Value::NumberText(e.texts[0]);
-            Value v = Value::Object();
-            for (std::size_t k = 0; k < s.names.size(); ++k) v.Add(s.names[k], Value::NumberText(e.texts[k]));
-            return v;
-        };
-        sensitivity.Push(Value::Object({{"name", Value::String(s.name)},
-                                        {"low_value", value(s.low)},
-                                        {"high_value", value(s.high)},
-                                        {"total_low", Value::Number(FullTotal(s.low.trial))},
-                                        {"total_high", Value::Number(FullTotal(s.high.trial))},
-                                        {"swing", Statistic(s.swing)}}));
-    }
-    u.Add("sensitivity", sensitivity);
     json::Document doc(out);
     doc.Add(fitJson);
-    doc.Add("uncertainty", u);
-    doc.Add("warnings", WarningsValue(warnings));
-    doc.Add("inputs", InputsValue(setup.base));
+    doc.Add("uncertainty", MonteCarloValue(r));
+    doc.Add("warnings", WarningsValue(r.warnings));
+    doc.Add("inputs", InputsValue(r.setup.base));
     doc.End();
     return Finish(out, status);
 }
