@@ -37,6 +37,9 @@
 
 namespace {
 
+// The name the report's command gives the file of the lab's points.
+constexpr const char* kLabFile = "дисперсный-состав.csv";
+
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -151,9 +154,12 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
         if (monteCarlo->inlet) f.inlet = calc::ShortestText(*monteCarlo->inlet);
         if (monteCarlo->limit) f.limit = calc::ShortestText(*monteCarlo->limit);
     }
+    // With the lab's file, the fit gives the median and sigma the boxes hold.
+    const bool labFile = monteCarlo && monteCarlo->fit && f.lab;
     std::string command = "esp-batch";
     for (const calc::InputInfo& i : calc::kInputs)
-        command += " --" + std::string(i.option) + " " + Quoted(calc::Text(texts, i.box));
+        if (!labFile || (i.box != calc::Input::Edmed && i.box != calc::Input::Esigma))
+            command += " --" + std::string(i.option) + " " + Quoted(calc::Text(texts, i.box));
     if (f.inlet) command += " --inlet " + Quoted(*f.inlet);
     if (f.limit) command += " --limit " + Quoted(*f.limit);
     if (monteCarlo) {
@@ -161,6 +167,23 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
             command += " --vary " + Quoted(v.name + "=" + design::DistributionText(v.distribution));
         command += " --samples " + std::to_string(monteCarlo->last - monteCarlo->first) + " --seed " +
                    std::to_string(monteCarlo->seed);
+    }
+    // The fit's own spread needs the lab's points as a file, which the window
+    // does not keep: the command names a file the reader saves the table as,
+    // and says so. When the boxes do not hold the fit's median and sigma, the
+    // Monte Carlo's nominal design is not the fit's, and no command gives it.
+    std::optional<std::string> fitNote;
+    if (monteCarlo && monteCarlo->fit) {
+        if (labFile) {
+            command += " --size-analysis " + std::string(kLabFile) + " --vary fit";
+            fitNote = "для погрешности подбора дисперсного состава команде нужен файл " + std::string(kLabFile) +
+                      " с точками таблицы «Дисперсный состав пыли» (диаметр, мкм; доля мельче, %): окно не хранит "
+                      "имени файла";
+        } else {
+            fitNote =
+                "погрешность подбора дисперсного состава команда не воспроизводит: медиана и sigma в окне не "
+                "равны подобранным в окне «Дисперсный состав пыли»";
+        }
     }
     f.command = Q(command);
 
@@ -205,6 +228,7 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
          words::Russian(design::RunWarnings(texts, design::InputColumns(), profile.run, profile.state,
                                             completed ? std::optional<double>(profile.stepError) : std::nullopt)))
         f.warnings << Q(w);
+    if (fitNote) f.warnings << Q(*fitNote);
     if (completed) f.profile = profile;
     return exports::SaveReport(exports::MakeReport(f, RussianReportWords()), path);
 }

@@ -5,6 +5,7 @@
 // told and leaves nothing.
 
 #include <QDir>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QFile>
@@ -242,6 +243,58 @@ TEST_F(WindowTest, ReportHoldsTheUncertaintyDialogsMonteCarlo) {
     EXPECT_NE(w.find("медиана " + median), std::string::npos) << median << "\n" << w;
     // The outlet row is the Monte Carlo's loading and limit.
     EXPECT_FALSE(After(w, "Выброс   ").empty()) << w;
+}
+
+// A Monte Carlo that draws the fit's own spread: the command names the file
+// of the lab's points, which the window does not keep, and the report says
+// so; with the points saved under that name it gives the report's numbers.
+TEST_F(WindowTest, ReportOfTheFitsSpreadNamesTheLabsFile) {
+    QTemporaryDir dir;
+    const QString lab = dir.filePath("lab.csv");
+    QFile file(lab);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kLab);
+    file.close();
+    Type(form->Edmax, "20");
+    Type(form->Edelta, "0.5");
+    form->SizeAnalysis1->trigger();
+    ASSERT_TRUE(form->SizeAnalysisDialog1->Open(lab));
+    QTest::mouseClick(form->SizeAnalysisDialog1->UseButton, Qt::LeftButton);
+    form->Uncertainty1->trigger();
+    designwindow::UncertaintyDialog* dialog = form->UncertaintyDialog1;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->VaryFit->isEnabled());
+    dialog->VaryFit->setChecked(true);
+    Type(dialog->Inlet, "5");
+    Type(dialog->Limit, "3667");
+    dialog->Samples->setValue(40);
+    dialog->Seed->setValue(5);
+    QTest::mouseClick(dialog->RunButton, Qt::LeftButton);
+    for (int i = 0; i < 100000 && dialog->Running(); ++i) QTest::qWait(2);
+    ASSERT_TRUE(dialog->Summary().has_value());
+    dialog->hide();
+
+    const QString pdf = dir.filePath("fit.pdf");
+    const exports::Saved saved = form->SaveReportTo(pdf);
+    ASSERT_FALSE(saved) << saved->reason.toStdString();
+    const std::string w = PdfText(pdf);
+    EXPECT_NE(w.find("окно не хранит"), std::string::npos) << w;
+    std::vector<std::string> args = Command(w, "Все числа отчёта даёт команда");
+    ASSERT_FALSE(args.empty());
+    args.erase(args.begin());
+    const auto named = std::find(args.begin(), args.end(), "--size-analysis");
+    ASSERT_NE(named, args.end()) << w;
+    ASSERT_NE(named + 1, args.end());
+    EXPECT_EQ(*(named + 1), "дисперсный-состав.csv");
+    *(named + 1) = lab.toStdString();
+    EXPECT_NE(std::find(args.begin(), args.end(), "fit"), args.end()) << w;
+    args.insert(args.end(), {"--format", "json"});
+    const runbatch::Result batch = runbatch::RunBatch(args);
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"("meets_probability": ([0-9.e+-]+))"))
+                                          .match(QString::fromStdString(batch.out));
+    ASSERT_TRUE(m.hasMatch()) << batch.out;
+    EXPECT_EQ(After(w, "вероятность"), m.captured(1).toStdString() + ",") << w;
 }
 
 // A file that cannot be written: the reason, and nothing left in its place.
