@@ -35,6 +35,22 @@ const char* const kKinds[] = {"не варьировать", "равномерн
                               "треугольное: от, мода, до"};
 const char* const kForms[] = {"", "uniform", "normal", "triangular"};
 
+// What keeps the varied inputs from making a Monte Carlo esp-batch --vary
+// would run with the same seed; empty when nothing does.
+QString CombinationProblem(const std::vector<design::VaryInput>& vary, bool fit, bool inletGiven) {
+    for (const design::VaryInput& v : vary) {
+        if (fit && (v.name == "median" || v.name == "sigma"))
+            return Utf8("Погрешность подбора уже задаёт медиану и sigma: уберите распределение ") +
+                   Utf8(v.name == "median" ? "медианы." : "sigma.");
+        if (v.name == "inlet" && !inletGiven) return Utf8("Для разброса запыленности задайте входную запыленность.");
+        if (v.name == "inlet" && !(design::HighestDraw(v.distribution) <= design::kMostInlet))
+            return Utf8("Распределение запыленности доходит до ") +
+                   Utf8(calc::ShortestText(design::HighestDraw(v.distribution))) +
+                   Utf8(" г/м³, а запыленность не больше 1e6.");
+    }
+    return {};
+}
+
 std::string NameOf(std::string_view vary) {
     if (const std::optional<calc::Input> box = design::VaryBox(vary)) return words::Caption(*box);
     return "Входная запыленность, г/м³";
@@ -202,10 +218,8 @@ void UncertaintyDialog::KindChosen(std::size_t i) {
     Validate();
 }
 
-std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
-    design::UncertaintySetup setup;
-    setup.base = texts_ ? texts_() : calc::InputTexts{};
-    bool ok = true;
+std::vector<design::VaryInput> UncertaintyDialog::Varied() const {
+    std::vector<design::VaryInput> vary;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
         const int kind = r.kind->currentIndex();
@@ -213,13 +227,20 @@ std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
         std::string text = kForms[kind];
         const std::size_t count = design::NumberCount(static_cast<design::DistributionKind>(kind - 1));
         for (std::size_t k = 0; k < count; ++k) text += ":" + r.numbers[k]->text().toStdString();
-        const auto parsed = design::ParseDistribution(text);
-        if (!parsed) {
-            ok = false;
-            continue;
-        }
-        setup.vary.push_back({std::string(design::kVaryNames[i]), *parsed});
+        if (const auto parsed = design::ParseDistribution(text))
+            vary.push_back({std::string(design::kVaryNames[i]), *parsed});
     }
+    return vary;
+}
+
+std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
+    design::UncertaintySetup setup;
+    setup.base = texts_ ? texts_() : calc::InputTexts{};
+    setup.vary = Varied();
+    // Every row given a distribution reads as one.
+    bool ok = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) {
+                  return r.kind->currentIndex() > 0;
+              })) == setup.vary.size();
     if (VaryFit->isChecked() && fit_) setup.fit = fit_();
     const std::string inlet = Inlet->text().toStdString(), limit = Limit->text().toStdString();
     if (!inlet.empty()) {
@@ -230,9 +251,8 @@ std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
         setup.limit = design::ReadPositive(limit);
         ok = ok && setup.limit && setup.inlet && !design::CheckLimit(*setup.inlet, *setup.limit);
     }
-    const bool varyInlet =
-        std::any_of(setup.vary.begin(), setup.vary.end(), [](const design::VaryInput& v) { return v.name == "inlet"; });
-    ok = ok && (!varyInlet || setup.inlet) && (!setup.vary.empty() || setup.fit);
+    ok = ok && CombinationProblem(setup.vary, setup.fit.has_value(), setup.inlet.has_value()).isEmpty() &&
+         (!setup.vary.empty() || setup.fit);
     if (!ok) return std::nullopt;
     setup.seed = static_cast<std::uint64_t>(Seed->value());
     setup.first = 0;
@@ -265,6 +285,9 @@ void UncertaintyDialog::Validate() {
         loading = Utf8("Для предела нужна входная запыленность.");
     else if (!limit.empty() && design::CheckLimit(*design::ReadInlet(inlet), *design::ReadPositive(limit)))
         loading = Utf8("Предел не ниже выброса без очистки (1000 × запыленность): проверять нечего.");
+    if (loading.isEmpty())
+        loading = CombinationProblem(Varied(), VaryFit->isChecked() && fit_ && fit_().has_value(),
+                                     !inlet.empty() && design::ReadInlet(inlet));
     LoadingProblem->setText(loading);
     LoadingProblem->setVisible(!loading.isEmpty());
     VaryFit->setEnabled(fit_ && fit_().has_value());

@@ -77,6 +77,8 @@ private:
     enum class State { Idle, Running, Stopping };
     void SetState(State state);
     void Validate();
+    // The distributions of the rows that read as one, in the rows' order.
+    std::vector<design::VaryInput> Varied() const;
     void KindChosen(std::size_t row);
     void Start();
     void Stop();

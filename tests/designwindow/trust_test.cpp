@@ -3,7 +3,10 @@
 // --converge chooses, and a stop that reaches inside a slow trial. Each is
 // checked against the built esp-batch on the same texts.
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,6 +23,7 @@
 
 #include "calc/textbits.h"
 #include "designwindow/convergedialog.h"
+#include "designwindow/sizeanalysisdialog.h"
 #include "designwindow/solvedialog.h"
 #include "designwindow/uncertaintydialog.h"
 #include "mainwindow/warningsline.h"
@@ -124,6 +128,62 @@ TEST_F(WindowTest, ConvergeTypesTheSettingsEspBatchChooses) {
     const std::string answer = dialog->Answer->text().toStdString();
     EXPECT_NE(answer.find(total + " ± "), std::string::npos) << answer;
     EXPECT_TRUE(form->RunWarnings().empty()) << words::JoinedEnglish(form->RunWarnings());
+}
+
+// The uncertainty dialog refuses, with a message beside its fields, the
+// combinations esp-batch --vary refuses, and runs nothing of them.
+TEST_F(WindowTest, UncertaintyDialogRefusesWhatEspBatchRefuses) {
+    struct Case {
+        const char* name;
+        const char* vary;   // NAME=KIND:...
+        const char* inlet;  // "" for none
+        bool fit;           // the fit's spread drawn too
+        const char* said;   // in the message
+    };
+    const Case cases[] = {
+        {"inlet varied without an inlet", "inlet=uniform:4:6", "", false, "входную запыленность"},
+        {"inlet drawn above 1e6", "inlet=uniform:1:2e6", "5", false, "не больше 1e6"},
+        {"median with the fit", "median=uniform:5:9", "", true, "медианы"},
+        {"sigma with the fit", "sigma=normal:2.3:0.1", "", true, "sigma."},
+    };
+    const QString lab = QStringLiteral("0.5\t0\n1\t0.8\n2\t5.9\n5\t31.8\n10\t64.2\n20\t88.6\n60\t100\n");
+    QTemporaryDir dir;
+    const QString labFile = dir.filePath("lab.csv");
+    QFile file(labFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString(lab).replace(u'\t', u';').toUtf8());
+    file.close();
+    form->SizeAnalysis1->trigger();
+    form->SizeAnalysisDialog1->Paste(lab);
+    ASSERT_TRUE(form->SizeAnalysisDialog1->Fit().has_value());
+    form->Uncertainty1->trigger();
+    designwindow::UncertaintyDialog* dialog = form->UncertaintyDialog1;
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string vary = c.vary;
+        const std::string name = vary.substr(0, vary.find('='));
+        const QStringList parts = QString::fromStdString(vary.substr(vary.find('=') + 1)).split(u':');
+        for (designwindow::UncertaintyDialog::Row& r : dialog->rows) r.kind->setCurrentIndex(0);
+        Type(dialog->Inlet, c.inlet);
+        dialog->VaryFit->setChecked(c.fit);
+        for (std::size_t i = 0; i < std::size(design::kVaryNames); ++i) {
+            if (design::kVaryNames[i] != name) continue;
+            designwindow::UncertaintyDialog::Row& r = dialog->rows[i];
+            r.kind->setCurrentIndex(parts[0] == "uniform" ? 1 : parts[0] == "normal" ? 2 : 3);
+            for (qsizetype k = 1; k < parts.size(); ++k)
+                Type(r.numbers[static_cast<std::size_t>(k - 1)], parts[k].toStdString().c_str());
+        }
+        EXPECT_FALSE(dialog->RunButton->isEnabled());
+        EXPECT_TRUE(dialog->LoadingProblem->isVisibleTo(dialog));
+        EXPECT_NE(dialog->LoadingProblem->text().toStdString().find(c.said), std::string::npos)
+            << dialog->LoadingProblem->text().toStdString();
+
+        std::vector<std::string> args{"--vary", vary, "--samples", "3"};
+        if (*c.inlet) args.insert(args.end(), {"--inlet", c.inlet});
+        if (c.fit) args.insert(args.end(), {"--vary", "fit", "--size-analysis", labFile.toStdString()});
+        EXPECT_EQ(runbatch::RunBatch(args).status, 2);
+    }
 }
 
 // The uncertainty dialog runs the Monte Carlo esp-batch --vary runs: the
