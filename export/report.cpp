@@ -78,48 +78,55 @@ public:
         y_ = area_.top();
     }
 
-    // A command line, broken only at its blanks (a break at a hyphen would
-    // turn "--inlet" into two words for whoever copies it), a word longer
-    // than the line cut where the line ends.
-    void Command(const QString& text, const QFont& font, double indent) {
+    // The lines text takes at a width in a font: each line end of the text
+    // kept, and lines broken only at blanks, so that "--inlet" or a file
+    // name is never split at its hyphen for whoever copies it; a word longer
+    // than the width is cut where the line ends.
+    QStringList Lines(const QString& text, const QFont& font, double width) {
         QFontMetricsF fm(font, &writer_);
-        const double width = area_.width() - indent;
-        QStringList lines{QString()};
-        for (QString word : text.split(u' ', Qt::SkipEmptyParts)) {
-            const QString joined = lines.back().isEmpty() ? word : lines.back() + u' ' + word;
-            if (fm.horizontalAdvance(joined) <= width || lines.back().isEmpty()) {
-                lines.back() = joined;
-            } else {
-                lines.push_back(word);
-            }
-            while (fm.horizontalAdvance(lines.back()) > width && lines.back().size() > 1) {
-                qsizetype fit = lines.back().size() - 1;
-                while (fit > 1 && fm.horizontalAdvance(lines.back().left(fit)) > width) --fit;
-                const QString rest = lines.back().mid(fit);
-                lines.back().truncate(fit);
-                lines.push_back(rest);
+        QStringList lines;
+        for (const QString& paragraph : text.split(u'\n')) {
+            lines.push_back(QString());
+            for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+                const QString joined = lines.back().isEmpty() ? word : lines.back() + u' ' + word;
+                if (fm.horizontalAdvance(joined) <= width || lines.back().isEmpty())
+                    lines.back() = joined;
+                else
+                    lines.push_back(word);
+                while (fm.horizontalAdvance(lines.back()) > width && lines.back().size() > 1) {
+                    qsizetype fit = lines.back().size() - 1;
+                    while (fit > 1 && fm.horizontalAdvance(lines.back().left(fit)) > width) --fit;
+                    const QString rest = lines.back().mid(fit);
+                    lines.back().truncate(fit);
+                    lines.push_back(rest);
+                }
             }
         }
-        p_.setFont(font);
-        p_.setPen(Qt::black);
-        for (const QString& line : lines) {
-            Need(fm.height());
-            p_.drawText(QPointF(area_.left() + indent, y_ + fm.ascent()), line);
-            y_ += fm.lineSpacing();
-        }
+        return lines;
     }
 
-    // A paragraph in the font, wrapped at the width.
-    void Text(const QString& text, const QFont& font, double indent = 0) {
+    // Lines of text from the top left at x, y, or ending at x + width when
+    // right; returns their height.
+    double DrawLines(const QStringList& lines, const QFont& font, double x, double y, double width, bool right) {
+        QFontMetricsF fm(font, &writer_);
         p_.setFont(font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        const QRectF box(area_.left() + indent, 0, area_.width() - indent, 1e6);
-        const QRectF used = p_.boundingRect(box, text, option);
-        Need(used.height());
+        for (const QString& line : lines) {
+            const double left = right ? x + width - fm.horizontalAdvance(line) : x;
+            p_.drawText(QPointF(left, y + fm.ascent()), line);
+            y += fm.lineSpacing();
+        }
+        return fm.lineSpacing() * static_cast<double>(lines.size());
+    }
+
+    // A command line or a paragraph in the font, from indent to the text's
+    // right edge, a page begun where a line does not fit.
+    void Text(const QString& text, const QFont& font, double indent = 0) {
+        QFontMetricsF fm(font, &writer_);
         p_.setPen(Qt::black);
-        p_.drawText(QRectF(box.left(), y_, box.width(), used.height()), text, option);
-        y_ += used.height();
+        for (const QString& line : Lines(text, font, area_.width() - indent)) {
+            Need(fm.height());
+            y_ += DrawLines({line}, font, area_.left() + indent, y_, 0, false);
+        }
     }
 
     void Block(const ReportBlock& b) {
@@ -154,13 +161,14 @@ public:
             *widest -= cut;
             sum -= cut;
         }
+        const auto cellLines = [&](const QStringList& r, qsizetype c, const QFont& font) {
+            return Lines(r[c], font, widths[static_cast<std::size_t>(c)] - 2 * pad);
+        };
         const auto rowHeight = [&](const QStringList& r, const QFont& font) {
-            p_.setFont(font);
+            const double spacing = QFontMetricsF(font, &writer_).lineSpacing();
             double h = 0;
-            for (qsizetype c = 0; c < r.size(); ++c) {
-                const double w = widths[static_cast<std::size_t>(c)] - 2 * pad;
-                h = std::max(h, p_.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, r[c]).height());
-            }
+            for (qsizetype c = 0; c < r.size(); ++c)
+                h = std::max(h, spacing * static_cast<double>(cellLines(r, c, font).size()));
             return h + 2 * pad * 0.7;
         };
         // A table that fits on a page is not split.
@@ -186,8 +194,7 @@ public:
                 const double w = widths[static_cast<std::size_t>(c)];
                 const bool right =
                     std::find(b.numeric.begin(), b.numeric.end(), static_cast<int>(c)) != b.numeric.end();
-                p_.drawText(QRectF(x + pad, y_ + pad * 0.7, w - 2 * pad, h),
-                            Qt::TextWordWrap | (right && !header ? Qt::AlignRight : Qt::AlignLeft), r[c]);
+                DrawLines(cellLines(r, c, font), font, x + pad, y_ + pad * 0.7, w - 2 * pad, right && !header);
                 x += w;
             }
             y_ += h;
@@ -407,7 +414,7 @@ Saved Write(const Report& report, QIODevice& device) {
         for (const QString& line : report.lead) pages.Text(line, Sans(9.5));
         pages.Advance(Mm(2));
         pages.Text(report.commandCaption, Sans(9.5, true));
-        pages.Command(report.command, Mono(8), Mm(3));
+        pages.Text(report.command, Mono(8), Mm(3));
         pages.Advance(Mm(1));
         for (const ReportBlock& b : report.blocks) pages.Block(b);
         if (report.curves) DrawCurves(pages.Painter(), pages.Figure(report.curves->title, Mm(80)), *report.curves);

@@ -136,13 +136,13 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
           "0.5", "--solve", "kw", "--target", "0.97"},
          {"Calibrated", "--kw to reproduce the measured total efficiency 0.97", "Coefficient"}},
         {"a lab's dust",
-         {"--size-analysis", "lab.csv", "--max-diameter", "100", "--step", "0.5", "--inlet", "12"},
-         {"lab.csv", "r² of the line", "95 % interval of the median", "log-probability axes"}},
+         {"--size-analysis", "fly-ash.csv", "--max-diameter", "100", "--step", "0.5", "--inlet", "12"},
+         {"fly-ash.csv", "r² of the line", "95 % interval of the median", "log-probability axes"}},
         {"a Monte Carlo",
          Cat(plant, {"--vary", "kw=normal:0.7496:0.05", "--vary", "inlet=uniform:10:14", "--samples", "40"}),
          {"Probability of meeting the limit", "Samples", "Meets the limit: probability"}},
     };
-    Write("lab.csv", kLab);
+    Write("fly-ash.csv", kLab);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Result plain = Run(c.args);
@@ -150,6 +150,12 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
         ASSERT_EQ(reported.status, plain.status) << reported.err;
         EXPECT_TRUE(reported.out == plain.out) << "the output beside a report is the output without one";
         const std::string text = PdfText(Path("r.pdf"));
+        // Lines break at blanks only: an option or a file name copied from
+        // the report is whole (pdftotext joins a word broken at a hyphen
+        // unless it keeps the layout).
+        std::istringstream lines(PdfText(Path("r.pdf"), true));
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_FALSE(line.size() > 1 && line.back() == '-' && line[line.size() - 2] != ' ') << line;
         const std::string flat = Squeezed(text);
         EXPECT_NE(flat.find("esp-batch " + std::string(esp::kVersion)), std::string::npos);
         for (const std::string& s : c.mustHold) EXPECT_NE(flat.find(s), std::string::npos) << s << "\n" << text;
