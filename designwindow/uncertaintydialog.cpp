@@ -218,18 +218,22 @@ void UncertaintyDialog::KindChosen(std::size_t i) {
     Validate();
 }
 
+std::optional<std::string> UncertaintyDialog::RowText(std::size_t i) const {
+    const Row& r = rows[i];
+    const int kind = r.kind->currentIndex();
+    if (kind <= 0) return std::nullopt;
+    std::string text = kForms[kind];
+    const std::size_t count = design::NumberCount(static_cast<design::DistributionKind>(kind - 1));
+    for (std::size_t k = 0; k < count; ++k) text += ":" + r.numbers[k]->text().toStdString();
+    return text;
+}
+
 std::vector<design::VaryInput> UncertaintyDialog::Varied() const {
     std::vector<design::VaryInput> vary;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& r = rows[i];
-        const int kind = r.kind->currentIndex();
-        if (kind <= 0) continue;
-        std::string text = kForms[kind];
-        const std::size_t count = design::NumberCount(static_cast<design::DistributionKind>(kind - 1));
-        for (std::size_t k = 0; k < count; ++k) text += ":" + r.numbers[k]->text().toStdString();
-        if (const auto parsed = design::ParseDistribution(text))
-            vary.push_back({std::string(design::kVaryNames[i]), *parsed});
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (const std::optional<std::string> text = RowText(i))
+            if (const auto parsed = design::ParseDistribution(*text))
+                vary.push_back({std::string(design::kVaryNames[i]), *parsed});
     return vary;
 }
 
@@ -263,13 +267,9 @@ std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
 void UncertaintyDialog::Validate() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& r = rows[i];
-        const int kind = r.kind->currentIndex();
         QString problem;
-        if (kind > 0) {
-            std::string text = kForms[kind];
-            const std::size_t count = design::NumberCount(static_cast<design::DistributionKind>(kind - 1));
-            for (std::size_t k = 0; k < count; ++k) text += ":" + r.numbers[k]->text().toStdString();
-            const auto parsed = design::ParseDistribution(text);
+        if (const std::optional<std::string> text = RowText(i)) {
+            const auto parsed = design::ParseDistribution(*text);
             if (!parsed) problem = Utf8(words::Russian(parsed.problem()));
         }
         r.problem->setText(problem);

@@ -77,6 +77,9 @@ private:
     enum class State { Idle, Running, Stopping };
     void SetState(State state);
     void Validate();
+    // Row i's distribution as --vary writes it ("uniform:0.4:0.6"), none
+    // when the row does not vary.
+    std::optional<std::string> RowText(std::size_t i) const;
     // The distributions of the rows that read as one, in the rows' order.
     std::vector<design::VaryInput> Varied() const;
     void KindChosen(std::size_t row);

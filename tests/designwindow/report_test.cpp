@@ -77,6 +77,15 @@ std::vector<std::string> Command(const std::string& text, const std::string& cap
     return args;
 }
 
+// Runs the uncertainty dialog's Monte Carlo and hides the dialog; true when
+// it gave a summary.
+bool RunToTheEnd(designwindow::UncertaintyDialog* dialog) {
+    QTest::mouseClick(dialog->RunButton, Qt::LeftButton);
+    for (int i = 0; i < 100000 && dialog->Running(); ++i) QTest::qWait(2);
+    dialog->hide();
+    return dialog->Summary().has_value();
+}
+
 const char* const kLab =
     "d;share\n0,5;0\n1;0,8\n2;5,9\n3;13,2\n5;31,8\n7,5;49,1\n10;64,2\n15;79,3\n20;88,6\n30;95,0\n60;100\n";
 
@@ -210,10 +219,7 @@ TEST_F(WindowTest, ReportHoldsTheUncertaintyDialogsMonteCarlo) {
     Type(dialog->Limit, "4400");
     dialog->Samples->setValue(60);
     dialog->Seed->setValue(3);
-    QTest::mouseClick(dialog->RunButton, Qt::LeftButton);
-    for (int i = 0; i < 100000 && dialog->Running(); ++i) QTest::qWait(2);
-    ASSERT_TRUE(dialog->Summary().has_value());
-    dialog->hide();
+    ASSERT_TRUE(RunToTheEnd(dialog));
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath("mc.pdf");
@@ -269,10 +275,7 @@ TEST_F(WindowTest, ReportOfTheFitsSpreadNamesTheLabsFile) {
     Type(dialog->Limit, "3667");
     dialog->Samples->setValue(40);
     dialog->Seed->setValue(5);
-    QTest::mouseClick(dialog->RunButton, Qt::LeftButton);
-    for (int i = 0; i < 100000 && dialog->Running(); ++i) QTest::qWait(2);
-    ASSERT_TRUE(dialog->Summary().has_value());
-    dialog->hide();
+    ASSERT_TRUE(RunToTheEnd(dialog));
 
     const QString pdf = dir.filePath("fit.pdf");
     const exports::Saved saved = form->SaveReportTo(pdf);
