@@ -1,14 +1,15 @@
 #include "batch/emissionreport.h"
 
 #include "design/emission.h"
+#include "calc/modelrun.h"
 #include "calc/textbits.h"
 
 namespace batch {
 
 EmissionReport EmissionOf(const Options& options, std::optional<double> etaTotal, double totalBound) {
-    return design::EmissionOf(options.inlet ? design::ReadPositive(*options.inlet) : std::nullopt,
-                              options.limit ? design::ReadPositive(*options.limit) : std::nullopt, etaTotal,
-                              totalBound);
+    return design::EmissionOf(
+        calc::DescribedShare(options.model), options.inlet ? design::ReadPositive(*options.inlet) : std::nullopt,
+        options.limit ? design::ReadPositive(*options.limit) : std::nullopt, etaTotal, totalBound);
 }
 
 json::Members EmissionMembers(const EmissionReport& e) {

@@ -54,9 +54,9 @@ struct Options {
     bool asTyped = false;       // the texts run as the window reads them, unchecked
     bool help = false;
     bool version = false;
-    // The physics beyond the window's model (--fields, --sneakage, --rapping,
-    // --dust, --slip); plain when none is given.
-    calc::PhysicsChoice physics;
+    // The model of the unit (--fields, --sneakage, --rapping, --dust,
+    // --slip): the window's own when none is given.
+    calc::Model model;
     bool fieldsGiven = false;
     // --summarize: the sample CSVs of --vary, in order; "-" for standard input.
     std::vector<std::string> summarize;

@@ -245,11 +245,11 @@ void Write(const Snapshot& s, Format format, Out& out, const json::Members& json
 
 json::Value WarningsValue(std::span<const std::string> warnings) { return json::Value::Strings(warnings); }
 
-json::Value InputsValue(const calc::InputTexts& texts) {
+json::Value InputsValue(const calc::InputTexts& texts, const calc::Model& model) {
     json::Value inputs = json::Value::Object();
     for (const calc::InputInfo& input : calc::kInputs)
         inputs.Add(input.option, json::Value::String(texts[static_cast<std::size_t>(input.box)]));
-    if (const calc::PhysicsChoice* physics = calc::PhysicsInForce()) AddPhysicsInputs(inputs, *physics);
+    if (!model.Plain()) AddPhysicsInputs(inputs, model);
     return inputs;
 }
 

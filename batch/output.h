@@ -84,7 +84,7 @@ private:
 // The JSON values that let a result be checked and reproduced: the
 // warnings, and the inputs {option: text, ...} in the options' order.
 json::Value WarningsValue(std::span<const std::string> warnings);
-json::Value InputsValue(const calc::InputTexts& texts);
+json::Value InputsValue(const calc::InputTexts& texts, const calc::Model& model);
 
 // Each warning on standard error, as a line "esp-batch: warning: ...".
 void PrintWarnings(std::span<const std::string> warnings, std::string_view where = {});

@@ -60,7 +60,7 @@ std::string DustForms() { return "log-normal, rosin-rammler:D:N, bimodal:W:MEDIA
 
 }  // namespace
 
-std::string ReadFields(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
+std::string ReadFields(std::string_view value, calc::Model& choice, std::string_view option) {
     const std::string expected = std::string(option) +
                                  " takes LENGTH:FIELD for each field in the gas's order, separated by commas, "
                                  "each a length in m and a field strength in kV/m above 0 (such as 5:300,5:250), not " +
@@ -83,19 +83,19 @@ std::string ReadFields(std::string_view value, calc::PhysicsChoice& choice, std:
     return {};
 }
 
-std::string ReadSneakage(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
+std::string ReadSneakage(std::string_view value, calc::Model& choice, std::string_view option) {
     std::string error = Share01(value, choice.sneakage, option, "the share of the gas that bypasses each field");
     if (error.empty()) choice.sneakageText = std::string(value);
     return error;
 }
 
-std::string ReadRapping(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
+std::string ReadRapping(std::string_view value, calc::Model& choice, std::string_view option) {
     std::string error = Share01(value, choice.rapping, option, "the share of the last field's catch re-entrained");
     if (error.empty()) choice.rappingText = std::string(value);
     return error;
 }
 
-std::string ReadDust(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
+std::string ReadDust(std::string_view value, calc::Model& choice, std::string_view option) {
     const std::vector<std::string_view> parts = Split(value, ':');
     const calc::DustKindInfo* kind = calc::FindDustKind(parts[0]);
     if (!kind) return std::string(option) + " takes " + DustForms() + ", not " + Quoted(value);
@@ -126,7 +126,7 @@ std::string ReadDust(std::string_view value, calc::PhysicsChoice& choice, std::s
     return {};
 }
 
-std::string ReadSlip(std::string_view value, calc::PhysicsChoice& choice, std::string_view option) {
+std::string ReadSlip(std::string_view value, calc::Model& choice, std::string_view option) {
     const std::string expected = std::string(option) +
                                  " takes cunningham, or cunningham:LAMBDA with the gas's mean free path in µm above "
                                  "0 (0.0665, air at 20 °C), or window, not " +
@@ -158,17 +158,17 @@ Refusal Refused(std::string error) { return error.empty() ? Refusal() : Refusal(
 
 Refusal ApplyFields(Options& o, std::string_view value) {
     o.fieldsGiven = true;
-    return Refused(ReadFields(value, o.physics, "--fields"));
+    return Refused(ReadFields(value, o.model, "--fields"));
 }
 Refusal ApplySneakage(Options& o, std::string_view value) {
-    return Refused(ReadSneakage(value, o.physics, "--sneakage"));
+    return Refused(ReadSneakage(value, o.model, "--sneakage"));
 }
-Refusal ApplyRapping(Options& o, std::string_view value) { return Refused(ReadRapping(value, o.physics, "--rapping")); }
-Refusal ApplyDust(Options& o, std::string_view value) { return Refused(ReadDust(value, o.physics, "--dust")); }
-Refusal ApplySlip(Options& o, std::string_view value) { return Refused(ReadSlip(value, o.physics, "--slip")); }
+Refusal ApplyRapping(Options& o, std::string_view value) { return Refused(ReadRapping(value, o.model, "--rapping")); }
+Refusal ApplyDust(Options& o, std::string_view value) { return Refused(ReadDust(value, o.model, "--dust")); }
+Refusal ApplySlip(Options& o, std::string_view value) { return Refused(ReadSlip(value, o.model, "--slip")); }
 
-std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::PhysicsChoice& physics) {
-    using Reader = std::string (*)(std::string_view, calc::PhysicsChoice&, std::string_view);
+std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics) {
+    using Reader = std::string (*)(std::string_view, calc::Model&, std::string_view);
     constexpr Reader kReaders[] = {ReadFields, ReadSneakage, ReadRapping, ReadDust, ReadSlip};
     static_assert(std::size(kReaders) == std::size(kPhysicsColumns));
     for (std::size_t i = 0; i < texts.size() && i < std::size(kReaders); ++i) {
@@ -218,7 +218,7 @@ std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
     }
     const std::optional<PartName> part = FindPart(v.name);
     if (!part) return {};
-    if (part->kind->kind != o.physics.dust.kind)
+    if (part->kind->kind != o.model.dust.kind)
         return "--vary " + v.name + " is a part of --dust " + std::string(part->kind->name) + ", which is not given";
     const calc::PartRule rule = part->kind->parts[part->part].rule;
     const bool ok = rule == calc::PartRule::Positive ? (low > 0 || (!reached && low >= 0))
@@ -243,7 +243,7 @@ std::string PhysicsVaryNames() {
     return names;
 }
 
-void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsChoice& physics) {
+void PutPhysics(std::string_view name, const std::string& text, calc::Model& physics) {
     const double value = calc::ParseReal(text);
     if (name == "sneakage") {
         physics.sneakage = value;
@@ -259,7 +259,7 @@ void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsCho
 }
 
 std::string PhysicsCombinationError(const Options& o) {
-    const calc::PhysicsChoice& p = o.physics;
+    const calc::Model& p = o.model;
     if (o.fieldsGiven && (o.Text(calc::Input::EL) || o.Text(calc::Input::EE)))
         return "--fields gives each field's length and field strength: leave out --length and --field";
     if (o.fieldsGiven && o.solve && (*o.solve == "length" || *o.solve == "field"))
@@ -286,7 +286,7 @@ std::string PhysicsCombinationError(const Options& o) {
     return {};
 }
 
-std::string SetMeasuredPoints(calc::PhysicsChoice& choice, const std::string& file,
+std::string SetMeasuredPoints(calc::Model& choice, const std::string& file,
                               const std::vector<calc::MeasuredPoint>& points) {
     const std::size_t n = points.size();
     if (n < 2) return file + ": --dust measured needs at least two points with a share between 0 and 100 %";
@@ -298,7 +298,7 @@ std::string SetMeasuredPoints(calc::PhysicsChoice& choice, const std::string& fi
     return {};
 }
 
-void AddPhysicsInputs(json::Value& inputs, const calc::PhysicsChoice& choice) {
+void AddPhysicsInputs(json::Value& inputs, const calc::Model& choice) {
     inputs.Add("fields", choice.fields.empty() ? json::Value::OptionalString(std::nullopt)
                                                : json::Value::String(choice.fieldsText));
     inputs.Add("sneakage", json::Value::String(choice.sneakageText));
@@ -323,10 +323,10 @@ std::optional<std::string> PhysicsHeaderError(const Options& o, std::span<const 
     if (fields && box)
         return std::string(o.fieldsGiven ? "--fields" : "the column fields") +
                " gives each field's length and field strength: leave out the columns length and field";
-    if (o.physics.dust.kind != calc::DustKind::LogNormal)
+    if (o.model.dust.kind != calc::DustKind::LogNormal)
         for (const std::string& name : names)
             if (name == "median" || name == "sigma")
-                return "--dust " + std::string(calc::InfoOf(o.physics.dust.kind).name) +
+                return "--dust " + std::string(calc::InfoOf(o.model.dust.kind).name) +
                        " gives the dust: leave out the columns median and sigma";
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The options of the physics beyond the window's model: fields in series,
 // sneakage, rapping, the dust's kind and the slip correction. Each reads its
-// text into the options' calc::PhysicsChoice, or gives the usage error naming
+// text into the options' calc::Model, or gives the usage error naming
 // the option and what it takes. No Qt here.
 
 #include <span>
@@ -23,16 +23,16 @@ Refusal ApplySlip(Options& o, std::string_view value);
 
 // The same readers for a study's fields: the choice with the text read in, or
 // the message. `option` names the column or option in the message.
-std::string ReadFields(std::string_view value, calc::PhysicsChoice& choice, std::string_view option);
-std::string ReadSneakage(std::string_view value, calc::PhysicsChoice& choice, std::string_view option);
-std::string ReadRapping(std::string_view value, calc::PhysicsChoice& choice, std::string_view option);
-std::string ReadDust(std::string_view value, calc::PhysicsChoice& choice, std::string_view option);
-std::string ReadSlip(std::string_view value, calc::PhysicsChoice& choice, std::string_view option);
+std::string ReadFields(std::string_view value, calc::Model& choice, std::string_view option);
+std::string ReadSneakage(std::string_view value, calc::Model& choice, std::string_view option);
+std::string ReadRapping(std::string_view value, calc::Model& choice, std::string_view option);
+std::string ReadDust(std::string_view value, calc::Model& choice, std::string_view option);
+std::string ReadSlip(std::string_view value, calc::Model& choice, std::string_view option);
 
 // A study's columns of the physics, and what a line's texts in them (in
 // that order, "" for none) make of the command line's physics.
 inline constexpr std::string_view kPhysicsColumns[] = {"fields", "sneakage", "rapping", "dust", "slip"};
-std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::PhysicsChoice& physics);
+std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics);
 
 // Whether --vary may name it as an input of the physics: sneakage, rapping,
 // or a dust's part as KIND-PART (rosin-rammler-n).
@@ -40,18 +40,18 @@ bool IsPhysicsVaryName(std::string_view name);
 // Those names, in the order of the help: "sneakage, rapping, rosin-rammler-d, ...".
 std::string PhysicsVaryNames();
 // Types a drawn text of such an input into the physics.
-void PutPhysics(std::string_view name, const std::string& text, calc::PhysicsChoice& physics);
+void PutPhysics(std::string_view name, const std::string& text, calc::Model& physics);
 
 // The combinations the physics options refuse; "" when none.
 std::string PhysicsCombinationError(const Options& o);
 
 // The measured dust's points from the size analysis's points used; "" or
 // the message when its end segments cannot be continued.
-std::string SetMeasuredPoints(calc::PhysicsChoice& choice, const std::string& file,
+std::string SetMeasuredPoints(calc::Model& choice, const std::string& file,
                               const std::vector<calc::MeasuredPoint>& points);
 
 // The texts of the physics for JSON inputs: fields, sneakage, rapping, dust, slip.
-void AddPhysicsInputs(json::Value& inputs, const calc::PhysicsChoice& choice);
+void AddPhysicsInputs(json::Value& inputs, const calc::Model& choice);
 
 // "Total after each field: 0.41234, 0.65432, ..." and a line end (Eeta's five decimals).
 std::string FieldTotalsLine(const std::vector<double>& totals);

@@ -39,22 +39,18 @@ calc::Result<FittedDust, ExitStatus> FitInto(Options& options) {
     return std::move(*fitted.dust);
 }
 
-// A physics beyond the window's holds for every run of the command line
-// (and none is left from an earlier call in the same process). The lab's
-// points serve the measured dust, of the command line or of a study's
-// column.
+// The lab's points serve the measured dust, of the command line or of a
+// study's column.
 ExitStatus SetPhysics(Options& options, const FittedDust* dust) {
-    calc::SetProcessPhysics(nullptr);
     if (dust) {
         std::vector<calc::MeasuredPoint> points;
         for (const calc::SizePoint& p : dust->analysis.used) points.push_back({p.diameter, p.share});
-        const std::string error = SetMeasuredPoints(options.physics, dust->file, points);
-        if (!error.empty() && options.physics.dust.kind == calc::DustKind::Measured) {
+        const std::string error = SetMeasuredPoints(options.model, dust->file, points);
+        if (!error.empty() && options.model.dust.kind == calc::DustKind::Measured) {
             std::fprintf(stderr, "esp-batch: %s\n", error.c_str());
             return kUsageError;
         }
     }
-    if (!options.physics.Plain()) calc::SetProcessPhysics(std::make_shared<const calc::PhysicsChoice>(options.physics));
     return kCompleted;
 }
 
@@ -88,15 +84,15 @@ int RunProgram(int argc, char** argv) {
         dust = std::move(*fitted);
     }
     if (const ExitStatus status = SetPhysics(options, dust ? &*dust : nullptr); status != kCompleted) return status;
-    calc::SetSweepThreads(options.jobs);
+    calc::Workers pool(calc::SweepThreads(options.jobs));
     // --limit sets the target that --solve is not given.
     if (options.solve && !options.target && options.inlet && options.limit) options.target = LimitTargetText(options);
     const FittedDust* fit = dust ? &*dust : nullptr;
-    if (!options.summarize.empty()) return SummarizeCommand(options, fit);
-    if (!options.vary.empty() || options.varyFit) return UncertaintyCommand(options, fit);
+    if (!options.summarize.empty()) return SummarizeCommand(options, fit, pool);
+    if (!options.vary.empty() || options.varyFit) return UncertaintyCommand(options, fit, pool);
     if (options.study) return StudyCommand(options, fit);
-    if (options.solve) return SolveCommand(options, fit);
-    return RunCommand(std::move(options), fit);
+    if (options.solve) return SolveCommand(options, fit, pool);
+    return RunCommand(std::move(options), fit, pool);
 }
 
 }  // namespace batch

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/options.h"
+#include "calc/workers.h"
 #include "design/solve.h"
 
 namespace batch {
@@ -14,7 +15,7 @@ struct FittedDust;
 
 // Each prints its answer (the fit's report or member first, when a dust was
 // fitted) and returns the exit status.
-int SolveCommand(const Options& options, const FittedDust* dust);
+int SolveCommand(const Options& options, const FittedDust* dust, calc::Workers& pool);
 int StudyCommand(const Options& options, const FittedDust* dust);
 
 // The solve --solve, --target, --digits and --limit ask for.

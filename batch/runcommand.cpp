@@ -53,7 +53,7 @@ class ProgressWatcher final : public session::Watcher {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ProgressWatcher(double dmax) : progress_(stderr), dmax_(dmax) {}
+    ProgressWatcher(double dmax, const calc::Model& model) : progress_(stderr), stepError_(model), dmax_(dmax) {}
     void StepDone(std::int32_t row, const calc::CalcState& s) override {
         rows_ = row;
         d_ = s.d;
@@ -89,12 +89,12 @@ private:
 // --converge chooses dmax, the step and the integral tolerance by trials
 // without the window; the run goes on at the settings it chose. Without
 // them, tells why (and with JSON prints what was tried).
-calc::Result<design::ConvergeResult, ExitStatus> ConvergeFirst(const Options& options) {
+calc::Result<design::ConvergeResult, ExitStatus> ConvergeFirst(const Options& options, calc::Workers& pool) {
     design::ConvergeResult converged;
     {
         design::Progress progress(stderr);
         converged = design::Converge(
-            BaseTexts(options), options.convergeTolerance, calc::SweepWorkers(),
+            BaseTexts(options), options.convergeTolerance, calc::Engine{options.model, pool},
             [&](int run, const design::ConvergeSettings& at) {
                 progress.Show("esp-batch: converging, run " + std::to_string(run) + ": " + words::SettingsTried(at));
             });
@@ -137,10 +137,10 @@ RunFacts FactsOf(const Options& options, const session::Session& session, double
     f.converged = converged;
     // A converged total carries its measured bound; without one the step's
     // error is estimated from the run.
-    f.warnings = words::English(design::RunWarnings(f.texts, StudyColumns(), *f.run, *f.state,
+    f.warnings = words::English(design::RunWarnings(options.model, f.texts, StudyColumns(), *f.run, *f.state,
                                                     converged ? std::nullopt : std::optional<double>(stepError)));
-    if (calc::PhysicsInForce() && f.completed && (options.format == Format::Json || options.format == Format::Table))
-        f.fieldTotals = calc::FieldTotals(*calc::PhysicsInForce(), f.texts, calc::SweepWorkers());
+    if (!options.model.Plain() && f.completed && (options.format == Format::Json || options.format == Format::Table))
+        f.fieldTotals = calc::FieldTotals(options.model, f.texts, session.Pool());
     const bool fault = f.run->end == calc::RunEnd::Fault;
     f.emission = EmissionOf(options, fault ? std::nullopt : std::optional<double>(f.state->etaTotal),
                             converged ? converged->bound : 0);
@@ -154,8 +154,8 @@ json::Members JsonTrail(const Options& options, const RunFacts& f) {
         {"total_value", json::Value::Number(fault ? std::nullopt : std::optional(f.state->etaTotal))},
         {"step_error", json::Value::Number(f.completed ? std::optional(f.stepError) : std::nullopt)},
         {"warnings", WarningsValue(f.warnings)},
-        {"inputs", InputsValue(f.texts)}};
-    if (calc::PhysicsInForce()) trail.emplace_back("field_totals", FieldTotalsValue(f.fieldTotals));
+        {"inputs", InputsValue(f.texts, options.model)}};
+    if (!options.model.Plain()) trail.emplace_back("field_totals", FieldTotalsValue(f.fieldTotals));
     if (options.inlet)
         for (auto& member : EmissionMembers(f.emission)) trail.push_back(std::move(member));
     if (f.converged) trail.emplace_back("converged", ConvergedValue(*f.converged));
@@ -205,20 +205,21 @@ void AddRunAnswer(exports::ReportFacts& report, const Snapshot& snapshot, const 
     }
 }
 
-int WriteRunReport(const Options& options, const FittedDust* dust, const Snapshot& snapshot, const RunFacts& f) {
+int WriteRunReport(const Options& options, const FittedDust* dust, const Snapshot& snapshot, const RunFacts& f,
+                   calc::Workers& pool) {
     exports::ReportFacts report = BaseFacts(options, f.texts, dust);
     AddRunAnswer(report, snapshot, f, options);
     for (const std::string& w : f.warnings) report.warnings << QString::fromStdString(w);
-    if (f.completed) report.profile = design::ProfileOf(f.texts, calc::SweepWorkers());
+    if (f.completed) report.profile = design::ProfileOf(f.texts, calc::Engine{options.model, pool});
     return WriteReport(options, report);
 }
 
 }  // namespace
 
-int RunCommand(Options options, const FittedDust* dust) {
+int RunCommand(Options options, const FittedDust* dust, calc::Workers& pool) {
     std::optional<design::ConvergeResult> converged;
     if (options.converge) {
-        calc::Result<design::ConvergeResult, ExitStatus> c = ConvergeFirst(options);
+        calc::Result<design::ConvergeResult, ExitStatus> c = ConvergeFirst(options, pool);
         if (!c) return c.problem();
         converged = std::move(*c);
         options.texts[static_cast<std::size_t>(calc::Input::Edmax)] = converged->settings.maxDiameter;
@@ -245,11 +246,12 @@ int RunCommand(Options options, const FittedDust* dust) {
     StreamedTable streamed(calc::kColumns, printer);
     tabletext::Table& table = options.plot ? static_cast<tabletext::Table&>(store) : streamed;
     table.SetRowCount(2);
-    session::Session session(table);
+    session::Session session(table, pool);
+    session.SetModel(options.model);
     std::vector<std::string> shown;
     double stepError = 0;
     {
-        ProgressWatcher watcher(calc::ParseReal(calc::Text(BaseTexts(options), calc::Input::Edmax)));
+        ProgressWatcher watcher(calc::ParseReal(calc::Text(BaseTexts(options), calc::Input::Edmax)), options.model);
         shown = TypeAndRun(session, options, canvas.get(), &watcher);
         stepError = watcher.StepError();
     }
@@ -291,7 +293,7 @@ int RunCommand(Options options, const FittedDust* dust) {
             status = kWriteFailed;
         }
     }
-    if (options.report && WriteRunReport(options, dust, snapshot, facts) != kCompleted) status = kWriteFailed;
+    if (options.report && WriteRunReport(options, dust, snapshot, facts, pool) != kCompleted) status = kWriteFailed;
     return status;
 }
 

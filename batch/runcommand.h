@@ -3,6 +3,7 @@
 // texts: the table in the format asked for, what is told after it, the
 // picture of --plot and the report of --report.
 
+#include "calc/workers.h"
 #include "batch/options.h"
 
 namespace batch {
@@ -11,6 +12,6 @@ struct FittedDust;
 
 // Prints the run (the fit's report or member first, when a dust was fitted)
 // and returns the exit status.
-int RunCommand(Options options, const FittedDust* dust);
+int RunCommand(Options options, const FittedDust* dust, calc::Workers& pool);
 
 }  // namespace batch

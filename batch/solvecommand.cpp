@@ -47,7 +47,8 @@ std::string WithoutLineEnd(std::string text) {
 
 // Solves with a progress line; tells on standard error why there is no
 // answer and what to be wary of.
-SolveResult ComputeSolve(const Options& options) {
+SolveResult ComputeSolve(const Options& options, calc::Workers& pool) {
+    const calc::Engine engine{options.model, pool};
     SolveResult r;
     r.base = BaseTexts(options);
     r.request = SolveRequestOf(options);
@@ -59,7 +60,7 @@ SolveResult ComputeSolve(const Options& options) {
         };
         if (options.converge) {
             design::ConvergedSolve c = design::ConvergeSolve(
-                r.base, r.request, options.convergeTolerance, calc::SweepWorkers(), show,
+                r.base, r.request, options.convergeTolerance, engine, show,
                 [&](int trial, const design::ConvergeSettings& at) { show(trial, words::SettingsTried(at)); });
             r.answer = std::move(c.answer);
             r.converged = std::move(c.converged);
@@ -68,11 +69,11 @@ SolveResult ComputeSolve(const Options& options) {
             r.base = design::WithSettings(r.base, r.converged->settings);
         } else {
             r.request.stepEstimate = true;
-            r.answer = design::Solve(r.base, r.request, calc::SweepWorkers(), show);
+            r.answer = design::Solve(r.base, r.request, engine, show);
         }
     }
     if (!r.answer.found) std::fprintf(stderr, "esp-batch: %s\n", words::NoAnswerText(r.answer).c_str());
-    r.warnings = words::English(design::SolveWarnings(r.base, r.request, r.answer));
+    r.warnings = words::English(design::SolveWarnings(options.model, r.base, r.request, r.answer));
     PrintWarnings(r.warnings);
     return r;
 }
@@ -109,7 +110,7 @@ void PutSolveJson(const SolveResult& r, const Options& options, const json::Memb
     doc.Add("step_error", Value::Number(a.stepError));
     doc.Add("error", f ? Value() : Value::String(a.problem ? words::English(*a.problem) : std::string()));
     doc.Add("warnings", WarningsValue(r.warnings));
-    doc.Add("inputs", InputsValue(r.base));
+    doc.Add("inputs", InputsValue(r.base, options.model));
     if (r.converged) doc.Add("converged", ConvergedValue(*r.converged));
     if (options.inlet)
         doc.Add(
@@ -118,7 +119,7 @@ void PutSolveJson(const SolveResult& r, const Options& options, const json::Memb
 }
 
 // The report describes the design answered: the solved box holds the answer.
-int WriteSolveReport(const Options& options, const FittedDust* dust, const SolveResult& r) {
+int WriteSolveReport(const Options& options, const FittedDust* dust, const SolveResult& r, calc::Workers& pool) {
     const design::SolveAnswer& a = r.answer;
     const std::string& name = *options.solve;
     calc::InputTexts at = r.base;
@@ -145,7 +146,7 @@ int WriteSolveReport(const Options& options, const FittedDust* dust, const Solve
             row("Outlet", outlet);
             row("Verdict", e.verdict ? design::VerdictName(*e.verdict) : "no limit given");
         }
-        facts.profile = design::ProfileOf(at, calc::SweepWorkers());
+        facts.profile = design::ProfileOf(at, calc::Engine{options.model, pool});
     } else {
         std::string why = words::NoAnswerText(a);
         if (why.starts_with("no answer: ")) why.erase(0, 11);
@@ -166,13 +167,13 @@ design::SolveRequest SolveRequestOf(const Options& options) {
     return request;
 }
 
-int SolveCommand(const Options& options, const FittedDust* dust) {
-    const SolveResult r = ComputeSolve(options);
+int SolveCommand(const Options& options, const FittedDust* dust, calc::Workers& pool) {
+    const SolveResult r = ComputeSolve(options, pool);
     Out out(stdout);
     const json::Members fit = TellFit(dust, options.format, out);
     switch (options.format) {
     case Format::Table:
-        out.Put(words::SolveAnswerText(r.base, r.request, r.answer, {options.inlet, options.limit},
+        out.Put(words::SolveAnswerText(options.model, r.base, r.request, r.answer, {options.inlet, options.limit},
                                        r.converged ? ConvergeLine(*r.converged, options.convergeTolerance) : "",
                                        r.Bound()));
         break;
@@ -181,7 +182,7 @@ int SolveCommand(const Options& options, const FittedDust* dust) {
     case Format::Json: PutSolveJson(r, options, fit, out); break;
     }
     int status = Finish(out, r.answer.found ? kCompleted : kNoAnswer);
-    if (options.report && WriteSolveReport(options, dust, r) != kCompleted) status = kWriteFailed;
+    if (options.report && WriteSolveReport(options, dust, r, pool) != kCompleted) status = kWriteFailed;
     return status;
 }
 

@@ -162,8 +162,8 @@ design::StudySetup StudySetupOf(const Options& options, const FittedDust* dust, 
     setup.say = words::StudyEnglish();
     setup.decimalCommaOutput = options.format == Format::CsvDecimalComma;
     setup.physicsColumns = kPhysicsColumns;
-    setup.physics = options.physics;
-    setup.fieldTotals = !options.physics.Plain();
+    setup.model = options.model;
+    setup.fieldTotals = !options.model.Plain();
     setup.readPhysics = ReadPhysicsColumns;
     setup.checkHeader = [&options](std::span<const std::string> names) { return PhysicsHeaderError(options, names); };
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);

@@ -13,6 +13,7 @@
 
 #include "batch/program.h"
 #include "batch/uncertaintycommand.h"
+#include "calc/modelrun.h"
 #include "calc/workers.h"
 #include "design/csvreader.h"
 #include "design/emission.h"
@@ -110,7 +111,7 @@ std::string ReadSamples(const std::vector<std::pair<std::string, std::istream*>>
             std::optional<double> outlet;
             std::optional<bool> meets;
             if (completed && inlet) {
-                outlet = design::OutletOf(*inlet, *total);
+                outlet = design::OutletOf(calc::DescribedShare(setup.model), *inlet, *total);
                 if (setup.limit) meets = design::Decide(*outlet, 0, *setup.limit) == design::Verdict::Meets;
             }
             const std::string expected = outlet ? calc::ShortestText(*outlet) : "";
@@ -132,7 +133,7 @@ std::string ReadSamples(const std::vector<std::pair<std::string, std::istream*>>
     return {};
 }
 
-int SummarizeCommand(const Options& options, const FittedDust* dust) {
+int SummarizeCommand(const Options& options, const FittedDust* dust, calc::Workers& pool) {
     const auto usage = [](const std::string& error) {
         std::fprintf(stderr, "esp-batch: %s\nTry 'esp-batch --help' for the options.\n", error.c_str());
         return int(kUsageError);
@@ -145,38 +146,39 @@ int SummarizeCommand(const Options& options, const FittedDust* dust) {
         return usage("--summarize prints the summary, as a table or json: the samples are the files it reads");
     if (options.shards > 1) return usage("--summarize reads every shard: leave out --shard");
 
-    return UncertaintySummary(options, dust, [&](const design::UncertaintySetup& setup, design::SampleTally& tally) {
-        std::vector<std::unique_ptr<std::ifstream>> files;
-        std::vector<std::pair<std::string, std::istream*>> inputs;
-        for (const std::string& name : options.summarize) {
-            if (name == "-") {
-                inputs.emplace_back("standard input", &std::cin);
-                continue;
+    return UncertaintySummary(
+        options, dust, pool, [&](const design::UncertaintySetup& setup, design::SampleTally& tally) {
+            std::vector<std::unique_ptr<std::ifstream>> files;
+            std::vector<std::pair<std::string, std::istream*>> inputs;
+            for (const std::string& name : options.summarize) {
+                if (name == "-") {
+                    inputs.emplace_back("standard input", &std::cin);
+                    continue;
+                }
+                // A folder opens, but reading it fails inside the stream: say so before.
+                std::error_code folderError;
+                if (std::filesystem::is_directory(name, folderError))
+                    return UsageError(name + ": " + std::strerror(EISDIR));
+                files.push_back(std::make_unique<std::ifstream>(name, std::ios::binary));
+                if (!*files.back()) return UsageError(name + ": cannot be read");
+                inputs.emplace_back(name, files.back().get());
             }
-            // A folder opens, but reading it fails inside the stream: say so before.
-            std::error_code folderError;
-            if (std::filesystem::is_directory(name, folderError))
-                return UsageError(name + ": " + std::strerror(EISDIR));
-            files.push_back(std::make_unique<std::ifstream>(name, std::ios::binary));
-            if (!*files.back()) return UsageError(name + ": cannot be read");
-            inputs.emplace_back(name, files.back().get());
-        }
-        if (const std::string error = ReadSamples(inputs, setup, tally); !error.empty()) return UsageError(error);
-        // The files' totals were run at the settings and inputs given here
-        // when the first sample runs here to its total, bit for bit.
-        const design::Sample first = design::RunOneSample(setup, 0, calc::SweepWorkers());
-        const bool same = first.Completed() ? tally.lowest && (tally.totals.front() == first.trial.etaTotal &&
-                                                               tally.firstUnfinished != 0)
-                                            : tally.firstUnfinished == 0;
-        if (!same)
-            return UsageError("sample 1 runs here to " +
-                              (first.Completed()
-                                   ? "the total " + calc::ShortestText(first.trial.etaTotal)
-                                   : std::string("the status ") + design::StatusName(first.trial.status)) +
-                              ", not to what the files hold: give the run's inputs and settings "
-                              "(--max-diameter, --step, --tolerance or --converge, ...)");
-        return int(kCompleted);
-    });
+            if (const std::string error = ReadSamples(inputs, setup, tally); !error.empty()) return UsageError(error);
+            // The files' totals were run at the settings and inputs given here
+            // when the first sample runs here to its total, bit for bit.
+            const design::Sample first = design::RunOneSample(setup, 0, pool);
+            const bool same = first.Completed() ? tally.lowest && (tally.totals.front() == first.trial.etaTotal &&
+                                                                   tally.firstUnfinished != 0)
+                                                : tally.firstUnfinished == 0;
+            if (!same)
+                return UsageError("sample 1 runs here to " +
+                                  (first.Completed()
+                                       ? "the total " + calc::ShortestText(first.trial.etaTotal)
+                                       : std::string("the status ") + design::StatusName(first.trial.status)) +
+                                  ", not to what the files hold: give the run's inputs and settings "
+                                  "(--max-diameter, --step, --tolerance or --converge, ...)");
+            return int(kCompleted);
+        });
 }
 
 }  // namespace batch

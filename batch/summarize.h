@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/workers.h"
 #include "batch/options.h"
 #include "design/uncertainty.h"
 
@@ -16,7 +17,7 @@ namespace batch {
 
 struct FittedDust;
 
-int SummarizeCommand(const Options& options, const FittedDust* dust);
+int SummarizeCommand(const Options& options, const FittedDust* dust, calc::Workers& pool);
 
 // Reads the samples of setup from the inputs, each named for the messages,
 // into the tally. Returns "" or why the lines are not the run's samples

@@ -65,12 +65,12 @@ void TellUnfinished(const design::UncertaintySetup& setup, std::uint64_t unfinis
 
 // Converges on texts with a progress line; tells why on standard error
 // when it cannot.
-std::optional<design::ConvergeResult> ConvergeAt(const calc::InputTexts& texts, const Options& options,
-                                                 const std::string& where) {
+std::optional<design::ConvergeResult> ConvergeAt(const calc::InputTexts& texts, const calc::Engine& engine,
+                                                 const Options& options, const std::string& where) {
     design::ConvergeResult c;
     {
         design::Progress progress(stderr);
-        c = design::Converge(texts, options.convergeTolerance, calc::SweepWorkers(),
+        c = design::Converge(texts, options.convergeTolerance, engine,
                              [&](int run, const design::ConvergeSettings& at) {
                                  progress.Show("esp-batch: converging at " + where + ", run " + std::to_string(run) +
                                                ": " + words::SettingsTried(at));
@@ -144,7 +144,7 @@ void RunInto(const design::UncertaintySetup& setup, design::SampleTally& tally) 
 // grows, and the step's and the integration's errors fall as they shrink.
 // Each bound told is the one its design converged to.
 int CheckAtTheExtremes(const Options& options, const calc::InputTexts& base, design::UncertaintySetup& setup,
-                       design::SampleTally& tally, ConvergedSamples& converged) {
+                       design::SampleTally& tally, ConvergedSamples& converged, calc::Workers& pool) {
     std::map<std::uint64_t, design::ConvergeResult> checked;
     for (int round = 0;; ++round) {
         converged.lowest = tally.lowest;
@@ -157,13 +157,12 @@ int CheckAtTheExtremes(const Options& options, const calc::InputTexts& base, des
                 design::UncertaintySetup user = setup;
                 user.base = base;
                 std::optional<double> inlet;
-                std::optional<calc::PhysicsChoice> physics;
+                std::optional<calc::Model> physics;
                 const calc::InputTexts texts = design::SampleTexts(user, design::DrawSample(user, i), inlet, physics);
-                // A sample that drew an input of the physics converges on its own.
-                std::optional<calc::PhysicsScope> scope;
-                if (physics) scope.emplace(&*physics);
+                // A sample that drew an input of the model converges on its own.
+                const calc::Engine engine{physics ? *physics : setup.model, pool};
                 const std::optional<design::ConvergeResult> c =
-                    ConvergeAt(texts, options, "sample " + std::to_string(i + 1));
+                    ConvergeAt(texts, engine, options, "sample " + std::to_string(i + 1));
                 if (!c) return kNotConverged;
                 checked.emplace(i, *c);
             }
@@ -192,7 +191,7 @@ std::optional<design::UncertaintySetup> UncertaintySetupOf(const Options& option
     design::UncertaintySetup setup;
     setup.base = BaseTexts(options);
     setup.vary = options.vary;
-    setup.physics = options.physics;
+    setup.model = options.model;
     setup.putPhysics = PutPhysics;
     if (options.varyFit) {
         const std::optional<calc::LineUncertainty>& line = dust->fit.line;
@@ -223,12 +222,13 @@ std::vector<std::string> SampleHeader(const design::UncertaintySetup& setup) {
     return header;
 }
 
-int UncertaintyCommand(const Options& options, const FittedDust* dust) {
+int UncertaintyCommand(const Options& options, const FittedDust* dust, calc::Workers& pool) {
     if (options.format != Format::Csv)
-        return UncertaintySummary(options, dust, [](const design::UncertaintySetup& setup, design::SampleTally& tally) {
-            RunInto(setup, tally);
-            return int(kCompleted);
-        });
+        return UncertaintySummary(options, dust, pool,
+                                  [](const design::UncertaintySetup& setup, design::SampleTally& tally) {
+                                      RunInto(setup, tally);
+                                      return int(kCompleted);
+                                  });
 
     // The samples as CSV, a line each as it completes: with --converge at
     // the settings converged at the nominal design, the same in every shard.
@@ -240,7 +240,8 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust) {
     Out out(stdout);
     TellFit(dust, options.format, out);
     if (options.converge) {
-        const std::optional<design::ConvergeResult> c = ConvergeAt(base, options, "the nominal design");
+        const std::optional<design::ConvergeResult> c =
+            ConvergeAt(base, calc::Engine{setup->model, pool}, options, "the nominal design");
         if (!c) return kNotConverged;
         setup->base = design::WithSettings(base, c->settings);
         std::fprintf(stderr,
@@ -284,7 +285,7 @@ namespace {
 // the extremes; what goes wrong is told on standard error as it happens, and
 // the exit status to end with is returned in place of a result.
 calc::Result<MonteCarloResult, ExitStatus> ComputeMonteCarlo(const Options& options, const FittedDust* dust,
-                                                             const SampleSource& source) {
+                                                             calc::Workers& pool, const SampleSource& source) {
     std::optional<design::UncertaintySetup> found = UncertaintySetupOf(options, dust);
     if (!found) return kUsageError;
     MonteCarloResult r;
@@ -297,7 +298,8 @@ calc::Result<MonteCarloResult, ExitStatus> ComputeMonteCarlo(const Options& opti
     for (std::string& w : DrawnWarnings(setup)) r.warnings.push_back(std::move(w));
     PrintWarnings(r.warnings);
     if (options.converge) {
-        const std::optional<design::ConvergeResult> c = ConvergeAt(base, options, "the nominal design");
+        const std::optional<design::ConvergeResult> c =
+            ConvergeAt(base, calc::Engine{setup.model, pool}, options, "the nominal design");
         if (!c) return kNotConverged;
         r.converged = ConvergedSamples{};
         r.converged->settings = c->settings;
@@ -306,18 +308,18 @@ calc::Result<MonteCarloResult, ExitStatus> ComputeMonteCarlo(const Options& opti
     }
     if (const int status = source(setup, r.tally); status != kCompleted) return static_cast<ExitStatus>(status);
     if (r.converged)
-        if (const int status = CheckAtTheExtremes(options, base, setup, r.tally, *r.converged); status != kCompleted)
+        if (const int status = CheckAtTheExtremes(options, base, setup, r.tally, *r.converged, pool);
+            status != kCompleted)
             return static_cast<ExitStatus>(status);
 
-    calc::Workers& pool = calc::SweepWorkers();
     if (r.tally.unfinished)
         TellUnfinished(setup, r.tally.unfinished, design::RunOneSample(setup, *r.tally.firstUnfinished, pool));
     r.summary = design::Summarize(setup, r.tally, pool);
     // The nominal design warns as a plain run of it would.
     const design::TrialResult& nominal = r.summary.nominal;
     if (r.summary.nominalTotal && nominal.coverage)
-        if (auto tail =
-                design::TailWarning(setup.base, {*nominal.coverage, nominal.lastDiameter}, *r.summary.nominalTotal)) {
+        if (auto tail = design::TailWarning(setup.model, setup.base, {*nominal.coverage, nominal.lastDiameter},
+                                            *r.summary.nominalTotal)) {
             r.warnings.push_back("at the nominal design: " + words::English(*tail));
             PrintWarnings(std::span(&r.warnings.back(), 1));
         }
@@ -336,19 +338,20 @@ calc::Result<MonteCarloResult, ExitStatus> ComputeMonteCarlo(const Options& opti
 // The report of a Monte Carlo: its base facts, the summary's rows, the
 // warnings, the picture and the nominal design's profile.
 int WriteMonteCarloReport(const Options& options, const FittedDust* dust, const MonteCarloResult& r,
-                          const exports::UncertaintyPicture& picture) {
+                          const exports::UncertaintyPicture& picture, calc::Workers& pool) {
     exports::ReportFacts facts = BaseFacts(options, r.setup.base, dust);
     facts.answer = MonteCarloRows(r);
     for (const std::string& w : r.warnings) facts.warnings << QString::fromStdString(w);
     facts.uncertainty = picture;
-    if (r.summary.nominalTotal) facts.profile = design::ProfileOf(r.setup.base, calc::SweepWorkers());
+    if (r.summary.nominalTotal) facts.profile = design::ProfileOf(r.setup.base, calc::Engine{r.setup.model, pool});
     return WriteReport(options, facts);
 }
 
 }  // namespace
 
-int UncertaintySummary(const Options& options, const FittedDust* dust, const SampleSource& source) {
-    const calc::Result<MonteCarloResult, ExitStatus> computed = ComputeMonteCarlo(options, dust, source);
+int UncertaintySummary(const Options& options, const FittedDust* dust, calc::Workers& pool,
+                       const SampleSource& source) {
+    const calc::Result<MonteCarloResult, ExitStatus> computed = ComputeMonteCarlo(options, dust, pool, source);
     if (!computed) return computed.problem();
     const MonteCarloResult& r = *computed;
     int status = r.tally.unfinished ? kStudyIncomplete : kCompleted;
@@ -360,7 +363,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
                          saved->reason.toStdString().c_str());
             status = kWriteFailed;
         }
-    if (options.report && WriteMonteCarloReport(options, dust, r, picture) != kCompleted) status = kWriteFailed;
+    if (options.report && WriteMonteCarloReport(options, dust, r, picture, pool) != kCompleted) status = kWriteFailed;
 
     std::string text;
     Out lead(&text);
@@ -376,7 +379,7 @@ int UncertaintySummary(const Options& options, const FittedDust* dust, const Sam
     doc.Add(fitJson);
     doc.Add("uncertainty", MonteCarloValue(r));
     doc.Add("warnings", WarningsValue(r.warnings));
-    doc.Add("inputs", InputsValue(r.setup.base));
+    doc.Add("inputs", InputsValue(r.setup.base, r.setup.model));
     doc.End();
     return Finish(out, status);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/workers.h"
 #include "batch/emissionreport.h"
 #include "batch/options.h"
 #include "design/uncertainty.h"
@@ -17,7 +18,7 @@ namespace batch {
 struct FittedDust;
 
 // --vary: prints the summary (or the samples as CSV) and returns the exit status.
-int UncertaintyCommand(const Options& options, const FittedDust* dust);
+int UncertaintyCommand(const Options& options, const FittedDust* dust, calc::Workers& pool);
 
 // The Monte Carlo the options ask for, the samples' range aside; nullopt
 // after telling why on standard error (a usage error).
@@ -35,6 +36,6 @@ using SampleSource = std::function<int(const design::UncertaintySetup& setup, de
 // --converge at the settings converged at the nominal design and checked at
 // the samples with the lowest and highest totals, which run again here
 // when those need finer settings. Returns the exit status.
-int UncertaintySummary(const Options& options, const FittedDust* dust, const SampleSource& source);
+int UncertaintySummary(const Options& options, const FittedDust* dust, calc::Workers& pool, const SampleSource& source);
 
 }  // namespace batch

@@ -19,8 +19,8 @@
 
 namespace {
 
-calc::PhysicsChoice FourFields() {
-    calc::PhysicsChoice p;
+calc::Model FourFields() {
+    calc::Model p;
     p.fields = {{4, 300, "4", "300"}, {4, 280, "4", "280"}, {4, 250, "4", "250"}, {3, 220, "3", "220"}};
     p.sneakage = 0.03;
     p.sneakageText = "0.03";
@@ -50,9 +50,9 @@ std::string StudyText() {
 }
 
 void BM_FourFieldStudy(benchmark::State& state) {
-    const calc::PhysicsChoice physics = FourFields();
+    const calc::Model physics = FourFields();
     calc::PhysicsScope scope(nullptr);  // this thread: none but the process's
-    calc::SetProcessPhysics(std::make_shared<const calc::PhysicsChoice>(physics));
+    calc::SetProcessPhysics(std::make_shared<const calc::Model>(physics));
     const std::string text = StudyText();
     design::StudySetup setup;
     setup.base = Texts();
@@ -74,7 +74,7 @@ BENCHMARK(BM_FourFieldStudy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Use
 
 // A whole run of the Rosin-Rammler unit: the dust's shares and the fields.
 void BM_RosinRammlerFullRun(benchmark::State& state) {
-    const calc::PhysicsChoice physics = FourFields();
+    const calc::Model physics = FourFields();
     calc::PhysicsScope scope(&physics);
     calc::Workers pool(1);
     const calc::InputTexts texts = Texts();
@@ -84,7 +84,7 @@ BENCHMARK(BM_RosinRammlerFullRun)->Unit(benchmark::kMicrosecond);
 
 // The same run replayed on the kept dust: the fields alone.
 void BM_RosinRammlerReplay(benchmark::State& state) {
-    const calc::PhysicsChoice physics = FourFields();
+    const calc::Model physics = FourFields();
     calc::PhysicsScope scope(&physics);
     calc::Workers pool(1);
     const calc::InputTexts texts = Texts();

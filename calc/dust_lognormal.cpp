@@ -26,7 +26,7 @@ public:
         const long double z = std::log(d / s_.dmed) / std::log(static_cast<long double>(s_.sigma));
         return Described() * 0.5L * std::erfc(z / std::sqrt(2.0L));
     }
-    long double Described() const override { return std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L); }
+    long double Described() const override { return LogNormalDescribed(); }
 
 private:
     CalcState s_;  // the median, sigma, step and tolerance

@@ -224,11 +224,11 @@ double RunningTotal(double total, std::span<const double> terms) {
     return total;
 }
 
-KeptDust::KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop) {
+KeptDust::KeptDust(const InputTexts& texts, const Engine& engine, std::stop_token stop) {
     for (std::size_t i = 0; i < kDustInputs.size(); ++i) texts_[i] = Text(texts, kDustInputs[i]);
-    if (const PhysicsChoice* physics = PhysicsInForce()) {
-        modelDust_ = physics->dust.Text();
-        model_ = std::make_shared<const KeptModelDust>(*physics, texts, pool);
+    if (!engine.model.Plain()) {
+        modelDust_ = engine.model.dust.Text();
+        model_ = std::make_shared<const KeptModelDust>(engine.model, texts, engine.pool);
         return;
     }
     CalcState s;
@@ -245,22 +245,21 @@ KeptDust::KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop)
     if (s.sigma <= 1) return;  // every run ends on the page
     steps_.reserve(ExpectedSteps(s));
     end_ = SweepDust(
-        s, [this](const DustStep& step) { steps_.push_back(step); }, pool, stop);
+        s, [this](const DustStep& step) { steps_.push_back(step); }, engine.pool, stop);
 }
 
-bool KeptDust::Holds(const InputTexts& texts) const {
+bool KeptDust::Holds(const InputTexts& texts, const Model& model) const {
     if (end_.end == SweepEnd::Stopped) return false;
-    const PhysicsChoice* physics = PhysicsInForce();
-    if (static_cast<bool>(physics) != static_cast<bool>(model_)) return false;
-    if (physics && physics->dust.Text() != modelDust_) return false;
+    if (model.Plain() == static_cast<bool>(model_)) return false;
+    if (model_ && model.dust.Text() != modelDust_) return false;
     for (std::size_t i = 0; i < kDustInputs.size(); ++i)
         if (texts_[i] != Text(texts, kDustInputs[i])) return false;
     return true;
 }
 
-RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s, std::vector<double>* fieldTotals) const {
-    if (model_)
-        if (const PhysicsChoice* physics = PhysicsInForce()) return model_->Run(*physics, texts, s, fieldTotals);
+RunOutcome KeptDust::Run(const InputTexts& texts, const Model& model, CalcState& s,
+                         std::vector<double>* fieldTotals) const {
+    if (model_ && !model.Plain()) return model_->Run(model, texts, s, fieldTotals);
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();
@@ -278,10 +277,29 @@ RunOutcome KeptDust::Run(const InputTexts& texts, CalcState& s, std::vector<doub
     return outcome;
 }
 
-std::vector<double> KeptDust::FieldTotals(const InputTexts& texts) const {
-    const PhysicsChoice* physics = PhysicsInForce();
-    if (!model_ || !physics) return {};
-    return model_->FieldTotals(*physics, texts);
+void KeptDust::ForEachStep(const InputTexts& texts, const Model& model,
+                           const std::function<void(const CalcState&)>& visit) const {
+    CalcState s;
+    if (Run(texts, model, s).end != RunEnd::Completed) return;
+    if (model_ && !model.Plain()) {
+        model_->ForEachStep(model, texts, visit);
+        return;
+    }
+    fpu::Clear();
+    for (const DustStep& step : steps_) {
+        s.d = step.d;
+        s.dR = step.dR;
+        s.R = step.R;
+        s.W = DriftUntested(s, step.middle);
+        s.eta = EfficiencyUntested(s, s.W);
+        visit(s);
+    }
+    fpu::Clear();
+}
+
+std::vector<double> KeptDust::FieldTotals(const InputTexts& texts, const Model& model) const {
+    if (!model_ || model.Plain()) return {};
+    return model_->FieldTotals(model, texts);
 }
 
 std::size_t KeptDust::Bytes() const {

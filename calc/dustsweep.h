@@ -8,6 +8,7 @@
 // precipitator integrates the dust once instead of once a trial.
 
 #include <array>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/engine.h"
 #include "calc/run.h"
 #include "calc/sweep.h"
 
@@ -42,25 +44,36 @@ double RunningTotal(double total, std::span<const double> terms);
 class KeptDust {
 public:
     // Reads the dust's texts as Run reads them and, when a run would reach
-    // the sweep, sweeps the dust part on the pool.
+    // the sweep, sweeps the dust part of the engine's model on its pool.
     // A stop asked for ends the dust's sweep: the dust is then held by no
     // texts, and a run on it ends Stopped.
-    KeptDust(const InputTexts& texts, Workers& pool, std::stop_token stop = {});
+    KeptDust(const InputTexts& texts, const Engine& engine, std::stop_token stop = {});
 
-    // The texts have this dust and sweep (never a dust whose sweep stopped).
-    bool Holds(const InputTexts& texts) const;
+    // The texts and the model have this dust and sweep (never a dust whose
+    // sweep stopped).
+    bool Holds(const InputTexts& texts, const Model& model) const;
 
-    // Run(texts, s, sink) with a sink that keeps no rows, for texts this
-    // dust holds: the same outcome, bit for bit, and the state's inputs, d,
-    // R, dR, W, eta, etaDR and etaTotal as that run leaves them (the density
-    // and the maxima are not kept).
-    // With a physics in force, fieldTotals (when given) receives the total
-    // after each field.
-    RunOutcome Run(const InputTexts& texts, CalcState& s, std::vector<double>* fieldTotals = nullptr) const;
+    // Run(texts, s, sink, {model, pool}) with a sink that keeps no rows, for
+    // texts and a model this dust holds: the same outcome, bit for bit, and
+    // the state's inputs, d, R, dR, W, eta, etaDR and etaTotal as that run
+    // leaves them (the density and the maxima are not kept). The model's
+    // precipitator may be another than the one the dust was kept with.
+    // With a model other than the window's, fieldTotals (when given)
+    // receives the total after each field.
+    RunOutcome Run(const InputTexts& texts, const Model& model, CalcState& s,
+                   std::vector<double>* fieldTotals = nullptr) const;
 
-    // With a physics in force, the total after each field of a run of texts
-    // this dust holds (empty when the run does not complete); else empty.
-    std::vector<double> FieldTotals(const InputTexts& texts) const;
+    // With a model other than the window's, the total after each field of a
+    // run of texts this dust holds (empty when the run does not complete);
+    // else empty.
+    std::vector<double> FieldTotals(const InputTexts& texts, const Model& model) const;
+
+    // For a completed run of texts and a model this dust holds, each step in
+    // order with the state as the run's sink sees it when the step is done
+    // (d, delta, dR, R, W, eta and the inputs); nothing for a run that does
+    // not complete. The steps are replayed, not swept again.
+    void ForEachStep(const InputTexts& texts, const Model& model,
+                     const std::function<void(const CalcState&)>& visit) const;
 
     // The dust sweep's own ending: its steps and its first fault.
     const DustEnd& End() const { return end_; }
@@ -78,8 +91,8 @@ private:
     const double* DriftOf(const CalcState& s) const;
 
     std::array<std::string, kDustInputs.size()> texts_;
-    // With a physics in force (calc/physics.h) the dust is that physics'
-    // dust, kept by its own kind, and named by its text.
+    // With a model other than the window's, the dust is that model's dust,
+    // kept by its own kind, and named by its text.
     std::shared_ptr<const KeptModelDust> model_;
     std::string modelDust_;
     DustEnd end_;

@@ -16,7 +16,7 @@ namespace {
 
 class FieldsInSeries final : public PrecipitatorOf<FieldsInSeries> {
 public:
-    FieldsInSeries(const PhysicsChoice& choice, const CalcState& s)
+    FieldsInSeries(const Model& choice, const CalcState& s)
         : sneakage_(choice.sneakage),
           rapping_(choice.rapping),
           cunningham_(choice.slip == SlipKind::Cunningham),
@@ -92,7 +92,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Precipitator> MakeFieldsInSeries(const PhysicsChoice& choice, const CalcState& s) {
+std::unique_ptr<Precipitator> MakeFieldsInSeries(const Model& choice, const CalcState& s) {
     return std::make_unique<FieldsInSeries>(choice, s);
 }
 

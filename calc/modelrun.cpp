@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 
+#include "calc/models.h"
 #include "calc/numtext.h"
 #include "calc/workers.h"
 
@@ -60,8 +61,8 @@ constexpr std::size_t kBlock = 256;
 
 // The precipitator's part of the steps, written into the sink as the sweep
 // commits them; throws the first fault in the order of the steps.
-void Replay(const PhysicsChoice& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
-            std::vector<double>* fieldTotals, RunOutcome& outcome) {
+void Replay(const Model& choice, const ModelDust& dust, CalcState& s, SweepSink& sink, std::vector<double>* fieldTotals,
+            RunOutcome& outcome) {
     if (dust.end != RunEnd::Completed) {
         outcome.end = dust.end;
         return;
@@ -255,7 +256,7 @@ ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& 
     return out;
 }
 
-RunOutcome ReplayModel(const PhysicsChoice& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
+RunOutcome ReplayModel(const Model& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
                        std::vector<double>* fieldTotals) {
     RunOutcome outcome;
     try {
@@ -268,7 +269,7 @@ RunOutcome ReplayModel(const PhysicsChoice& choice, const ModelDust& dust, CalcS
     return outcome;
 }
 
-RunOutcome RunModel(const PhysicsChoice& choice, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
+RunOutcome RunModel(const Model& choice, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
                     std::vector<double>* fieldTotals) {
     RunOutcome outcome;
     s.ResetMaxima();
@@ -285,7 +286,7 @@ RunOutcome RunModel(const PhysicsChoice& choice, const InputTexts& texts, CalcSt
     return outcome;
 }
 
-std::vector<double> FieldTotals(const PhysicsChoice& choice, const InputTexts& texts, Workers& pool) {
+std::vector<double> FieldTotals(const Model& choice, const InputTexts& texts, Workers& pool) {
     CalcState s;
     NullSink sink;
     std::vector<double> totals;
@@ -296,8 +297,8 @@ std::vector<double> FieldTotals(const PhysicsChoice& choice, const InputTexts& t
 
 namespace {
 
-// The dust in force with the texts' inputs; nullptr when they cannot be read.
-std::unique_ptr<Dust> DustInForce(const PhysicsChoice& physics, const InputTexts& texts) {
+// The model's dust with the texts' inputs; nullptr when they cannot be read.
+std::unique_ptr<Dust> ModelDustOf(const Model& physics, const InputTexts& texts) {
     CalcState s;
     if (!ReadDust(texts, s)) return nullptr;
     if (physics.dust.kind == DustKind::LogNormal &&
@@ -308,78 +309,97 @@ std::unique_ptr<Dust> DustInForce(const PhysicsChoice& physics, const InputTexts
 
 }  // namespace
 
-std::optional<long double> BeyondInForce(const InputTexts& texts, long double d) {
-    const PhysicsChoice* physics = PhysicsInForce();
-    if (!physics) return std::nullopt;
-    const std::unique_ptr<Dust> dust = DustInForce(*physics, texts);
+long double DescribedShare(const Model& model) {
+    return model.dust.kind == DustKind::LogNormal ? LogNormalDescribed() : 1.0L;
+}
+
+std::optional<long double> BeyondOf(const Model& model, const InputTexts& texts, long double d) {
+    if (model.Plain()) return std::nullopt;
+    const std::unique_ptr<Dust> dust = ModelDustOf(model, texts);
     if (!dust || !(d > 0)) return std::numeric_limits<long double>::quiet_NaN();
     const long double beyond = dust->Beyond(d);
     fpu::Clear();
     return beyond;
 }
 
-std::optional<long double> DescribedInForce() {
-    const PhysicsChoice* physics = PhysicsInForce();
-    if (!physics) return std::nullopt;
-    if (physics->dust.kind == DustKind::LogNormal) return std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L);
-    return 1.0L;
-}
-
-std::optional<long double> MedianInForce(const InputTexts& texts) {
-    const PhysicsChoice* physics = PhysicsInForce();
-    if (!physics) return std::nullopt;
-    const std::unique_ptr<Dust> dust = DustInForce(*physics, texts);
+std::optional<long double> MedianOf(const Model& model, const InputTexts& texts) {
+    if (model.Plain()) return std::nullopt;
+    const std::unique_ptr<Dust> dust = ModelDustOf(model, texts);
     if (!dust) return std::numeric_limits<long double>::quiet_NaN();
     return MedianOf(*dust);
 }
 
-std::optional<long double> EfficiencyInForce(const CalcState& s, long double x) {
-    const PhysicsChoice* physics = PhysicsInForce();
-    if (!physics) return std::nullopt;
-    // A run's rows share one precipitator: it is made again only when the
-    // numbers it is made of change.
-    thread_local std::vector<double> madeOf;
-    thread_local std::unique_ptr<Precipitator> unit;
+EfficiencyProbe::~EfficiencyProbe() = default;
+
+std::optional<long double> EfficiencyProbe::At(const CalcState& s, long double x) {
+    if (model_.Plain()) return std::nullopt;
     std::vector<double> now = {s.L,
                                s.H,
                                s.E,
                                s.VG,
                                s.vjaz,
                                s.KW,
-                               physics->sneakage,
-                               physics->rapping,
-                               physics->slip == SlipKind::Cunningham ? physics->lambda : -1.0};
-    for (const FieldChoice& f : physics->fields) now.insert(now.end(), {f.length, f.field});
+                               model_.sneakage,
+                               model_.rapping,
+                               model_.slip == SlipKind::Cunningham ? model_.lambda : -1.0};
+    for (const FieldChoice& f : model_.fields) now.insert(now.end(), {f.length, f.field});
     long double eta = std::numeric_limits<long double>::quiet_NaN();
     try {
-        if (!unit || now.size() != madeOf.size() ||
-            std::memcmp(now.data(), madeOf.data(), now.size() * sizeof(double)) != 0) {
-            unit.reset();
-            unit = MakePrecipitator(*physics, s);
-            madeOf = std::move(now);
+        if (!unit_ || now.size() != madeOf_.size() ||
+            std::memcmp(now.data(), madeOf_.data(), now.size() * sizeof(double)) != 0) {
+            unit_.reset();
+            unit_ = MakePrecipitator(model_, s);
+            madeOf_ = std::move(now);
         }
-        eta = 1.0L - unit->PenetrationUntested(static_cast<double>(x), nullptr);
+        eta = 1.0L - unit_->PenetrationUntested(static_cast<double>(x), nullptr);
     } catch (const FpFault&) {
     }
     fpu::Clear();
     return eta;
 }
 
-KeptModelDust::KeptModelDust(const PhysicsChoice& choice, const InputTexts& texts, Workers& pool) {
+KeptModelDust::KeptModelDust(const Model& choice, const InputTexts& texts, Workers& pool) {
     CalcState s;
     if (!ReadDust(texts, s)) return;
     dust_ = SweepModelDust(choice.dust, s, pool);
     fpu::Clear();
 }
 
-std::vector<double> KeptModelDust::FieldTotals(const PhysicsChoice& choice, const InputTexts& texts) const {
+void KeptModelDust::ForEachStep(const Model& choice, const InputTexts& texts,
+                                const std::function<void(const CalcState&)>& visit) const {
+    class Visitor final : public SweepSink {
+    public:
+        explicit Visitor(const std::function<void(const CalcState&)>& visit) : visit_(visit) {}
+        void SetRowCount(std::int32_t) override {}
+        void SetGauge(std::int32_t) override {}
+        void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
+        bool WantsRows() const override { return false; }
+        void StepDone(std::int32_t, const CalcState& s) override { visit_(s); }
+
+    private:
+        const std::function<void(const CalcState&)>& visit_;
+    };
+    CalcState s;
+    s.ResetMaxima();
+    fpu::Clear();
+    Visitor sink(visit);
+    RunOutcome outcome;
+    try {
+        ReadInputs(texts, s);
+        Replay(choice, dust_, s, sink, nullptr, outcome);
+    } catch (const FpFault&) {
+    }
+    fpu::Clear();
+}
+
+std::vector<double> KeptModelDust::FieldTotals(const Model& choice, const InputTexts& texts) const {
     CalcState s;
     std::vector<double> totals;
     if (Run(choice, texts, s, &totals).end != RunEnd::Completed) return {};
     return totals;
 }
 
-RunOutcome KeptModelDust::Run(const PhysicsChoice& choice, const InputTexts& texts, CalcState& s,
+RunOutcome KeptModelDust::Run(const Model& choice, const InputTexts& texts, CalcState& s,
                               std::vector<double>* fieldTotals) const {
     RunOutcome outcome;
     s.ResetMaxima();

@@ -7,6 +7,7 @@
 // by a solve's or study's trials alike, so both give the same bits.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,34 +40,59 @@ ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& 
 
 // The precipitator's part over a dust's steps: the rows (when the sink wants
 // them), the total and, when given, the total after each field.
-RunOutcome ReplayModel(const PhysicsChoice& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
+RunOutcome ReplayModel(const Model& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
                        std::vector<double>* fieldTotals = nullptr);
 
 // A whole run: reads the texts as the window does, sweeps the dust and
 // replays the precipitator. A fault is returned as for calc::Run.
-RunOutcome RunModel(const PhysicsChoice& choice, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
+RunOutcome RunModel(const Model& choice, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
                     std::vector<double>* fieldTotals = nullptr);
 
 // The total after each field of a run of the texts.
-std::vector<double> FieldTotals(const PhysicsChoice& choice, const InputTexts& texts, Workers& pool);
+std::vector<double> FieldTotals(const Model& choice, const InputTexts& texts, Workers& pool);
 
-// What the design layer asks of the physics in force (PhysicsInForce), each
-// nullopt when none is: the share of its dust beyond d with the texts'
-// inputs (NaN when they cannot be read), the share its dust describes, its
-// median, and the fractional efficiency at x (µm) for the state's inputs.
-std::optional<long double> BeyondInForce(const InputTexts& texts, long double d);
-std::optional<long double> DescribedInForce();
-std::optional<long double> MedianInForce(const InputTexts& texts);
-std::optional<long double> EfficiencyInForce(const CalcState& s, long double x);
+// The share of the particles the model's dust describes over all
+// diameters: sqrt(2 pi / 6.2832) for a log-normal, whose density divides by
+// sqrt(6.2832), else 1.
+long double DescribedShare(const Model& model);
 
-// A kept dust of a physics (the counterpart of calc::KeptDust).
+// What the design layer asks of a model other than the window's, each
+// nullopt for the window's own: the share of its dust beyond d with the
+// texts' inputs (NaN when they cannot be read) and its median.
+std::optional<long double> BeyondOf(const Model& model, const InputTexts& texts, long double d);
+std::optional<long double> MedianOf(const Model& model, const InputTexts& texts);
+
+// The fractional efficiency of a model other than the window's at a
+// diameter, for a run's inputs: its precipitator is made once and again
+// only when the numbers it is made of change, so that probing every row of
+// a run costs one unit.
+class EfficiencyProbe {
+public:
+    explicit EfficiencyProbe(const Model& model) : model_(model) {}
+    ~EfficiencyProbe();
+    EfficiencyProbe(const EfficiencyProbe&) = delete;
+    EfficiencyProbe& operator=(const EfficiencyProbe&) = delete;
+    // nullopt for the window's model; NaN when the unit faults.
+    std::optional<long double> At(const CalcState& s, long double x);
+
+private:
+    const Model& model_;
+    std::vector<double> madeOf_;
+    std::unique_ptr<Precipitator> unit_;
+};
+
+// A kept dust of a model other than the window's (the counterpart of
+// calc::KeptDust).
 class KeptModelDust {
 public:
-    KeptModelDust(const PhysicsChoice& choice, const InputTexts& texts, Workers& pool);
-    RunOutcome Run(const PhysicsChoice& choice, const InputTexts& texts, CalcState& s,
+    KeptModelDust(const Model& choice, const InputTexts& texts, Workers& pool);
+    RunOutcome Run(const Model& choice, const InputTexts& texts, CalcState& s,
                    std::vector<double>* fieldTotals = nullptr) const;
     // The total after each field; empty when the run does not complete.
-    std::vector<double> FieldTotals(const PhysicsChoice& choice, const InputTexts& texts) const;
+    std::vector<double> FieldTotals(const Model& choice, const InputTexts& texts) const;
+    // Each step of a run of the texts with the state its sink sees.
+    void ForEachStep(const Model& choice, const InputTexts& texts,
+                     const std::function<void(const CalcState&)>& visit) const;
     const ModelDust& Dust() const { return dust_; }
 
 private:

@@ -28,6 +28,8 @@ thread_local std::uint64_t tEvaluations = 0;
 
 }  // namespace
 
+long double LogNormalDescribed() { return std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L); }
+
 double fnlr(double x, double med, double sig) {
     double c = static_cast<double>(1.0L / std::sqrt(6.2832L));
     long double ls = std::log(static_cast<long double>(sig));

@@ -12,6 +12,11 @@
 
 namespace calc {
 
+// The share the log-normal density describes over all diameters: it
+// divides by sqrt(6.2832), not sqrt(2 pi), so its integral is
+// sqrt(2 pi / 6.2832), a little below 1.
+long double LogNormalDescribed();
+
 // Density at x of the log-normal distribution with median med and geometric
 // standard deviation sig, per um, every factor computed on each call.
 double fnlr(double x, double med, double sig);

@@ -21,10 +21,6 @@ constexpr DustKindInfo kDustKinds[] = {
     {DustKind::Measured, "measured", {}},
 };
 
-thread_local const PhysicsChoice* tScoped = nullptr;
-thread_local bool tScopeSet = false;
-std::shared_ptr<const PhysicsChoice> gProcess;
-
 }  // namespace
 
 std::span<const DustKindInfo> DustKinds() { return kDustKinds; }
@@ -47,7 +43,7 @@ std::string DustChoice::Text() const {
     return text;
 }
 
-bool PhysicsChoice::Plain() const {
+bool Model::Plain() const {
     return fields.empty() && sneakage == 0 && rapping == 0 && dust.kind == DustKind::LogNormal &&
            slip == SlipKind::Window;
 }
@@ -63,7 +59,7 @@ std::unique_ptr<Dust> MakeDust(const DustChoice& choice, const CalcState& s) {
     return MakeLogNormalDust(s);
 }
 
-std::unique_ptr<Precipitator> MakePrecipitator(const PhysicsChoice& choice, const CalcState& s) {
+std::unique_ptr<Precipitator> MakePrecipitator(const Model& choice, const CalcState& s) {
     return MakeFieldsInSeries(choice, s);
 }
 
@@ -87,21 +83,9 @@ long double MedianOf(const Dust& dust) {
     return std::sqrt(lo * hi);
 }
 
-const PhysicsChoice* PhysicsInForce() {
-    const PhysicsChoice* p = tScopeSet ? tScoped : gProcess.get();
-    return p && !p->Plain() ? p : nullptr;
-}
-
-void SetProcessPhysics(std::shared_ptr<const PhysicsChoice> physics) { gProcess = std::move(physics); }
-
-PhysicsScope::PhysicsScope(const PhysicsChoice* physics) : previous_(tScoped), previousSet_(tScopeSet) {
-    tScoped = physics;
-    tScopeSet = true;
-}
-
-PhysicsScope::~PhysicsScope() {
-    tScoped = previous_;
-    tScopeSet = previousSet_;
+const Model& WindowModel() {
+    static const Model window;
+    return window;
 }
 
 }  // namespace calc

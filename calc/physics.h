@@ -140,7 +140,10 @@ enum class SlipKind : std::uint8_t { Window, Cunningham };
 // The mean free path of air at 20 °C and 1 atm, µm.
 inline constexpr double kAirMeanFreePath = 0.0665;
 
-struct PhysicsChoice {
+// A model of the unit: its dust and its precipitator. The default value is
+// the window's own model; a run, a solve, a converge, a study and a Monte
+// Carlo are each handed the model they compute.
+struct Model {
     // The fields in the gas's order; none: one field of the boxes' length
     // and field strength.
     std::vector<FieldChoice> fields;
@@ -161,7 +164,7 @@ struct PhysicsChoice {
 std::unique_ptr<Dust> MakeDust(const DustChoice& choice, const CalcState& s);
 // The precipitator of the choice with the run's inputs (viscosity, spacing,
 // gas velocity, Kw; the length and field when the choice gives no fields).
-std::unique_ptr<Precipitator> MakePrecipitator(const PhysicsChoice& choice, const CalcState& s);
+std::unique_ptr<Precipitator> MakePrecipitator(const Model& choice, const CalcState& s);
 
 // The diameter with half the described dust below it, found on the dust's
 // Beyond; NaN when the dust gives no such diameter.
@@ -172,30 +175,14 @@ std::unique_ptr<Dust> MakeLogNormalDust(const CalcState& s);
 std::unique_ptr<Dust> MakeRosinRammlerDust(double size, double spread);
 std::unique_ptr<Dust> MakeBimodalDust(double weight, double med1, double sig1, double med2, double sig2);
 std::unique_ptr<Dust> MakeMeasuredDust(std::shared_ptr<const std::vector<MeasuredPoint>> points);
-std::unique_ptr<Precipitator> MakeFieldsInSeries(const PhysicsChoice& choice, const CalcState& s);
+std::unique_ptr<Precipitator> MakeFieldsInSeries(const Model& choice, const CalcState& s);
 
 // The Cunningham slip factor at d with mean free path lambda (both µm):
 // 1 + (2 lambda / d) (1.257 + 0.4 exp(-0.55 d / lambda)).
 long double CunninghamFactor(long double d, long double lambda);
 
-// The physics runs use on this thread: that of the innermost PhysicsScope,
-// else the process's, else none (the window's model). Never a plain choice.
-const PhysicsChoice* PhysicsInForce();
-// The process's physics, for every thread without a scope of its own; set
-// before any work starts.
-void SetProcessPhysics(std::shared_ptr<const PhysicsChoice> physics);
-
-// The physics of this thread while it lives (a study's line).
-class PhysicsScope {
-public:
-    explicit PhysicsScope(const PhysicsChoice* physics);
-    ~PhysicsScope();
-    PhysicsScope(const PhysicsScope&) = delete;
-    PhysicsScope& operator=(const PhysicsScope&) = delete;
-
-private:
-    const PhysicsChoice* previous_;
-    bool previousSet_;
-};
+// The window's own model: one log-normal dust, one field of the boxes'
+// length and strength, the slip term below 2 µm.
+const Model& WindowModel();
 
 }  // namespace calc

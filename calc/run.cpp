@@ -99,9 +99,9 @@ void ReadInputs(const InputTexts& texts, CalcState& s) {
     s.KW = TextToDouble(Text(texts, Input::EditKW));
 }
 
-RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool) {
-    // A physics other than the window's runs on its own dust and precipitator.
-    if (const PhysicsChoice* physics = PhysicsInForce()) return RunModel(*physics, texts, s, sink, pool);
+RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, const Engine& engine) {
+    // A model other than the window's runs on its own dust and precipitator.
+    if (!engine.model.Plain()) return RunModel(engine.model, texts, s, sink, engine.pool);
     RunOutcome outcome;
     Recorder recorder(sink, outcome);
     s.ResetMaxima();
@@ -113,14 +113,12 @@ RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& 
             outcome.end = RunEnd::SigmaPage;
             return outcome;
         }
-        outcome.end = EndOf(Sweep(s, recorder, pool));
+        outcome.end = EndOf(Sweep(s, recorder, engine.pool));
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();
     }
     return outcome;
 }
-
-RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink) { return Run(texts, s, sink, SweepWorkers()); }
 
 }  // namespace calc

@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "calc/calcstate.h"
+#include "calc/engine.h"
 #include "calc/fpfault.h"
 #include "calc/sweep.h"
 
 namespace calc {
-
-class Workers;
 
 // The boxes a run reads: the ten edits, then the four spin edits.
 enum class Input : std::uint8_t {
@@ -87,13 +86,12 @@ RunEnd EndOf(SweepEnd end);
 // fault, the first in that order.
 void ReadInputs(const InputTexts& texts, CalcState& s);
 
-// Runs on the state: resets the maxima, reads the decimals, the tolerance and
-// the ten inputs, then sweeps when sigma exceeds 1. A fault is returned, not
+// Runs the engine's model on the state: resets the maxima, reads the
+// decimals, the tolerance and the ten inputs, then sweeps when sigma exceeds
+// 1 (the window's model; another sweeps its own dust). A fault is returned, not
 // raised, with the state, rows and gauge as far as they got and the flags
 // cleared. The sink sees the rows and the gauge; showing a page, the total
 // and the rest belong to the caller.
-RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool);
-// The same on the sweep's shared pool.
-RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink);
+RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, const Engine& engine);
 
 }  // namespace calc

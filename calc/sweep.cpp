@@ -237,8 +237,6 @@ bool StopAsked(SweepSink& sink) {
 
 }  // namespace
 
-SweepEnd Sweep(CalcState& s, SweepSink& sink) { return Sweep(s, sink, SweepWorkers()); }
-
 namespace {
 
 // The steps of a sweep from d = 0, committed in order by `commit`; with

@@ -54,9 +54,7 @@ inline constexpr double kMaxSteps = 1000000;
 // Runs the sweep on the state's inputs (d and etaTotal are set to 0 and the
 // gauge to 0 first). Floating-point faults are raised as calc::FpFault at the
 // faulting operation, with the state, rows and gauge as far as they got.
-SweepEnd Sweep(CalcState& s, SweepSink& sink);
-// The same on the given pool; a pool of one thread runs it on the calling
-// thread alone.
+// A pool of one thread runs it on the calling thread alone.
 SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& pool);
 
 // The fractional efficiency of the particles with drift velocity W; reads

@@ -2,7 +2,7 @@
 
 #include "calc/threads.h"
 
-#include <memory>
+#include <algorithm>
 
 namespace calc {
 
@@ -67,32 +67,15 @@ void Workers::Loop() {
     }
 }
 
-namespace {
-int gThreads = 0;
-std::unique_ptr<Workers> gWorkers;
-}  // namespace
-
 int ThreadsFor(int jobs) {
     if (jobs > 0) return jobs;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return cores > 0 ? cores : 1;
 }
 
-Workers& SweepWorkers() {
-    if (!gWorkers) {
-        int n = gThreads;
-        if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
-        if (n <= 0) n = 1;
-        if (n > 8) n = 8;
-        gWorkers = std::make_unique<Workers>(n);
-    }
-    return *gWorkers;
-}
-
-void SetSweepThreads(int threads) {
-    if (gWorkers && gThreads == threads) return;
-    gThreads = threads;
-    gWorkers.reset();
+int SweepThreads(int jobs) {
+    if (jobs > 0) return jobs;
+    return std::min(ThreadsFor(0), 8);
 }
 
 }  // namespace calc

@@ -55,9 +55,8 @@ private:
     bool stop_ = false;
 };
 
-// The pool the sweep uses: one thread per core unless set otherwise.
-Workers& SweepWorkers();
-// Sets the number of threads of the sweep's pool (0: one per core).
-void SetSweepThreads(int threads);
+// The threads of a pool that sweeps: `jobs` when above 0, else one per core
+// up to eight (a sweep's slices gain little beyond).
+int SweepThreads(int jobs);
 
 }  // namespace calc

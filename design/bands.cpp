@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/modelrun.h"
 #include "calc/sweep.h"
 #include "design/steperror.h"
 
@@ -92,7 +93,7 @@ private:
 
 }  // namespace
 
-DustProfile ProfileOf(const calc::InputTexts& texts, calc::Workers& pool) {
+DustProfile ProfileOf(const calc::InputTexts& texts, const calc::Engine& engine) {
     calc::CalcState s;
     // dmax as the run reads it; the tally's bands are set before the run.
     double dmax = 0;
@@ -108,13 +109,14 @@ DustProfile ProfileOf(const calc::InputTexts& texts, calc::Workers& pool) {
         return p;
     }
     BandTally tally(dmax);
-    StepErrorEstimate stepError;
+    StepErrorEstimate stepError(engine.model);
     TallySink sink(tally, stepError);
-    const calc::RunOutcome run = calc::Run(texts, s, sink, pool);
+    const calc::RunOutcome run = calc::Run(texts, s, sink, engine);
     DustProfile p = tally.Finish(run.end, run.coverage.value_or(0), s.etaTotal);
     p.run = run;
     p.state = s;
     p.stepError = stepError.Value();
+    p.described = calc::DescribedShare(engine.model);
     return p;
 }
 

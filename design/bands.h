@@ -48,6 +48,8 @@ struct DustProfile {
     calc::RunOutcome run;
     calc::CalcState state;
     double stepError = 0;
+    // The share of the dust the model's density describes (calc::DescribedShare).
+    long double described = 1;
     bool Completed() const { return end == calc::RunEnd::Completed; }
 };
 
@@ -72,8 +74,8 @@ private:
     std::int32_t steps_ = 0;
 };
 
-// Runs the texts as a window just opened would and tallies the steps; a
-// run that faults has no bands.
-DustProfile ProfileOf(const calc::InputTexts& texts, calc::Workers& pool);
+// Runs the texts on the engine as a window just opened would and tallies
+// the steps; a run that faults has no bands.
+DustProfile ProfileOf(const calc::InputTexts& texts, const calc::Engine& engine);
 
 }  // namespace design

@@ -8,6 +8,7 @@
 #include <optional>
 #include <tuple>
 
+#include "calc/models.h"
 #include "calc/fpfault.h"
 #include "calc/modelrun.h"
 #include "calc/numtext.h"
@@ -53,18 +54,18 @@ class Converger {
 public:
     // kept, when given, holds the dusts of the settings already run with
     // other values of the precipitator.
-    Converger(const calc::InputTexts& base, double tol, calc::Workers& pool, const ConvergeProgress& progress,
+    Converger(const calc::InputTexts& base, double tol, const calc::Engine& engine, const ConvergeProgress& progress,
               KeptDusts* kept = nullptr, std::stop_token stop = {})
-        : base_(base), tol_(tol), pool_(pool), progress_(progress), kept_(kept), stop_(stop) {
+        : base_(base), tol_(tol), engine_(engine), progress_(progress), kept_(kept), stop_(stop) {
         try {
             med_ = calc::TextToDouble(calc::Text(base, calc::Input::Edmed));
             sigma_ = calc::TextToDouble(calc::Text(base, calc::Input::Esigma));
         } catch (const calc::FpFault&) {
             med_ = sigma_ = std::numeric_limits<double>::quiet_NaN();  // the first trial says why
         }
-        // Another physics' dust has its own median and tail; its sigma is
+        // Another model's dust has its own median and tail; its sigma is
         // not read.
-        if (const std::optional<long double> median = calc::MedianInForce(base)) {
+        if (const std::optional<long double> median = calc::MedianOf(engine.model, base)) {
             med_ = static_cast<double>(*median);
             sigma_ = std::isfinite(med_) ? 2 : std::numeric_limits<double>::quiet_NaN();
         }
@@ -88,11 +89,11 @@ public:
     // The share of the run's density beyond 2^dk: the density integrates to
     // sqrt(2 pi / 6.2832) over all diameters.
     double Tail(int dk) const {
-        if (const std::optional<long double> beyond = calc::BeyondInForce(base_, std::ldexp(1.0L, dk)))
+        if (const std::optional<long double> beyond = calc::BeyondOf(engine_.model, base_, std::ldexp(1.0L, dk)))
             return static_cast<double>(*beyond);
         const long double lnSigma = std::log(static_cast<long double>(sigma_));
         const long double z = (dk * std::log(2.0L) - std::log(static_cast<long double>(med_))) / lnSigma;
-        const long double whole = std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L);
+        const long double whole = calc::LogNormalDescribed();
         return static_cast<double>(whole * 0.5L * std::erfc(z / std::sqrt(2.0L)));
     }
 
@@ -100,7 +101,7 @@ public:
     // four times its step; fills the result's terms.
     void Measure(const Point& p, const TrialResult& t, const TrialResult& twice, const TrialResult& four,
                  ConvergeResult& out) const {
-        const long double share = DescribedShare();
+        const long double share = calc::DescribedShare(engine_.model);
         out.tail = Tail(p.dk);
         const double coverage = t.coverage ? *t.coverage : 0;
         out.uncounted = 1 - coverage;
@@ -116,7 +117,7 @@ public:
 
     // What the bound may be at a total: TOL of the penetration, or the floor.
     double Allowed(double total) const {
-        const long double pen = std::max(0.0L, 1.0L - total / DescribedShare());
+        const long double pen = std::max(0.0L, 1.0L - total / calc::DescribedShare(engine_.model));
         return std::max(static_cast<double>(tol_ * pen), kConvergeFloor);
     }
 
@@ -170,7 +171,7 @@ public:
                 out.stepChange <= out.coarserChange / 2 || std::max(out.stepChange, out.coarserChange) <= allowed / 64;
             if (settled && out.bound <= allowed) {
                 out.ok = true;
-                out.floor = tol_ * std::max(0.0L, 1.0L - t->etaTotal / DescribedShare()) < out.bound;
+                out.floor = tol_ * std::max(0.0L, 1.0L - t->etaTotal / calc::DescribedShare(engine_.model)) < out.bound;
                 return finish(p);
             }
             // Refine what weighs most of what can still be refined.
@@ -213,7 +214,7 @@ private:
             ++runs_;
             if (progress_) progress_(runs_, SettingsOf(p));
             const calc::InputTexts texts = WithSettings(base_, SettingsOf(p));
-            TrialResult trial = kept_ ? kept_->Run(texts, pool_, nullptr, stop_) : RunTrial(texts, pool_, stop_);
+            TrialResult trial = kept_ ? kept_->Run(texts, engine_, nullptr, stop_) : RunTrial(texts, engine_, stop_);
             // A trial the stop cut short is no trial: it is not kept.
             if (trial.end == calc::RunEnd::Stopped || stop_.stop_requested()) {
                 problem = ProblemAt(ConvergeProblem::Kind::Stopped, p);
@@ -232,7 +233,7 @@ private:
 
     calc::InputTexts base_;
     double tol_;
-    calc::Workers& pool_;
+    calc::Engine engine_;
     ConvergeProgress progress_;
     KeptDusts* kept_;
     std::stop_token stop_;
@@ -258,15 +259,16 @@ calc::InputTexts WithSettings(calc::InputTexts base, const ConvergeSettings& set
     return base;
 }
 
-ConvergeResult Converge(const calc::InputTexts& base, double tol, calc::Workers& pool, const ConvergeProgress& progress,
-                        std::stop_token stop) {
-    Converger c(base, tol, pool, progress, nullptr, stop);
+ConvergeResult Converge(const calc::InputTexts& base, double tol, const calc::Engine& engine,
+                        const ConvergeProgress& progress, std::stop_token stop) {
+    Converger c(base, tol, engine, progress, nullptr, stop);
     Point reached;
     return c.Run(c.Start(), reached);
 }
 
-ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol, calc::Workers& pool,
-                             const SolveProgress& progress, const ConvergeProgress& converging, std::stop_token stop) {
+ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol,
+                             const calc::Engine& engine, const SolveProgress& progress,
+                             const ConvergeProgress& converging, std::stop_token stop) {
     ConvergedSolve out;
     auto counted = [&](int, std::string_view value) {
         ++out.runs;
@@ -297,7 +299,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
     {
         // The answer's penetration is about 1 - target: a dmax fitted to the
         // start value's alone could leave the target out of reach.
-        Converger c(base, tol, pool, countedConverging, &kept, stop);
+        Converger c(base, tol, engine, countedConverging, &kept, stop);
         Point start = c.Start();
         const std::optional<long double> target = ReadTarget(request.targetText);
         if (target && *target > 0 && *target < 1 && c.Readable()) {
@@ -314,11 +316,11 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
     SolveRequest asked = request;
     asked.stepEstimate = false;  // the bound measures the step
     for (int round = 0; round < 64; ++round) {
-        out.answer = Solve(WithSettings(base, SettingsOf(at)), asked, pool, counted, stop);
+        out.answer = Solve(WithSettings(base, SettingsOf(at)), asked, engine, counted, stop);
         if (!out.answer.found) return out;
         calc::InputTexts there = base;
         calc::Text(there, request.input->box) = out.answer.value;
-        Converger c(there, tol, pool, countedConverging, &kept, stop);
+        Converger c(there, tol, engine, countedConverging, &kept, stop);
         Point next;
         out.converged = c.Run(at, next);
         if (!out.converged.ok) return fail(SolveProblem::Kind::ConvergeAtAnswer, out.answer.value);

@@ -47,14 +47,11 @@
 #include <string>
 #include <string_view>
 
+#include "calc/engine.h"
 #include "calc/run.h"
 #include "design/problems.h"
 #include "design/solve.h"
 #include "design/trial.h"
-
-namespace calc {
-class Workers;
-}
 
 namespace design {
 
@@ -85,7 +82,7 @@ using ConvergeProgress = std::function<void(int run, const ConvergeSettings& at)
 // Starts from dmax and step derived from the median and sigma of base and
 // from base's tolerance; the other texts of base are kept.
 // A stop asked for ends it before its next trial, with the problem Stopped.
-ConvergeResult Converge(const calc::InputTexts& base, double tol, calc::Workers& pool,
+ConvergeResult Converge(const calc::InputTexts& base, double tol, const calc::Engine& engine,
                         const ConvergeProgress& progress = {}, std::stop_token stop = {});
 
 // base with the settings typed in.
@@ -105,9 +102,9 @@ struct ConvergedSolve {
 };
 // The solves' trials call `progress`, the converges' `converging`; the
 // count runs on through both.
-ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol, calc::Workers& pool,
-                             const SolveProgress& progress = {}, const ConvergeProgress& converging = {},
-                             std::stop_token stop = {});
+ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol,
+                             const calc::Engine& engine, const SolveProgress& progress = {},
+                             const ConvergeProgress& converging = {}, std::stop_token stop = {});
 
 // The exact decimal text of 2^k: "0.125", "4".
 std::string BinaryText(int k);

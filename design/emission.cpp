@@ -1,5 +1,4 @@
 #include "design/emission.h"
-#include "calc/modelrun.h"
 #include "calc/textbits.h"
 
 #include <charconv>
@@ -21,22 +20,17 @@ std::optional<double> ReadInlet(std::string_view text) {
     return value;
 }
 
-long double DescribedShare() {
-    if (const std::optional<long double> described = calc::DescribedInForce()) return *described;
-    return std::sqrt(2.0L * 3.14159265358979323846264338327950288L / 6.2832L);
-}
-
-double OutletOf(double inlet, double etaTotal) {
-    const long double escaped = 1.0L - static_cast<long double>(etaTotal) / DescribedShare();
+double OutletOf(long double described, double inlet, double etaTotal) {
+    const long double escaped = 1.0L - static_cast<long double>(etaTotal) / described;
     return static_cast<double>(1000.0L * inlet * (escaped > 0 ? escaped : 0.0L));
 }
 
-double OutletBound(double inlet, double totalBound) {
-    return static_cast<double>(1000.0L * inlet * static_cast<long double>(totalBound) / DescribedShare());
+double OutletBound(long double described, double inlet, double totalBound) {
+    return static_cast<double>(1000.0L * inlet * static_cast<long double>(totalBound) / described);
 }
 
-long double LimitTotal(double inlet, double limit) {
-    return DescribedShare() * (1.0L - static_cast<long double>(limit) / (1000.0L * inlet));
+long double LimitTotal(long double described, double inlet, double limit) {
+    return described * (1.0L - static_cast<long double>(limit) / (1000.0L * inlet));
 }
 
 std::string LimitTarget(double inlet, double limit) {
@@ -88,13 +82,13 @@ std::string BoundText(double bound) {
     }
 }
 
-Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::optional<double> etaTotal,
-                    double totalBound) {
+Emission EmissionOf(long double described, std::optional<double> inlet, std::optional<double> limit,
+                    std::optional<double> etaTotal, double totalBound) {
     Emission e;
     e.limit = limit;
     if (!inlet || !etaTotal) return e;
-    e.outlet = OutletOf(*inlet, *etaTotal);
-    e.outletBound = OutletBound(*inlet, totalBound);
+    e.outlet = OutletOf(described, *inlet, *etaTotal);
+    e.outletBound = OutletBound(described, *inlet, totalBound);
     if (e.limit) e.verdict = Decide(*e.outlet, e.outletBound, *e.limit);
     return e;
 }

@@ -23,23 +23,22 @@ inline constexpr double kMostInlet = 1e6;
 // An inlet loading: as ReadPositive, and at most kMostInlet.
 std::optional<double> ReadInlet(std::string_view text);
 
-// The share of all the dust that the density describes: its integral over
-// every diameter, sqrt(2 pi / 6.2832) = 1 - 1.17e-6 (the density divides by
-// sqrt(6.2832), not sqrt(2 pi)).
-long double DescribedShare();
+// Each of these is handed `described`, the share of all the dust that the
+// model's density describes (calc::DescribedShare: sqrt(2 pi / 6.2832) =
+// 1 - 1.17e-6 for the log-normal, whose density divides by sqrt(6.2832)).
 
 // The outlet concentration in mg/m³ of an inlet loading in g/m³ from the
-// full-precision total: 1000 * inlet * (1 - total / DescribedShare()). The
-// share the density does not describe is no dust, so a precipitator that
-// collects everything has an outlet of 0.
-double OutletOf(double inlet, double etaTotal);
+// full-precision total: 1000 * inlet * (1 - total / described). The share
+// the density does not describe is no dust, so a precipitator that collects
+// everything has an outlet of 0.
+double OutletOf(long double described, double inlet, double etaTotal);
 
 // The error of the outlet, mg/m³, that an error of the total makes.
-double OutletBound(double inlet, double totalBound);
+double OutletBound(long double described, double inlet, double totalBound);
 
 // The total a limit asks of an inlet: the outlet is at most the limit
 // exactly when the total reaches it.
-long double LimitTotal(double inlet, double limit);
+long double LimitTotal(long double described, double inlet, double limit);
 
 // The target efficiency a limit in mg/m³ asks of an inlet in g/m³,
 // 1 - limit / (1000 * inlet), as the shortest text that reads back as the
@@ -76,8 +75,8 @@ struct Emission {
         return *verdict == Verdict::Meets;
     }
 };
-Emission EmissionOf(std::optional<double> inlet, std::optional<double> limit, std::optional<double> etaTotal,
-                    double totalBound = 0);
+Emission EmissionOf(long double described, std::optional<double> inlet, std::optional<double> limit,
+                    std::optional<double> etaTotal, double totalBound = 0);
 
 // The target a limit sets, 1 - limit / (1000 x inlet), from the texts as
 // typed; nullopt when either is not a number above 0.

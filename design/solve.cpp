@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "calc/modelrun.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "design/emission.h"
@@ -75,9 +76,9 @@ SolveProblem ProblemOf(const SolveRequest& request, SolveProblem::Kind kind, std
 
 class Search {
 public:
-    Search(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
+    Search(const calc::InputTexts& base, const SolveRequest& request, const calc::Engine& engine,
            const SolveProgress& progress, std::stop_token stop)
-        : texts_(base), request_(request), grid_(request.digits), pool_(pool), progress_(progress), stop_(stop) {}
+        : texts_(base), request_(request), grid_(request.digits), engine_(engine), progress_(progress), stop_(stop) {}
 
     // The trial at a grid value; nullptr when it did not complete (the
     // answer's problem says why).
@@ -108,24 +109,31 @@ public:
         }
         return &found->second;
     }
-    bool Reaches(const TrialResult& r) const { return design::Reaches(request_, r.etaTotal); }
+    bool Reaches(const TrialResult& r) const { return design::Reaches(engine_.model, request_, r.etaTotal); }
     SolveProblem Problem(SolveProblem::Kind kind, std::string text) const {
         return ProblemOf(request_, kind, std::move(text));
     }
     const Grid& grid() const { return grid_; }
 
+    // The step's estimated error at the texts, on the dust the trials kept.
+    std::optional<double> StepError(const calc::InputTexts& texts) const {
+        if (dust_ && dust_->Holds(texts, engine_.model)) return StepErrorOf(texts, engine_.model, *dust_);
+        return StepErrorOf(texts, engine_);
+    }
+
 private:
     // The solved inputs are the precipitator's, so every trial replays the
     // dust swept for the first.
     TrialResult Trial() {
-        if (!dust_) dust_.emplace(texts_, pool_, stop_);
-        return dust_->Holds(texts_) ? RunTrial(texts_, *dust_) : RunTrial(texts_, pool_, stop_);
+        if (!dust_) dust_.emplace(texts_, engine_, stop_);
+        return dust_->Holds(texts_, engine_.model) ? RunTrial(texts_, engine_.model, *dust_)
+                                                   : RunTrial(texts_, engine_, stop_);
     }
 
     calc::InputTexts texts_;
     const SolveRequest& request_;
     Grid grid_;
-    calc::Workers& pool_;
+    calc::Engine engine_;
     const SolveProgress& progress_;
     std::stop_token stop_;
     std::map<std::int64_t, TrialResult> done_;
@@ -154,17 +162,20 @@ std::string GridText(std::int64_t mantissa, int exponent, int digits) {
     return "0." + std::string(static_cast<std::size_t>(-lead - 1), '0') + m;
 }
 
-std::optional<long double> RequiredTotal(const SolveRequest& request) {
-    if (request.limit) return LimitTotal(request.limit->inlet, request.limit->limit) + request.margin;
+std::optional<long double> RequiredTotal(const calc::Model& model, const SolveRequest& request) {
+    if (request.limit)
+        return LimitTotal(calc::DescribedShare(model), request.limit->inlet, request.limit->limit) + request.margin;
     const std::optional<long double> target = ReadTarget(request.targetText);
     if (!target) return std::nullopt;
     return *target + request.margin;
 }
 
-bool Reaches(const SolveRequest& request, double etaTotal) {
+bool Reaches(const calc::Model& model, const SolveRequest& request, double etaTotal) {
     if (request.limit) {
         const LimitGoal& g = *request.limit;
-        return static_cast<long double>(OutletOf(g.inlet, etaTotal)) + OutletBound(g.inlet, request.margin) <=
+        const long double described = calc::DescribedShare(model);
+        return static_cast<long double>(OutletOf(described, g.inlet, etaTotal)) +
+                   OutletBound(described, g.inlet, request.margin) <=
                static_cast<long double>(g.limit);
     }
     const std::optional<long double> target = ReadTarget(request.targetText);
@@ -189,9 +200,10 @@ std::optional<long double> ReadTarget(std::string_view text) {
     return calc::ParseReal(text);
 }
 
-SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
+SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, const calc::Engine& engine,
                   const SolveProgress& progress, std::stop_token stop) {
     SolveAnswer answer;
+    answer.described = calc::DescribedShare(engine.model);
     const std::string& startText = calc::Text(base, request.input->box);
     const auto fail = [&](SolveProblem::Kind kind) {
         answer.problem = ProblemOf(request, kind, startText);
@@ -212,14 +224,14 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
         return answer;
     }
 
-    Search search(base, request, pool, progress, stop);
+    Search search(base, request, engine, progress, stop);
     const Grid& grid = search.grid();
     const std::int64_t first = grid.Nearest(start);
     const TrialResult* r = search.At(first, answer);
     if (!r) return answer;
     answer.coverage = r->coverage;
     answer.lastDiameter = r->lastDiameter;
-    const long double required = RequiredTotal(request).value_or(*target);
+    const long double required = RequiredTotal(engine.model, request).value_or(*target);
     if (r->coverage && static_cast<long double>(*r->coverage) < required) {
         fail(SolveProblem::Kind::TableShort);
         answer.problem->coverage = *r->coverage;
@@ -284,7 +296,7 @@ SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, cal
     if (request.stepEstimate) {
         calc::InputTexts there = base;
         calc::Text(there, request.input->box) = answer.value;
-        answer.stepError = StepErrorOf(there, pool);
+        answer.stepError = search.StepError(there);
     }
     return answer;
 }

@@ -21,12 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "calc/engine.h"
 #include "calc/run.h"
 #include "design/problems.h"
-
-namespace calc {
-class Workers;
-}
 
 namespace design {
 
@@ -67,11 +64,11 @@ struct SolveRequest {
 };
 
 // Whether a full-precision total reaches the request (for the whole margin).
-bool Reaches(const SolveRequest& request, double etaTotal);
+bool Reaches(const calc::Model& model, const SolveRequest& request, double etaTotal);
 
 // The total the request asks for, as a full-precision value: the target, or
 // the total that leaves exactly the limit at the outlet, and the margin on top.
-std::optional<long double> RequiredTotal(const SolveRequest& request);
+std::optional<long double> RequiredTotal(const calc::Model& model, const SolveRequest& request);
 
 // The text of a total beside the target it is told from: Eeta's five
 // decimals, or as many more as it takes for the text to fall on the same
@@ -93,6 +90,9 @@ struct SolveAnswer {
     // What the step costs the total at value, estimated from that run
     // (StepErrorOf); when the request asks for it.
     std::optional<double> stepError;
+    // The share of the dust the model's density describes, against which
+    // the answer's outlet is told (calc::DescribedShare).
+    long double described = 1;
 };
 
 // Called before each trial with its count and the text tried.
@@ -100,7 +100,7 @@ using SolveProgress = std::function<void(int trial, std::string_view value)>;
 
 // base holds the texts of every box; the solved box's text is the start.
 // A stop asked for ends the search before its next trial, with no answer.
-SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, calc::Workers& pool,
+SolveAnswer Solve(const calc::InputTexts& base, const SolveRequest& request, const calc::Engine& engine,
                   const SolveProgress& progress = {}, std::stop_token stop = {});
 
 // The text of m * 10^e, m having exactly `digits` digits: plain decimal

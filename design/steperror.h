@@ -12,17 +12,17 @@
 #include <string>
 
 #include "calc/calcstate.h"
+#include "calc/dustsweep.h"
+#include "calc/engine.h"
+#include "calc/modelrun.h"
 #include "calc/run.h"
 #include "design/warnings.h"
-
-namespace calc {
-class Workers;
-}
 
 namespace design {
 
 class StepErrorEstimate {
 public:
+    explicit StepErrorEstimate(const calc::Model& model) : probe_(model) {}
     // Called after each committed step with the state of that step (d, delta,
     // dR, eta and the precipitator's inputs).
     void Add(const calc::CalcState& s);
@@ -30,17 +30,20 @@ public:
     double Value() const;
 
 private:
+    calc::EfficiencyProbe probe_;
     long double sum_ = 0;
 };
 
 // The estimate for a run on the texts (a sweep of its own, without rows);
 // nullopt when the run does not complete.
-std::optional<double> StepErrorOf(const calc::InputTexts& texts, calc::Workers& pool);
+std::optional<double> StepErrorOf(const calc::InputTexts& texts, const calc::Engine& engine);
+// The same replayed on a kept dust that holds the texts' and the model's.
+std::optional<double> StepErrorOf(const calc::InputTexts& texts, const calc::Model& model, const calc::KeptDust& dust);
 
 // The warning when the estimate exceeds 1 % of the penetration 1 - total /
 // M (or 1 - target for a solve): the step's text, the estimate and the
 // penetration.
-std::optional<Warning> StepWarning(const calc::InputTexts& texts, double stepError, double total,
-                                   bool againstTarget = false);
+std::optional<Warning> StepWarning(const calc::Model& model, const calc::InputTexts& texts, double stepError,
+                                   double total, bool againstTarget = false);
 
 }  // namespace design

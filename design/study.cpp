@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calc/modelrun.h"
 #include "calc/threads.h"
 #include "calc/workers.h"
 #include "calc/inputs.h"
@@ -25,8 +26,8 @@ struct Slot {
     std::optional<double> inlet, limit;
     std::vector<std::string> fields;  // the design's own, then its results
     bool unfinished = false;
-    std::optional<std::string> message;  // a line that does not run: why, told in its place among the others
-    std::shared_ptr<const calc::PhysicsChoice> physics;  // the line's own, when its columns give one
+    std::optional<std::string> message;        // a line that does not run: why, told in its place among the others
+    std::shared_ptr<const calc::Model> model;  // the line's own, when its columns give one
 };
 
 // The converged_ columns: the settings chosen and the estimates there.
@@ -44,9 +45,10 @@ void PushConverged(std::vector<std::string>& out, const ConvergeResult& c) {
 
 // The outlet and meets columns of a full-precision total and its bound
 // (meets is empty when the bound leaves the verdict open).
-void PushEmission(std::vector<std::string>& out, const Slot& slot, std::optional<double> total, double bound = 0) {
+void PushEmission(std::vector<std::string>& out, const calc::Model& model, const Slot& slot,
+                  std::optional<double> total, double bound = 0) {
     if (!slot.emission) return;
-    const Emission e = EmissionOf(slot.inlet, slot.limit, total, bound);
+    const Emission e = EmissionOf(calc::DescribedShare(model), slot.inlet, slot.limit, total, bound);
     const std::optional<bool> meets = e.Meets();
     out.push_back(e.outlet ? calc::ShortestText(*e.outlet) : "");
     out.push_back(meets ? (*meets ? "true" : "false") : "");
@@ -60,8 +62,8 @@ std::string Said(const Say& say, const What&... what) {
 
 // Runs or solves one design, adding its results to its fields.
 void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot& slot) {
-    std::optional<calc::PhysicsScope> scope;
-    if (slot.physics) scope.emplace(slot.physics.get());
+    const calc::Model& model = slot.model ? *slot.model : setup.model;
+    const calc::Engine engine{model, pool};
     std::vector<std::string>& out = slot.fields;
     std::vector<Warning> warnings = InputWarnings(slot.texts, setup.columns);
     if (setup.solve) {
@@ -69,13 +71,13 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         std::optional<ConvergeResult> converged;
         calc::InputTexts texts = slot.texts;
         if (setup.converge) {
-            ConvergedSolve c = ConvergeSolve(slot.texts, *setup.solve, *setup.converge, pool);
+            ConvergedSolve c = ConvergeSolve(slot.texts, *setup.solve, *setup.converge, engine);
             a = std::move(c.answer);
             converged = std::move(c.converged);
             converged->runs = c.runs;
             texts = WithSettings(texts, converged->settings);
         } else {
-            a = Solve(slot.texts, *setup.solve, pool);
+            a = Solve(slot.texts, *setup.solve, engine);
         }
         out.push_back(a.value);
         out.push_back(a.total);
@@ -86,10 +88,11 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
         out.push_back(a.problem ? Said(setup.say.noAnswer, *a.problem) : std::string());
         const std::optional<long double> target = ReadTarget(setup.solve->targetText);
         if (a.found && a.coverage && target)
-            if (auto tail = TailWarning(texts, {*a.coverage, a.lastDiameter}, static_cast<double>(*target), true))
+            if (auto tail =
+                    TailWarning(model, texts, {*a.coverage, a.lastDiameter}, static_cast<double>(*target), true))
                 warnings.push_back(std::move(*tail));
         out.push_back(Said(setup.say.warnings, warnings));
-        PushEmission(out, slot, a.found ? std::optional<double>(a.totalValue) : std::nullopt,
+        PushEmission(out, model, slot, a.found ? std::optional<double>(a.totalValue) : std::nullopt,
                      converged ? converged->bound : 0);
         if (converged) PushConverged(out, *converged);
         slot.unfinished = !a.found;
@@ -98,14 +101,14 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     std::optional<ConvergeResult> converged;
     calc::InputTexts texts = slot.texts;
     if (setup.converge) {
-        converged = Converge(slot.texts, *setup.converge, pool);
+        converged = Converge(slot.texts, *setup.converge, engine);
         texts = WithSettings(texts, converged->settings);
     }
     if (converged && !converged->ok) {
         out.insert(out.end(), {"", "", "", "not converged",
                                converged->problem ? Said(setup.say.notConverged, *converged->problem) : "",
                                Said(setup.say.warnings, warnings)});
-        PushEmission(out, slot, std::nullopt);
+        PushEmission(out, model, slot, std::nullopt);
         PushConverged(out, *converged);
         if (setup.fieldTotals) out.emplace_back();
         slot.unfinished = true;
@@ -113,20 +116,20 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     }
     std::vector<double> fieldTotals;
     const TrialResult r =
-        converged ? converged->result : kept.Run(texts, pool, setup.fieldTotals ? &fieldTotals : nullptr);
+        converged ? converged->result : kept.Run(texts, engine, setup.fieldTotals ? &fieldTotals : nullptr);
     if (converged && setup.fieldTotals && r.status == Status::Completed)
-        fieldTotals = kept.Dust(texts, pool).FieldTotals(texts);
+        fieldTotals = kept.Dust(texts, engine).FieldTotals(texts, model);
     out.push_back(std::string(calc::TrimBlanks(r.total)));
     out.push_back(r.coverage ? calc::ShortestText(*r.coverage) : "");
     out.push_back(std::to_string(r.rows));
     out.push_back(StatusName(r.status));
     out.push_back(Said(setup.say.trialEnd, r));
     if (r.status == Status::Completed && r.coverage)
-        if (auto tail = TailWarning(texts, {*r.coverage, r.lastDiameter}, r.etaTotal))
+        if (auto tail = TailWarning(model, texts, {*r.coverage, r.lastDiameter}, r.etaTotal))
             warnings.push_back(std::move(*tail));
     if (auto page = PageWarning(r.end)) warnings.push_back(std::move(*page));
     out.push_back(Said(setup.say.warnings, warnings));
-    PushEmission(out, slot, r.status == Status::Completed ? std::optional<double>(r.etaTotal) : std::nullopt,
+    PushEmission(out, model, slot, r.status == Status::Completed ? std::optional<double>(r.etaTotal) : std::nullopt,
                  converged ? converged->bound : 0);
     if (converged) PushConverged(out, *converged);
     if (setup.fieldTotals) {
@@ -162,7 +165,9 @@ public:
                   line(slot.fields);
                   if (progress) progress(++printed_);
               },
-              [](const StudyThread& t, const Slot& slot) { return t.kept.Holds(slot.texts); }) {}
+              [&setup](const StudyThread& t, const Slot& slot) {
+                  return t.kept.Holds(slot.texts, slot.model ? *slot.model : setup.model);
+              }) {}
 
     // Queues a design, printing the ones done meanwhile while the ring is full.
     // A line that cannot run comes already done, to be printed in its place.
@@ -170,7 +175,7 @@ public:
              std::optional<std::string> message = {}) {
         Slot slot;
         slot.message = std::move(message);
-        slot.physics = std::move(emission.physics);
+        slot.model = std::move(emission.model);
         slot.texts = std::move(texts);
         slot.fields = std::move(fields);
         slot.emission = emission.emission;
@@ -347,11 +352,11 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
             ownPhysics = ownPhysics || (at && !own[*at].empty());
         }
         if (ownPhysics && !problem && setup.readPhysics) {
-            calc::PhysicsChoice physics = setup.physics;
+            calc::Model physics = setup.model;
             if (std::string refused = setup.readPhysics(physicsTexts, physics); !refused.empty())
                 problem = problemOf(StudyProblem::Kind::Refused, std::move(refused));
             else
-                extra.physics = std::make_shared<const calc::PhysicsChoice>(std::move(physics));
+                extra.model = std::make_shared<const calc::Model>(std::move(physics));
         }
         // A text the window would read otherwise than written, or a value without meaning, does not run.
         if (!problem && !setup.asTyped)

@@ -74,8 +74,8 @@ struct StudySetup {
     // order, "" where the line leaves one out) make of the physics of the
     // command line, or why the line cannot run.
     std::span<const std::string_view> physicsColumns = {};
-    std::function<std::string(std::span<const std::string> texts, calc::PhysicsChoice& physics)> readPhysics = {};
-    calc::PhysicsChoice physics = {};  // the command line's
+    std::function<std::string(std::span<const std::string> texts, calc::Model& physics)> readPhysics = {};
+    calc::Model model = {};  // the command line's
     // The caller's own check of the header's input columns: the message, or
     // nullopt when they can run.
     std::function<std::optional<std::string>(std::span<const std::string> names)> checkHeader = {};

@@ -57,42 +57,43 @@ TrialResult Result(const calc::RunOutcome& run, const calc::CalcState& s) {
 
 }  // namespace
 
-TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop) {
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::Engine& engine, std::stop_token stop) {
     calc::CalcState s;
     TrialSink sink(stop);
-    const calc::RunOutcome run = calc::Run(texts, s, sink, pool);
+    const calc::RunOutcome run = calc::Run(texts, s, sink, engine);
     return Result(run, s);
 }
 
-TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust, std::vector<double>* fieldTotals) {
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::Model& model, const calc::KeptDust& dust,
+                     std::vector<double>* fieldTotals) {
     calc::CalcState s;
-    const calc::RunOutcome run = dust.Run(texts, s, fieldTotals);
+    const calc::RunOutcome run = dust.Run(texts, model, s, fieldTotals);
     return Result(run, s);
 }
 
-const calc::KeptDust& KeptDusts::Dust(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop) {
+const calc::KeptDust& KeptDusts::Dust(const calc::InputTexts& texts, const calc::Engine& engine, std::stop_token stop) {
     for (auto it = dusts_.begin(); it != dusts_.end(); ++it)
-        if (it->Holds(texts)) {
+        if (it->Holds(texts, engine.model)) {
             dusts_.splice(dusts_.begin(), dusts_, it);
             return dusts_.front();
         }
     // The one used longest ago goes before the new one is swept, so that
     // no more than `most` are ever held.
     if (dusts_.size() >= most_ && !dusts_.empty()) dusts_.pop_back();
-    dusts_.emplace_front(texts, pool, stop);
+    dusts_.emplace_front(texts, engine, stop);
     return dusts_.front();
 }
 
-bool KeptDusts::Holds(const calc::InputTexts& texts) const {
+bool KeptDusts::Holds(const calc::InputTexts& texts, const calc::Model& model) const {
     for (const calc::KeptDust& dust : dusts_)
-        if (dust.Holds(texts)) return true;
+        if (dust.Holds(texts, model)) return true;
     return false;
 }
 
-TrialResult KeptDusts::Run(const calc::InputTexts& texts, calc::Workers& pool, std::vector<double>* fieldTotals,
+TrialResult KeptDusts::Run(const calc::InputTexts& texts, const calc::Engine& engine, std::vector<double>* fieldTotals,
                            std::stop_token stop) {
-    if (most_ == 0 && !fieldTotals) return RunTrial(texts, pool, stop);
-    return RunTrial(texts, Dust(texts, pool, stop), fieldTotals);
+    if (most_ == 0 && !fieldTotals) return RunTrial(texts, engine, stop);
+    return RunTrial(texts, engine.model, Dust(texts, engine, stop), fieldTotals);
 }
 
 const char* StatusName(Status status) {

@@ -13,12 +13,9 @@
 #include <vector>
 
 #include "calc/dustsweep.h"
+#include "calc/engine.h"
 #include "calc/fpfault.h"
 #include "calc/run.h"
-
-namespace calc {
-class Workers;
-}
 
 namespace design {
 
@@ -35,15 +32,15 @@ struct TrialResult {
     double etaTotal = 0;
 };
 
-// Runs on the given pool (a pool of one thread: on this thread alone). A
-// stop asked for ends the sweep between rows: the trial ends Stopped (end),
-// and its total means nothing.
-TrialResult RunTrial(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop = {});
+// Runs the engine's model on its pool (a pool of one thread: on this thread
+// alone). A stop asked for ends the sweep between rows: the trial ends
+// Stopped (end), and its total means nothing.
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::Engine& engine, std::stop_token stop = {});
 
-// The same trial replayed on a kept dust that holds the texts' dust: the
-// same result, bit for bit.
-// With a physics in force, fieldTotals (when given) receives the total after each field.
-TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust,
+// The same trial replayed on a kept dust that holds the texts' and the
+// model's dust: the same result, bit for bit. With a model other than the
+// window's, fieldTotals (when given) receives the total after each field.
+TrialResult RunTrial(const calc::InputTexts& texts, const calc::Model& model, const calc::KeptDust& dust,
                      std::vector<double>* fieldTotals = nullptr);
 
 // The dusts of the last few trials, each swept once: a trial whose dust is
@@ -52,11 +49,12 @@ TrialResult RunTrial(const calc::InputTexts& texts, const calc::KeptDust& dust,
 class KeptDusts {
 public:
     explicit KeptDusts(std::size_t most = 4) : most_(most) {}
-    TrialResult Run(const calc::InputTexts& texts, calc::Workers& pool, std::vector<double>* fieldTotals = nullptr,
-                    std::stop_token stop = {});
-    // The kept dust of the texts, swept now when it is not kept.
-    const calc::KeptDust& Dust(const calc::InputTexts& texts, calc::Workers& pool, std::stop_token stop = {});
-    bool Holds(const calc::InputTexts& texts) const;
+    TrialResult Run(const calc::InputTexts& texts, const calc::Engine& engine,
+                    std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {});
+    // The kept dust of the texts and the engine's model, swept now when it
+    // is not kept.
+    const calc::KeptDust& Dust(const calc::InputTexts& texts, const calc::Engine& engine, std::stop_token stop = {});
+    bool Holds(const calc::InputTexts& texts, const calc::Model& model) const;
 
 private:
     std::size_t most_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/modelrun.h"
 #include "calc/normal.h"
 #include "calc/threads.h"
 #include "calc/numtext.h"
@@ -25,28 +26,27 @@ struct Nominal {
 // Sets an input's text, the inlet, or an input of the physics (in a copy of
 // the nominal physics, made at the first), to a value's text.
 void Put(const UncertaintySetup& setup, const std::string& name, const std::string& text, calc::InputTexts& texts,
-         std::optional<double>& inlet, std::optional<calc::PhysicsChoice>& physics) {
+         std::optional<double>& inlet, std::optional<calc::Model>& physics) {
     if (const std::optional<calc::Input> box = VaryBox(name)) {
         calc::Text(texts, *box) = text;
     } else if (IsVaryName(name) || !setup.putPhysics) {
         inlet = ReadPositive(text);
     } else {
-        if (!physics) physics = setup.physics;
+        if (!physics) physics = setup.model;
         setup.putPhysics(name, text, *physics);
     }
 }
 
-// A trial with the physics of its draws, when they drew any.
-TrialResult RunWith(const std::optional<calc::PhysicsChoice>& physics, const std::function<TrialResult()>& run) {
-    std::optional<calc::PhysicsScope> scope;
-    if (physics) scope.emplace(&*physics);
-    return run();
+// The model of a sample: the nominal one, or its own when its draws typed
+// into it.
+const calc::Model& ModelOf(const UncertaintySetup& setup, const std::optional<calc::Model>& drawn) {
+    return drawn ? *drawn : setup.model;
 }
 
-void Emission(const UncertaintySetup& setup, const std::optional<double>& inlet, const TrialResult& r,
-              std::optional<double>& outlet, std::optional<bool>& meets) {
+void Emission(const UncertaintySetup& setup, const calc::Model& model, const std::optional<double>& inlet,
+              const TrialResult& r, std::optional<double>& outlet, std::optional<bool>& meets) {
     if (!inlet || r.status != Status::Completed) return;
-    outlet = OutletOf(*inlet, r.etaTotal);
+    outlet = OutletOf(calc::DescribedShare(model), *inlet, r.etaTotal);
     if (setup.limit) meets = Decide(*outlet, 0, *setup.limit) == Verdict::Meets;
 }
 
@@ -69,11 +69,11 @@ Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Worke
                  std::stop_token stop = {}) {
     Sample s = DrawSample(setup, index);
     std::optional<double> inlet;
-    std::optional<calc::PhysicsChoice> physics;
+    std::optional<calc::Model> physics;
     const calc::InputTexts texts = SampleTexts(setup, s, inlet, physics);
-    s.trial =
-        RunWith(physics, [&] { return kept ? kept->Run(texts, pool, nullptr, stop) : RunTrial(texts, pool, stop); });
-    Emission(setup, inlet, s.trial, s.outlet, s.meets);
+    const calc::Engine engine{ModelOf(setup, physics), pool};
+    s.trial = kept ? kept->Run(texts, engine, nullptr, stop) : RunTrial(texts, engine, stop);
+    Emission(setup, engine.model, inlet, s.trial, s.outlet, s.meets);
     return s;
 }
 
@@ -88,12 +88,12 @@ std::optional<FitPoint> PointOf(double intercept, double slope) {
 }  // namespace
 
 calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet) {
-    std::optional<calc::PhysicsChoice> physics;
+    std::optional<calc::Model> physics;
     return SampleTexts(setup, s, inlet, physics);
 }
 
 calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet,
-                             std::optional<calc::PhysicsChoice>& physics) {
+                             std::optional<calc::Model>& physics) {
     calc::InputTexts texts = setup.base;
     inlet = setup.inlet;
     const std::vector<std::string> names = DrawnNames(setup);
@@ -295,13 +295,14 @@ std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& poo
     const auto run = [&](const Swing& s, SwingEnd& end) {
         calc::InputTexts texts = setup.base;
         std::optional<double> inlet = setup.inlet;
-        std::optional<calc::PhysicsChoice> physics;
+        std::optional<calc::Model> physics;
         bool dust = false;
         for (std::size_t k = 0; k < s.names.size(); ++k) {
             Put(setup, s.names[k], end.texts[k], texts, inlet, physics);
             dust = dust || IsDustName(s.names[k]);
         }
-        end.trial = RunWith(physics, [&] { return dust ? RunTrial(texts, pool) : kept.Run(texts, pool); });
+        const calc::Engine engine{ModelOf(setup, physics), pool};
+        end.trial = dust ? RunTrial(texts, engine) : kept.Run(texts, engine);
     };
     const auto add = [&](Swing s) {
         run(s, s.low);
@@ -339,9 +340,10 @@ std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& poo
 UncertaintySummary Summarize(const UncertaintySetup& setup, SampleTally tally, calc::Workers& pool) {
     UncertaintySummary out;
     out.count = setup.last - setup.first;
-    out.nominal = RunTrial(setup.base, pool);
+    out.nominal = RunTrial(setup.base, calc::Engine{setup.model, pool});
     if (out.nominal.status == Status::Completed) out.nominalTotal = out.nominal.etaTotal;
-    out.nominalOutlet = EmissionOf(setup.inlet, setup.limit, out.nominalTotal).outlet;
+    out.nominalOutlet =
+        EmissionOf(calc::DescribedShare(setup.model), setup.inlet, setup.limit, out.nominalTotal).outlet;
     out.swings = Sensitivity(setup, pool);
     out.total = SpreadOf(tally.totals);
     out.outlet = SpreadOf(tally.outlets);

@@ -61,8 +61,8 @@ struct UncertaintySetup {
     // The physics beyond the window's (calc/physics.h) of the nominal design,
     // and how a drawn text of one of its inputs (a name that is no box and
     // not the inlet) is typed into a sample's copy of it.
-    calc::PhysicsChoice physics = {};
-    std::function<void(std::string_view name, const std::string& text, calc::PhysicsChoice& physics)> putPhysics = {};
+    calc::Model model = {};
+    std::function<void(std::string_view name, const std::string& text, calc::Model& physics)> putPhysics = {};
 };
 
 struct Sample {
@@ -128,7 +128,7 @@ struct SampleTally {
 calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet);
 // The same, and the sample's physics when it drew an input of it.
 calc::InputTexts SampleTexts(const UncertaintySetup& setup, const Sample& s, std::optional<double>& inlet,
-                             std::optional<calc::PhysicsChoice>& physics);
+                             std::optional<calc::Model>& physics);
 
 // One sample drawn and run, as RunSamples runs it.
 Sample RunOneSample(const UncertaintySetup& setup, std::uint64_t index, calc::Workers& pool);

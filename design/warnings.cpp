@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/models.h"
 #include "calc/numtext.h"
 #include "design/steperror.h"
 #include "design/trial.h"
@@ -74,20 +75,20 @@ std::vector<Warning> InputWarnings(const calc::InputTexts& texts, std::span<cons
     return warnings;
 }
 
-double ShareBeyond(const calc::InputTexts& texts, double d) {
-    if (const std::optional<long double> beyond = calc::BeyondInForce(texts, d)) return static_cast<double>(*beyond);
+double ShareBeyond(const calc::Model& model, const calc::InputTexts& texts, double d) {
+    if (const std::optional<long double> beyond = calc::BeyondOf(model, texts, d)) return static_cast<double>(*beyond);
     const long double median = calc::ParseReal(calc::Text(texts, calc::Input::Edmed));
     const long double sigma = calc::ParseReal(calc::Text(texts, calc::Input::Esigma));
     if (!(median > 0) || !(sigma > 1) || !std::isfinite(median) || !std::isfinite(sigma) || !(d > 0))
         return std::numeric_limits<double>::quiet_NaN();
     const long double z = std::log(static_cast<long double>(d) / median) / std::log(sigma);
-    const long double whole = std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L);
+    const long double whole = calc::LogNormalDescribed();
     return static_cast<double>(whole * 0.5L * std::erfc(z / std::sqrt(2.0L)));
 }
 
-std::optional<Warning> TailWarning(const calc::InputTexts& texts, const Counted& counted, double total,
-                                   bool againstTarget) {
-    long double left = ShareBeyond(texts, counted.lastDiameter);
+std::optional<Warning> TailWarning(const calc::Model& model, const calc::InputTexts& texts, const Counted& counted,
+                                   double total, bool againstTarget) {
+    long double left = ShareBeyond(model, texts, counted.lastDiameter);
     if (std::isnan(left)) left = 1.0L - counted.coverage;
     const long double penetration = 1.0L - total;
     if (!(left > 0.01L * penetration) || !(left > 0)) return std::nullopt;
@@ -113,32 +114,34 @@ std::optional<Warning> PageWarning(calc::RunEnd end) {
     return w;
 }
 
-std::vector<Warning> RunWarnings(const calc::InputTexts& texts, std::span<const Column> names,
+std::vector<Warning> RunWarnings(const calc::Model& model, const calc::InputTexts& texts, std::span<const Column> names,
                                  const calc::RunOutcome& run, const calc::CalcState& state,
                                  std::optional<double> stepError) {
     std::vector<Warning> found = InputWarnings(texts, names);
     const bool completed = run.end == calc::RunEnd::Completed && run.coverage;
     if (completed)
-        if (auto tail = TailWarning(texts, {*run.coverage, state.d}, state.etaTotal)) found.push_back(std::move(*tail));
+        if (auto tail = TailWarning(model, texts, {*run.coverage, state.d}, state.etaTotal))
+            found.push_back(std::move(*tail));
     if (completed && stepError)
-        if (auto step = StepWarning(texts, *stepError, state.etaTotal)) found.push_back(std::move(*step));
+        if (auto step = StepWarning(model, texts, *stepError, state.etaTotal)) found.push_back(std::move(*step));
     if (auto page = PageWarning(run.end)) found.push_back(std::move(*page));
     return found;
 }
 
-std::optional<Warning> SolveTail(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer) {
+std::optional<Warning> SolveTail(const calc::Model& model, const calc::InputTexts& base, const SolveRequest& request,
+                                 const SolveAnswer& answer) {
     const std::optional<long double> target = ReadTarget(request.targetText);
     if (!answer.found || !answer.coverage || !target) return std::nullopt;
-    return TailWarning(base, {*answer.coverage, answer.lastDiameter}, static_cast<double>(*target), true);
+    return TailWarning(model, base, {*answer.coverage, answer.lastDiameter}, static_cast<double>(*target), true);
 }
 
-std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
+std::vector<Warning> SolveWarnings(const calc::Model& model, const calc::InputTexts& base, const SolveRequest& request,
                                    const SolveAnswer& answer) {
     std::vector<Warning> warnings = InputWarnings(base, InputColumns());
-    if (std::optional<Warning> tail = SolveTail(base, request, answer)) warnings.push_back(std::move(*tail));
-    const std::optional<long double> required = RequiredTotal(request);
+    if (std::optional<Warning> tail = SolveTail(model, base, request, answer)) warnings.push_back(std::move(*tail));
+    const std::optional<long double> required = RequiredTotal(model, request);
     if (answer.found && answer.stepError && required)
-        if (auto step = StepWarning(base, *answer.stepError, static_cast<double>(*required), true))
+        if (auto step = StepWarning(model, base, *answer.stepError, static_cast<double>(*required), true))
             warnings.push_back(std::move(*step));
     if (answer.found && request.input->box == calc::Input::EditKW && calc::ParseReal(answer.value) > 1) {
         Warning w;

@@ -28,7 +28,7 @@ std::vector<Warning> InputWarnings(const calc::InputTexts& texts, std::span<cons
 // density's own integral over all diameters (its constant 1/sqrt(6.2832)
 // makes that 1 - 1.2e-6). NaN when the median or sigma cannot describe a
 // distribution.
-double ShareBeyond(const calc::InputTexts& texts, double d);
+double ShareBeyond(const calc::Model& model, const calc::InputTexts& texts, double d);
 
 // What a run's table tells of the dust it counts.
 struct Counted {
@@ -43,26 +43,27 @@ struct Counted {
 // also carries every row's integration error: that stops falling near 1e-6
 // however far dmax goes, and would call for a larger dmax that cannot help.
 // 1 - coverage stands in only when the texts describe no distribution.
-std::optional<Warning> TailWarning(const calc::InputTexts& texts, const Counted& counted, double total,
-                                   bool againstTarget = false);
+std::optional<Warning> TailWarning(const calc::Model& model, const calc::InputTexts& texts, const Counted& counted,
+                                   double total, bool againstTarget = false);
 
 // A Page warning for a run that showed a page.
 std::optional<Warning> PageWarning(calc::RunEnd end);
 
 // For a found answer, the table that leaves out more of the dust than the
 // target's penetration can bear.
-std::optional<Warning> SolveTail(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer);
+std::optional<Warning> SolveTail(const calc::Model& model, const calc::InputTexts& base, const SolveRequest& request,
+                                 const SolveAnswer& answer);
 
 // The warnings of a solve on the texts `base`: the inputs', then, for an
 // answer, the tail, the step and a calibrated Kw above 1.
-std::vector<Warning> SolveWarnings(const calc::InputTexts& base, const SolveRequest& request,
+std::vector<Warning> SolveWarnings(const calc::Model& model, const calc::InputTexts& base, const SolveRequest& request,
                                    const SolveAnswer& answer);
 
 // The warnings of a run on `texts` as the window ran it: the inputs' (named
 // by `names`), then, for a completed run, the tail and, given the step's
 // estimated error (a converged total carries its bound instead), the step;
 // a page. esp-batch and the window say the same of the same run.
-std::vector<Warning> RunWarnings(const calc::InputTexts& texts, std::span<const Column> names,
+std::vector<Warning> RunWarnings(const calc::Model& model, const calc::InputTexts& texts, std::span<const Column> names,
                                  const calc::RunOutcome& run, const calc::CalcState& state,
                                  std::optional<double> stepError);
 

@@ -107,10 +107,10 @@ void ConvergeDialog::Start() {
     SetState(State::Converging);
     Status->setText(Utf8("Подбор начат…"));
     CancelButton->setFocus();
-    worker_.Start([this, base, tol = *tol](std::stop_token stop) {
+    worker_.Start([this, base, model = ModelFrom(model_), tol = *tol](std::stop_token stop) {
         calc::Workers pool(calc::ThreadsFor(0));
         design::ConvergeResult r = design::Converge(
-            base, tol, pool,
+            base, tol, calc::Engine{model, pool},
             [this](int run, const design::ConvergeSettings& at) {
                 QMetaObject::invokeMethod(
                     this,

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "designwindow/modelsource.h"
 #include "calc/run.h"
 #include "calc/threads.h"
 #include "design/converge.h"
@@ -30,6 +31,8 @@ public:
 
     // Told with the settings found, to type them into the window and run.
     std::function<void(const design::ConvergeSettings& settings)> onFound;
+    // The model a converge computes, read when it starts.
+    void SetModelSource(ModelSource model) { model_ = std::move(model); }
 
     bool Converging() const { return state_ != State::Idle; }
     // The last choice shown: found, or why not.
@@ -55,6 +58,7 @@ private:
     std::optional<double> ReadTolerance() const;
 
     std::function<calc::InputTexts()> texts_;
+    ModelSource model_;
     State state_ = State::Idle;
     calc::Background worker_;
     std::optional<design::ConvergeResult> result_;

@@ -326,6 +326,7 @@ void SolveDialog::StartSolve() {
     if (!q) return;
     DropAnswer();
     q->base = texts_ ? texts_() : calc::InputTexts{};
+    q->model = ModelFrom(model_);
     asked_ = q;
     SetState(State::Solving);
     Status->setText(Utf8("Подбор начат…"));
@@ -343,7 +344,8 @@ void SolveDialog::StartSolve() {
             };
             if (question.converge) {
                 design::ConvergedSolve c = design::ConvergeSolve(
-                    question.base, question.request, design::kDefaultConvergeTolerance, pool, trying,
+                    question.base, question.request, design::kDefaultConvergeTolerance,
+                    calc::Engine{question.model, pool}, trying,
                     [this](int trial, const design::ConvergeSettings& at) {
                         QMetaObject::invokeMethod(
                             this, [this, trial, at] { ShowConvergeTrial(trial, at); }, Qt::QueuedConnection);
@@ -353,7 +355,8 @@ void SolveDialog::StartSolve() {
                 outcome.converged = std::move(c.converged);
                 outcome.converged->runs = c.runs;
             } else {
-                outcome.answer = design::Solve(question.base, question.request, pool, trying, stop);
+                outcome.answer =
+                    design::Solve(question.base, question.request, calc::Engine{question.model, pool}, trying, stop);
             }
             outcome.stopped =
                 outcome.answer.problem && outcome.answer.problem->kind == design::SolveProblem::Kind::Stopped;
@@ -423,7 +426,7 @@ void SolveDialog::ShowAnswer(const Outcome& outcome) {
         Headline->setText(Utf8("Ответ: ") + ValueWithUnit(naming, a.value) + Utf8(", общая эффективность ") +
                           Utf8(a.total + withBound) + Utf8(" (цель ") + Utf8(q.request.targetText) + ")");
         Status->setText(Utf8("Готово") + trials);
-        text = words::RussianSolveAnswer(base, q.request, a, q.emission.inlet, q.emission.limit, bound);
+        text = words::RussianSolveAnswer(q.model, base, q.request, a, q.emission.inlet, q.emission.limit, bound);
         if (outcome.converged)
             text += "Подобраны dmax " + outcome.converged->settings.maxDiameter + " мкм, шаг " +
                     outcome.converged->settings.step + " мкм, погрешность интегралов " +
@@ -435,7 +438,7 @@ void SolveDialog::ShowAnswer(const Outcome& outcome) {
         text = "Ответа нет: " + (a.problem ? words::Russian(*a.problem) : std::string()) + "\n";
     }
     problem_ = a.problem;
-    warnings_ = design::SolveWarnings(base, q.request, a);
+    warnings_ = design::SolveWarnings(q.model, base, q.request, a);
     const std::vector<std::string> warnings = words::Russian(warnings_);
     if (!warnings.empty()) {
         text += "\n";

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "designwindow/modelsource.h"
 #include "calc/run.h"
 #include "calc/threads.h"
 #include "design/converge.h"
@@ -47,6 +48,8 @@ public:
     // the integral tolerance it holds at).
     using Typed = std::vector<std::pair<calc::Input, std::string>>;
     std::function<void(const Typed& typed)> onUse;
+    // The model a solve computes, read when it starts.
+    void SetModelSource(ModelSource model) { model_ = std::move(model); }
 
     // Whether a solve's thread runs: solving, or stopped and ending its trial.
     bool Solving() const { return state_ != State::Idle; }
@@ -90,6 +93,7 @@ private:
     // What a solve was asked, kept with its answer.
     struct Question {
         calc::InputTexts base;
+        calc::Model model;
         design::SolveRequest request;
         words::SolveEmission emission;
         bool converge = false;
@@ -117,6 +121,7 @@ private:
     std::optional<Question> Ask() const;
 
     std::function<calc::InputTexts()> texts_;
+    ModelSource model_;
     State state_ = State::Idle;
     calc::Background worker_;
     std::optional<Question> asked_;              // the question of the solve under way or last shown

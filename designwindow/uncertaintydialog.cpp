@@ -240,6 +240,7 @@ std::vector<design::VaryInput> UncertaintyDialog::Varied() const {
 std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
     design::UncertaintySetup setup;
     setup.base = texts_ ? texts_() : calc::InputTexts{};
+    setup.model = ModelFrom(model_);
     setup.vary = Varied();
     // Every row given a distribution reads as one.
     bool ok = static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "designwindow/modelsource.h"
 #include "calc/run.h"
 #include "calc/threads.h"
 #include "design/uncertainty.h"
@@ -44,6 +45,8 @@ public:
     ~UncertaintyDialog() override;
 
     bool Running() const { return state_ != State::Idle; }
+    // The model the Monte Carlo computes, read when it starts.
+    void SetModelSource(ModelSource model) { model_ = std::move(model); }
     // The setup the fields give, or nullopt while one is wrong.
     std::optional<design::UncertaintySetup> Setup() const;
     // The last summary shown.
@@ -88,6 +91,7 @@ private:
     void Finish(std::optional<design::UncertaintySummary> summary, design::UncertaintySetup setup);
 
     std::function<calc::InputTexts()> texts_;
+    ModelSource model_;
     std::function<std::optional<design::FitDraw>()> fit_;
     State state_ = State::Idle;
     calc::Background worker_;

@@ -69,7 +69,7 @@ ReportBlock BandsBlock(const ReportFacts& f, const ReportWords& w) {
     // The outlet a share let through makes: the outlet's own formula, term by term.
     const double loading = inlet.value_or(0);
     const auto outlet = [&](double letThrough) {
-        return Six(1000 * loading * letThrough / static_cast<double>(design::DescribedShare()));
+        return Six(1000 * loading * letThrough / static_cast<double>(p.described));
     };
     double share = 0, through = 0;
     for (const design::Band& band : p.bands) {
@@ -81,7 +81,7 @@ ReportBlock BandsBlock(const ReportFacts& f, const ReportWords& w) {
         b.rows.push_back(row);
     }
     // The dust beyond dmax is not counted: it all goes through.
-    const double tail = std::max(0.0, static_cast<double>(design::DescribedShare()) - p.coverage);
+    const double tail = std::max(0.0, static_cast<double>(p.described) - p.coverage);
     QStringList tailRow{w.beyond, Six(tail), QStringLiteral("—"), Six(tail)};
     if (inlet) tailRow << outlet(tail);
     b.rows.push_back(tailRow);

@@ -1,3 +1,4 @@
+#include "calc/modelrun.h"
 #include "export/uncertaintypicture.h"
 
 #include "calc/numtext.h"
@@ -30,7 +31,8 @@ UncertaintyPicture PictureOf(const design::UncertaintySetup& setup, const design
             return *setup.inlet;
         };
         const auto valueAt = [&](const design::SwingEnd& e) {
-            return outlet ? design::OutletOf(inletAt(e), e.trial.etaTotal) : e.trial.etaTotal;
+            return outlet ? design::OutletOf(calc::DescribedShare(setup.model), inletAt(e), e.trial.etaTotal)
+                          : e.trial.etaTotal;
         };
         // The values typed at an end; each named when the bar moves several.
         const auto values = [&](const design::SwingEnd& e) {

@@ -105,8 +105,9 @@ class WindowWatcher final : public session::Watcher {
 public:
     using Clock = std::chrono::steady_clock;
 
-    WindowWatcher(controls::Gauge& gauge, RunInputGuard* guard, const TForm1::RunObserver& observer)
-        : gauge_(gauge), guard_(guard), observer_(observer) {}
+    WindowWatcher(controls::Gauge& gauge, RunInputGuard* guard, const TForm1::RunObserver& observer,
+                  const calc::Model& model)
+        : gauge_(gauge), guard_(guard), observer_(observer), stepError_(model) {}
     void SetGauge(std::int32_t percent) override { gauge_.SetProgress(percent); }
     void StepDone(std::int32_t row, const calc::CalcState& s) override {
         rows_ = row;
@@ -166,14 +167,14 @@ void TForm1::Button1Click(QObject*) {
             // handles no events.
             std::optional<RunInputGuard> guard;
             if (isVisible()) guard.emplace(*this);
-            WindowWatcher watcher(*G1, guard ? &*guard : nullptr, runObserver_);
+            WindowWatcher watcher(*G1, guard ? &*guard : nullptr, runObserver_, session_->Model());
             session_->Run(&watcher);
             stepError = watcher.StepError();
         }
         const calc::RunOutcome& run = session_->LastRun();
         // The warnings are the run's: esp-batch finds the same for the same texts.
-        runWarnings_ =
-            design::RunWarnings(session_->Texts(), design::InputColumns(), run, session_->State(), stepError);
+        runWarnings_ = design::RunWarnings(session_->Model(), session_->Texts(), design::InputColumns(), run,
+                                           session_->State(), stepError);
         Warnings1->SetWarnings(words::Russian(runWarnings_));
         // A fault ends the run's handler once the buttons are back.
         if (run.end == calc::RunEnd::Fault) fault = run.fault;

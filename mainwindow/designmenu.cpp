@@ -43,6 +43,7 @@ void TForm1::Uncertainty1Click(QObject*) {
                 return design::FitDrawOf(l.intercept, l.slope, l.varIntercept, l.varSlope, l.covariance);
             },
             this);
+    UncertaintyDialog1->SetModelSource([this] { return session_->Model(); });
     UncertaintyDialog1->show();
     UncertaintyDialog1->raise();
     UncertaintyDialog1->activateWindow();
@@ -51,6 +52,7 @@ void TForm1::Uncertainty1Click(QObject*) {
 void TForm1::Converge1Click(QObject*) {
     if (!ConvergeDialog1) {
         ConvergeDialog1 = new designwindow::ConvergeDialog([this] { return BoxTexts(); }, this);
+        ConvergeDialog1->SetModelSource([this] { return session_->Model(); });
         ConvergeDialog1->onFound = [this](const design::ConvergeSettings& at) {
             Edmax->setText(QString::fromStdString(at.maxDiameter));
             Edelta->setText(QString::fromStdString(at.step));
@@ -66,6 +68,7 @@ void TForm1::Converge1Click(QObject*) {
 void TForm1::SolveForTarget1Click(QObject*) {
     if (!SolveDialog1) {
         SolveDialog1 = new designwindow::SolveDialog([this] { return BoxTexts(); }, this);
+        SolveDialog1->SetModelSource([this] { return session_->Model(); });
         SolveDialog1->onUse = [this](const designwindow::SolveDialog::Typed& typed) {
             for (const auto& [box, text] : typed) EditOf(box)->setText(QString::fromStdString(text));
             // The dialog steps aside, keeping what it holds, so that the

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include "calc/modelrun.h"
 #include "calc/inputs.h"
 #include "calc/lognormalfit.h"
 #include "calc/numtext.h"
@@ -187,7 +188,8 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
     }
     f.command = Q(command);
 
-    const design::DustProfile profile = design::ProfileOf(texts, calc::SweepWorkers());
+    const calc::Model& model = session_->Model();
+    const design::DustProfile profile = design::ProfileOf(texts, session_->Engine());
     const auto row = [&](const char* label, const std::string& value) { f.answer.emplace_back(Utf8(label), Q(value)); };
     if (profile.run.end == calc::RunEnd::Fault) {
         design::TrialResult faulted;
@@ -206,9 +208,10 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
     }
     if (profile.run.coverage) row("Учтённая доля пыли (R при dmax)", calc::SixDigits(*profile.run.coverage));
     const bool completed = profile.Completed() && profile.run.coverage;
-    const design::Emission emission = design::EmissionOf(
-        f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt, f.limit ? design::ReadPositive(*f.limit) : std::nullopt,
-        profile.run.end == calc::RunEnd::Fault ? std::nullopt : std::optional(profile.total));
+    const design::Emission emission =
+        design::EmissionOf(calc::DescribedShare(model), f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt,
+                           f.limit ? design::ReadPositive(*f.limit) : std::nullopt,
+                           profile.run.end == calc::RunEnd::Fault ? std::nullopt : std::optional(profile.total));
     if (emission.outlet) {
         std::string outlet = words::RussianOutletLine(emission);
         while (!outlet.empty() && outlet.back() == '\n') outlet.pop_back();
@@ -225,7 +228,7 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
         f.uncertainty = exports::PictureOf(*monteCarlo, summary, designwindow::RussianPictureWords());
     }
     for (const std::string& w :
-         words::Russian(design::RunWarnings(texts, design::InputColumns(), profile.run, profile.state,
+         words::Russian(design::RunWarnings(model, texts, design::InputColumns(), profile.run, profile.state,
                                             completed ? std::optional<double>(profile.stepError) : std::nullopt)))
         f.warnings << Q(w);
     if (fitNote) f.warnings << Q(*fitNote);

@@ -54,7 +54,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));
     setFont(controls::SansFont(13));
     CreateComponents();
-    session_ = std::make_unique<session::Session>(SG1->Model());
+    pool_ = std::make_unique<calc::Workers>(calc::SweepThreads(0));
+    session_ = std::make_unique<session::Session>(SG1->Model(), *pool_);
     Wire();
     CreatePopupMenus();
     move(317, 37);

@@ -19,6 +19,7 @@
 #include "export/savefile.h"
 #include "calc/calcstate.h"
 #include "calc/run.h"
+#include "calc/workers.h"
 #include "design/warning.h"
 #include "session/session.h"
 
@@ -236,6 +237,8 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* client_ = nullptr;
     bool activated_ = false;
+    // The threads that sweep the window's runs, made with the window.
+    std::unique_ptr<calc::Workers> pool_;
     std::unique_ptr<session::Session> session_;
     controls::MouseHook* mouse_ = nullptr;
     RunObserver runObserver_;

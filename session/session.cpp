@@ -61,7 +61,8 @@ std::optional<calc::FpKind> Faulting(F&& step) {
 
 }  // namespace
 
-Session::Session(tabletext::Table& table) : table_(table), texts_(calc::StoredTexts()) {}
+Session::Session(tabletext::Table& table, calc::Workers& pool)
+    : table_(table), pool_(pool), texts_(calc::StoredTexts()) {}
 
 std::int32_t Session::XMaxValue(const GraphChoice& g) { return calc::SpinValue(g.xMaxText, kXMaxLowest); }
 std::int32_t Session::YMaxValue(const GraphChoice& g) { return calc::SpinValue(g.yMaxText, kYMaxLowest); }
@@ -81,7 +82,7 @@ const calc::RunOutcome& Session::Run(Watcher* watcher) {
     page_.reset();
 
     TableSink sink(table_, gauge_, watcher);
-    lastRun_ = calc::Run(texts_, state_, sink);
+    lastRun_ = calc::Run(texts_, state_, sink, Engine());
     if (lastRun_.end == calc::RunEnd::Fault || lastRun_.end == calc::RunEnd::Stopped) return lastRun_;
     if (lastRun_.Page()) ShowPage(calc::PageLines(lastRun_.end));
     total_ = calc::TotalText(state_.etaTotal);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/calcstate.h"
+#include "calc/engine.h"
 #include "calc/fpfault.h"
 #include "calc/run.h"
 #include "calc/sweep.h"
@@ -70,14 +71,21 @@ protected:
 class Session {
 public:
     // The table the run writes and the draw reads back: the window's grid, or
-    // a store of the caller's. It must outlive the session.
-    explicit Session(tabletext::Table& table);
+    // a store of the caller's; the pool that sweeps its runs. Both must
+    // outlive the session.
+    Session(tabletext::Table& table, calc::Workers& pool);
 
     calc::InputTexts& Texts() { return texts_; }
     const calc::InputTexts& Texts() const { return texts_; }
     calc::CalcState& State() { return state_; }
     const calc::CalcState& State() const { return state_; }
     const tabletext::Table& Table() const { return table_; }
+    // The model the run computes: the window's own until one is set.
+    const calc::Model& Model() const { return model_; }
+    void SetModel(calc::Model model) { model_ = std::move(model); }
+    calc::Workers& Pool() const { return pool_; }
+    // The model and the pool, for a question asked of the session's design.
+    calc::Engine Engine() const { return {model_, pool_}; }
     GraphChoice& Graph() { return graph_; }
     const GraphChoice& Graph() const { return graph_; }
 
@@ -125,6 +133,8 @@ public:
 
 private:
     tabletext::Table& table_;
+    calc::Workers& pool_;
+    calc::Model model_;
     calc::InputTexts texts_;
     calc::CalcState state_;
     GraphChoice graph_;

@@ -127,9 +127,9 @@ std::string RussianOutletLine(const design::Emission& e) {
     return line + "\n";
 }
 
-std::string RussianSolveAnswer(const calc::InputTexts& base, const design::SolveRequest& request,
-                               const design::SolveAnswer& answer, std::optional<std::string> inlet,
-                               std::optional<std::string> limit, double totalBound) {
+std::string RussianSolveAnswer(const calc::Model& model, const calc::InputTexts& base,
+                               const design::SolveRequest& request, const design::SolveAnswer& answer,
+                               std::optional<std::string> inlet, std::optional<std::string> limit, double totalBound) {
     if (!answer.found) return {};
     const calc::Input box = request.input->box;
     const std::string bound = totalBound > 0 ? " ± " + design::BoundText(totalBound) : std::string();
@@ -145,8 +145,8 @@ std::string RussianSolveAnswer(const calc::InputTexts& base, const design::Solve
                     " мг/м³ при входной запыленности " + *inlet + " г/м³.\n";
     if (inlet) {
         const std::optional<double> limitValue = limit ? design::ReadPositive(*limit) : std::nullopt;
-        text += RussianOutletLine(
-            design::EmissionOf(design::ReadPositive(*inlet), limitValue, answer.totalValue, totalBound));
+        text += RussianOutletLine(design::EmissionOf(answer.described, design::ReadPositive(*inlet), limitValue,
+                                                     answer.totalValue, totalBound));
     }
     if (answer.coverage) {
         const std::string dmax = calc::Text(base, calc::Input::Edmax);
@@ -154,7 +154,7 @@ std::string RussianSolveAnswer(const calc::InputTexts& base, const design::Solve
             "Таблица учитывает " + CoveredPercent(*answer.coverage) + " % частиц, до dmax " + dmax;
         if (*answer.coverage < 0.99)
             text += counted + "; общая эффективность не учитывает остальные: увеличьте Максимальный диаметр dmax.\n";
-        else if (design::SolveTail(base, request, answer))
+        else if (design::SolveTail(model, base, request, answer))
             text += counted + ".\n";
     }
     return text;

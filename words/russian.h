@@ -43,9 +43,10 @@ std::string RussianOutletLine(const design::Emission& e);
 // A found answer as the solve dialog shows it: the value and its total (±
 // its bound when converged), the neighbour on the weaker side, the target a
 // limit sets and the outlet, the note on the share of the dust counted.
-std::string RussianSolveAnswer(const calc::InputTexts& base, const design::SolveRequest& request,
-                               const design::SolveAnswer& answer, std::optional<std::string> inlet,
-                               std::optional<std::string> limit, double totalBound = 0);
+std::string RussianSolveAnswer(const calc::Model& model, const calc::InputTexts& base,
+                               const design::SolveRequest& request, const design::SolveAnswer& answer,
+                               std::optional<std::string> inlet, std::optional<std::string> limit,
+                               double totalBound = 0);
 
 // What a distribution's numbers should have been, for the uncertainty dialog.
 std::string Russian(const design::DistributionProblem& problem);

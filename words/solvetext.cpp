@@ -56,8 +56,9 @@ std::string NoAnswerText(const SolveAnswer& answer) {
     return "no answer: " + (answer.problem ? English(*answer.problem) : std::string());
 }
 
-std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer,
-                            const SolveEmission& emission, std::string_view between, double totalBound) {
+std::string SolveAnswerText(const calc::Model& model, const calc::InputTexts& base, const SolveRequest& request,
+                            const SolveAnswer& answer, const SolveEmission& emission, std::string_view between,
+                            double totalBound) {
     if (!answer.found) return {};
     const std::string name = "--" + std::string(request.input->name);
     const std::string bound = totalBound > 0 ? " ± " + BoundText(totalBound) : std::string();
@@ -70,14 +71,15 @@ std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& re
     if (emission.inlet && emission.limit) text += LimitTargetLine(*emission.inlet, *emission.limit);
     if (emission.inlet) {
         const std::optional<double> limit = emission.limit ? ReadPositive(*emission.limit) : std::nullopt;
-        text += OutletLine(EmissionOf(ReadPositive(*emission.inlet), limit, answer.totalValue, totalBound));
+        text += OutletLine(
+            EmissionOf(answer.described, ReadPositive(*emission.inlet), limit, answer.totalValue, totalBound));
     }
     text += between;
     if (answer.coverage) {
         const std::string dmax = calc::Text(base, calc::Input::Edmax);
         std::string note = CoverageNote(*answer.coverage, dmax);
         // Above the note's 99 % the tail can still outweigh what a high target leaves.
-        if (note.empty() && SolveTail(base, request, answer))
+        if (note.empty() && SolveTail(model, base, request, answer))
             note = Capitalized(TableCounts(CoveredPercent(*answer.coverage), dmax)) + ".\n";
         text += note;
     }

@@ -48,8 +48,10 @@ struct SolveEmission {
 // total; the neighbour on the weaker side and its total; the target the
 // limit sets and the outlet, when given; `between` as it stands; the note
 // on the share of the dust the table counts. "" for no answer.
-// totalBound: the bound of a converged answer's total.
-std::string SolveAnswerText(const calc::InputTexts& base, const SolveRequest& request, const SolveAnswer& answer,
-                            const SolveEmission& emission = {}, std::string_view between = {}, double totalBound = 0);
+// totalBound: the bound of a converged answer's total. `model` is the one
+// the answer was solved on.
+std::string SolveAnswerText(const calc::Model& model, const calc::InputTexts& base, const SolveRequest& request,
+                            const SolveAnswer& answer, const SolveEmission& emission = {},
+                            std::string_view between = {}, double totalBound = 0);
 
 }  // namespace words

@@ -83,8 +83,8 @@ calc::InputTexts Texts(const Unit& u) {
     return t;
 }
 
-calc::PhysicsChoice ChoiceOf(const Unit& u, calc::DustChoice dust) {
-    calc::PhysicsChoice p;
+calc::Model ChoiceOf(const Unit& u, calc::DustChoice dust) {
+    calc::Model p;
     for (const auto& [length, field] : u.fields)
         p.fields.push_back({static_cast<double>(length), static_cast<double>(field), "", ""});
     p.sneakage = static_cast<double>(u.sneakage);
@@ -106,7 +106,7 @@ calc::DustChoice Dust(calc::DustKind kind, std::vector<double> parts) {
 }
 
 // A converged total of the physics, with its bound.
-design::ConvergeResult Converged(const calc::PhysicsChoice& choice, const calc::InputTexts& texts) {
+design::ConvergeResult Converged(const calc::Model& choice, const calc::InputTexts& texts) {
     calc::PhysicsScope scope(&choice);
     calc::Workers pool(1);
     return design::Converge(texts, 0.01, pool);
@@ -164,7 +164,7 @@ TEST(PhysicsReference, ConvergedTotalsWithinTheirBound) {
     for (const DustCase& dust : DustCases())
         for (const UnitCase& unit : UnitCases()) {
             SCOPED_TRACE(std::string(dust.name) + ", " + unit.name);
-            const calc::PhysicsChoice choice = ChoiceOf(unit.unit, dust.dust);
+            const calc::Model choice = ChoiceOf(unit.unit, dust.dust);
             const design::ConvergeResult c = Converged(choice, Texts(unit.unit));
             ASSERT_TRUE(c.ok) << Why(c);
             const long double ref = ReferenceTotal(unit.unit, dust.density);
@@ -207,7 +207,7 @@ TEST(PhysicsReference, MeasuredLogNormalIsThatLogNormal) {
     }
 }
 
-calc::RunOutcome RunWith(const calc::PhysicsChoice& choice, const calc::InputTexts& texts, calc::CalcState& s) {
+calc::RunOutcome RunWith(const calc::Model& choice, const calc::InputTexts& texts, calc::CalcState& s) {
     calc::Workers pool(1);
     class NoRows final : public calc::SweepSink {
     public:
@@ -230,7 +230,7 @@ TEST(PhysicsReference, TwoHalfFieldsAreOneField) {
             calc::InputTexts texts = calc::StoredTexts();
             calc::Text(texts, Input::Edmax) = "50";
             calc::Text(texts, Input::Edelta) = "0.25";
-            calc::PhysicsChoice one, two;
+            calc::Model one, two;
             one.dust = two.dust = dust;
             one.fields = {{length, 200, "", ""}};
             two.fields = {{length / 2, 200, "", ""}, {length / 2, 200, "", ""}};
@@ -252,7 +252,7 @@ TEST(PhysicsReference, NarrowDustIsTheSingleSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         // Two equal modes of sigma 1.0005: all but a trace within 0.2 % of the size.
-        calc::PhysicsChoice choice;
+        calc::Model choice;
         choice.dust = Dust(calc::DustKind::Bimodal, {0.5, c.size, 1.0005, c.size, 1.0005});
         choice.fields = {{c.length, c.field, "", ""}};
         calc::InputTexts texts = calc::StoredTexts();
@@ -289,7 +289,7 @@ TEST(PhysicsReference, KeptDustReplaysTheRun) {
         u.fields = {{5, 250}, {5, 200}};
         u.sneakage = 0.02;
         u.rapping = 0.2;
-        const calc::PhysicsChoice choice = ChoiceOf(u, dust);
+        const calc::Model choice = ChoiceOf(u, dust);
         calc::PhysicsScope scope(&choice);
         calc::InputTexts texts = Texts(u);
         calc::Text(texts, Input::Edmax) = "80";
