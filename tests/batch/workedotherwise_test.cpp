@@ -195,8 +195,8 @@ TEST_F(WorkedOtherwise, StepEstimateIsTheChangeToAMuchFinerStep) {
         const double total = j["total_value"].toDouble(), estimate = j["step_error"].toDouble();
         const double fine = RunJson(Cat(at, {"--step", Number(c.step / 16)}))["total_value"].toDouble();
         const double change = std::fabs(fine - total);
-        EXPECT_GT(estimate, change / 1.5);
-        EXPECT_LT(estimate, change * 1.5);
+        EXPECT_GT(estimate, change / 1.5) << "the estimate " << estimate << " against the change " << change;
+        EXPECT_LT(estimate, change * 1.5) << "the estimate " << estimate << " against the change " << change;
         const double penetration = 1 - total / kM;
         const bool warned = coarse.err.find("esp-batch: warning: the step ") != std::string::npos;
         EXPECT_EQ(warned, change > 0.01 * penetration)
