@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -58,9 +57,7 @@ const std::vector<std::string> kSmall = {
 // parallel and summarizes them: the lines after `run=` to the end of its
 // block, the run and the shard count set by the caller.
 std::vector<std::string> GuideRecipe() {
-    const std::filesystem::path guide =
-        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "docs" / "esp-batch.md";
-    std::ifstream in(guide);
+    std::ifstream in(ESP_BATCH_GUIDE);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     for (std::size_t i = 0; i < lines.size(); ++i) {
