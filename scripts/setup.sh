@@ -10,7 +10,7 @@ packages=(
   xvfb xauth x11-utils fonts-dejavu-core fonts-liberation xdotool imagemagick
   time clang clang-format libclang-rt-14-dev
   help2man man-db appstream desktop-file-utils
-  parallel poppler-utils
+  parallel poppler-utils python3
 )
 
 missing=()

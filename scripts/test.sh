@@ -10,7 +10,7 @@ echo "test.sh: set up after $SECONDS s"
 "$root/scripts/build.sh" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 echo "test.sh: built after $SECONDS s"
 cd "$root/build"
-# The README's recipe of Monte Carlo shards joined by GNU parallel and
+# The esp-batch guide's recipe of Monte Carlo shards joined by GNU parallel and
 # --summarize runs as a test, compared with the run in one process: here it
 # fails rather than skips when parallel is missing.
 export ESP_REQUIRE_PARALLEL=1

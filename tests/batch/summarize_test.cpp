@@ -1,5 +1,5 @@
 // The Monte Carlo's summary read back from its samples (--summarize), the
-// README's recipe of shards with GNU parallel, the probability of meeting
+// esp-batch guide's recipe of shards with GNU parallel, the probability of meeting
 // counted on the full totals, and --vary with --converge, through the built
 // esp-batch.
 
@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -54,27 +53,26 @@ const std::vector<std::string> kSmall = {
     "--max-diameter",      "20",      "--step", "0.5",     "--vary", "kw=uniform:0.4:0.6", "--vary",
     "field=normal:100:40", "--inlet", "10",     "--limit", "8800",   "--samples",          "40"};
 
-// The commands of the README's recipe that joins shards with GNU parallel
-// and summarizes them: the lines from `$ run=` on, the run and the shard
-// count set by the caller.
-std::vector<std::string> ReadmeRecipe() {
-    const std::filesystem::path readme = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "README.md";
-    std::ifstream in(readme);
+// The commands of esp-batch's guide's recipe that joins shards with GNU
+// parallel and summarizes them: the lines after `run=` to the end of its
+// block, the run and the shard count set by the caller.
+std::vector<std::string> GuideRecipe() {
+    std::ifstream in(ESP_BATCH_GUIDE);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].starts_with("    $ run=\"")) continue;
+        if (!lines[i].starts_with("run=\"")) continue;
         std::vector<std::string> commands;
-        for (std::size_t j = i + 1; j < lines.size() && lines[j].starts_with("    $ "); ++j)
-            if (!lines[j].starts_with("    $ n=")) commands.push_back(lines[j].substr(6));
+        for (std::size_t j = i + 1; j < lines.size() && !lines[j].starts_with("```"); ++j)
+            if (!lines[j].starts_with("n=")) commands.push_back(lines[j]);
         return commands;
     }
     return {};
 }
 
-TEST(Summarize, TheReadmeRecipeWithParallelGivesTheOneProcessSummaryByteForByte) {
-    const std::vector<std::string> recipe = ReadmeRecipe();
-    ASSERT_EQ(recipe.size(), 2u) << "the README's recipe: parallel, then --summarize";
+TEST(Summarize, TheGuidesRecipeWithParallelGivesTheOneProcessSummaryByteForByte) {
+    const std::vector<std::string> recipe = GuideRecipe();
+    ASSERT_EQ(recipe.size(), 2u) << "the guide's recipe: parallel, then --summarize";
     EXPECT_NE(recipe[0].find("parallel --keep-order esp-batch $run --format csv --shard {}/$n"), std::string::npos);
     EXPECT_NE(recipe[1].find("esp-batch $run --summarize"), std::string::npos);
     const QString parallel = QStandardPaths::findExecutable(QStringLiteral("parallel"));

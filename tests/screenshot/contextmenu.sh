@@ -2,7 +2,7 @@
 # Starts the window program on a virtual X server, runs the calculation with
 # the largest diameter 1 and the step 0.1, opens the table's context menu
 # with a right click as a user would, and saves the upper part of the window
-# with the menu open (the picture in the README).
+# with the menu open (the picture in docs/window.md).
 #
 # Usage: contextmenu.sh PROGRAM OUT.png
 # Needs Xvfb (xvfb), xdotool, and import (imagemagick).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the report of a design whose dust a lab measured (the fly ash of
 # sizeanalysis.sh), with an inlet loading and a limit, and renders each of
-# its pages as a PNG (the first two are the pictures in the README).
+# its pages as a PNG (the first two are the pictures in docs/esp-batch.md).
 #
 # Usage: report.sh ESP-BATCH OUTDIR [DPI]
 # Needs pdftoppm (poppler-utils).

@@ -4,7 +4,7 @@
 # (a semicolon file with decimal commas, as a spreadsheet saves it) through
 # the dialog's "Открыть..." by typing its path into the file dialog, and saves
 # the size analysis dialog with its table, fit and probability plot (the
-# picture in the README).
+# picture in docs/window.md).
 #
 # Usage: sizeanalysis.sh PROGRAM OUT.png
 # Needs Xvfb (xvfb), xdotool, and import (imagemagick).

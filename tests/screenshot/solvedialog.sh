@@ -3,7 +3,7 @@
 # the largest diameter 30 and the step 0.5, opens Design, "Solve for a
 # target..." with a click on the menu as a user would, solves for the length
 # that reaches a total efficiency of 0.99, waits for the answer and saves the
-# dialog (the picture in the README).
+# dialog (the picture in docs/window.md).
 #
 # Usage: solvedialog.sh PROGRAM OUT.png
 # Needs Xvfb (xvfb), xdotool, and import (imagemagick).

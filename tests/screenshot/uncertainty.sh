@@ -3,7 +3,7 @@
 # the largest diameter 20 and the step 0.5, opens Design, "Uncertainty...",
 # lets Kw vary uniformly about the window's 0.5, gives an inlet loading of 5
 # g/m³ and a limit of 4400 mg/m³, runs 1000 samples and saves the dialog
-# (the picture in the README).
+# (the picture in docs/window.md).
 #
 # Usage: uncertainty.sh PROGRAM OUT.png
 # Needs Xvfb (xvfb), xdotool, and import (imagemagick).

@@ -2,7 +2,7 @@
 # Starts the window program on a virtual X server, types 0,5 into Kw (a
 # decimal comma, as a Russian keyboard writes it) and a coarse step, presses
 # Enter and saves the window with the line of the run's warnings below its
-# controls (the picture in the README).
+# controls (the picture in docs/window.md).
 #
 # Usage: warnings.sh PROGRAM OUT.png
 # Needs Xvfb (xvfb), xdotool, and import (imagemagick).
