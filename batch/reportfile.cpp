@@ -54,6 +54,15 @@ exports::ReportWords EnglishReportWords() {
     w.meaning = [](calc::Input box) { return Q(calc::InfoOf(box).meaning); };
     w.unit = [](calc::Input box) { return Q(calc::InfoOf(box).unit); };
     w.dust = QStringLiteral("The dust");
+    w.fieldLength = QStringLiteral("active zone length of field %1");
+    w.fieldStrength = QStringLiteral("field strength of field %1");
+    w.sneakage = QStringLiteral("share of the gas that passes each field uncollected");
+    w.rapping = QStringLiteral("share of the last field's catch re-entrained");
+    w.dustKind = QStringLiteral("the dust's size distribution");
+    w.slip = QStringLiteral("slip correction");
+    w.share = QStringLiteral("share");
+    w.modelDust = QStringLiteral("%1, as --dust gives it above; the boxes' median and sigma are not used.");
+    w.fieldTotals = QStringLiteral("Total after each field");
     w.typedDust = QStringLiteral("Log-normal, its median and sigma typed as given above.");
     w.labDust = QStringLiteral(
         "Log-normal fitted to the lab's size analysis %1 (log-probability method); its median and sigma are "
@@ -107,6 +116,7 @@ exports::ReportFacts BaseFacts(const Options& options, const calc::InputTexts& t
     f.command = Q(options.reportCommand);
     f.when = QDateTime::currentDateTime();
     f.texts = texts;
+    f.model = options.model;
     if (dust) f.lab = exports::ReportFacts::Lab{Q(dust->file), dust->analysis, dust->fit};
     f.inlet = options.inlet;
     f.limit = options.limit;

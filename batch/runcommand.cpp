@@ -53,11 +53,14 @@ class ProgressWatcher final : public session::Watcher {
 public:
     using Clock = std::chrono::steady_clock;
 
-    ProgressWatcher(double dmax, const calc::Model& model) : progress_(stderr), stepError_(model), dmax_(dmax) {}
+    // profile, when given, gathers the report's profile from the run's own steps.
+    ProgressWatcher(double dmax, const calc::Model& model, design::ProfileTally* profile)
+        : progress_(stderr), stepError_(model), profile_(profile), dmax_(dmax) {}
     void StepDone(std::int32_t row, const calc::CalcState& s) override {
         rows_ = row;
         d_ = s.d;
         stepError_.Add(s);
+        if (profile_) profile_->Add(s);
     }
     // What the step costs the run's total, estimated from its rows.
     double StepError() const { return stepError_.Value(); }
@@ -79,6 +82,7 @@ public:
 private:
     design::Progress progress_;
     design::StepErrorEstimate stepError_;
+    design::ProfileTally* profile_;
     double dmax_;
     std::int32_t rows_ = 0;
     double d_ = 0;
@@ -139,8 +143,7 @@ RunFacts FactsOf(const Options& options, const session::Session& session, double
     // error is estimated from the run.
     f.warnings = words::English(design::RunWarnings(options.model, f.texts, StudyColumns(), *f.run, *f.state,
                                                     converged ? std::nullopt : std::optional<double>(stepError)));
-    if (!options.model.Plain() && f.completed && (options.format == Format::Json || options.format == Format::Table))
-        f.fieldTotals = calc::FieldTotals(options.model, f.texts, session.Pool());
+    if (f.completed) f.fieldTotals = f.run->fieldTotals;
     const bool fault = f.run->end == calc::RunEnd::Fault;
     f.emission = EmissionOf(options, fault ? std::nullopt : std::optional<double>(f.state->etaTotal),
                             converged ? converged->bound : 0);
@@ -206,11 +209,12 @@ void AddRunAnswer(exports::ReportFacts& report, const Snapshot& snapshot, const 
 }
 
 int WriteRunReport(const Options& options, const FittedDust* dust, const Snapshot& snapshot, const RunFacts& f,
-                   calc::Workers& pool) {
+                   const design::ProfileTally& profile) {
     exports::ReportFacts report = BaseFacts(options, f.texts, dust);
     AddRunAnswer(report, snapshot, f, options);
+    report.fieldTotals = f.fieldTotals;
     for (const std::string& w : f.warnings) report.warnings << QString::fromStdString(w);
-    if (f.completed) report.profile = design::ProfileOf(f.texts, calc::Engine{options.model, pool});
+    if (f.completed) report.profile = profile.Finish(*f.run, *f.state);
     return WriteReport(options, report);
 }
 
@@ -250,8 +254,11 @@ int RunCommand(Options options, const FittedDust* dust, calc::Workers& pool) {
     session.SetModel(options.model);
     std::vector<std::string> shown;
     double stepError = 0;
+    std::optional<design::ProfileTally> profile;
+    if (options.report) profile.emplace(BaseTexts(options), options.model);
     {
-        ProgressWatcher watcher(calc::ParseReal(calc::Text(BaseTexts(options), calc::Input::Edmax)), options.model);
+        ProgressWatcher watcher(calc::ParseReal(calc::Text(BaseTexts(options), calc::Input::Edmax)), options.model,
+                                profile ? &*profile : nullptr);
         shown = TypeAndRun(session, options, canvas.get(), &watcher);
         stepError = watcher.StepError();
     }
@@ -293,7 +300,7 @@ int RunCommand(Options options, const FittedDust* dust, calc::Workers& pool) {
             status = kWriteFailed;
         }
     }
-    if (options.report && WriteRunReport(options, dust, snapshot, facts, pool) != kCompleted) status = kWriteFailed;
+    if (options.report && WriteRunReport(options, dust, snapshot, facts, *profile) != kCompleted) status = kWriteFailed;
     return status;
 }
 

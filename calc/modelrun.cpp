@@ -277,12 +277,14 @@ RunOutcome RunModel(const Model& choice, const InputTexts& texts, CalcState& s, 
     try {
         ReadInputs(texts, s);
         const ModelDust dust = SweepModelDust(choice.dust, s, pool);
-        Replay(choice, dust, s, sink, fieldTotals, outcome);
+        Replay(choice, dust, s, sink, &outcome.fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();
     }
     fpu::Clear();
+    if (outcome.end != RunEnd::Completed) outcome.fieldTotals.clear();
+    if (fieldTotals) *fieldTotals = outcome.fieldTotals;
     return outcome;
 }
 

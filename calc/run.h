@@ -68,6 +68,9 @@ struct RunOutcome {
     std::optional<std::int32_t> rowCount;
     // The passage R of the last row written by this run.
     std::optional<double> coverage;
+    // The total after each field of the unit, in the gas's order, for a
+    // completed run of a model other than the window's; else empty.
+    std::vector<double> fieldTotals;
 
     bool Page() const { return end != RunEnd::Completed && end != RunEnd::Fault && end != RunEnd::Stopped; }
 };

@@ -76,48 +76,63 @@ namespace {
 
 class TallySink final : public calc::SweepSink {
 public:
-    TallySink(BandTally& tally, StepErrorEstimate& stepError) : tally_(tally), stepError_(stepError) {}
+    explicit TallySink(ProfileTally& tally) : tally_(tally) {}
     void SetRowCount(std::int32_t) override {}
     void SetGauge(std::int32_t) override {}
     void WriteRow(std::int32_t, const std::array<std::string, calc::kColumns>&) override {}
     bool WantsRows() const override { return false; }
-    void StepDone(std::int32_t, const calc::CalcState& s) override {
-        tally_.Add(s.d, s.delta, s.dR, s.eta);
-        stepError_.Add(s);
-    }
+    void StepDone(std::int32_t, const calc::CalcState& s) override { tally_.Add(s); }
 
 private:
-    BandTally& tally_;
-    StepErrorEstimate& stepError_;
+    ProfileTally& tally_;
 };
 
-}  // namespace
-
-DustProfile ProfileOf(const calc::InputTexts& texts, const calc::Engine& engine) {
-    calc::CalcState s;
-    // dmax as the run reads it; the tally's bands are set before the run.
-    double dmax = 0;
+// dmax as the run reads it, for setting the tally's bands before the run.
+double DmaxOf(const calc::InputTexts& texts, std::optional<calc::FpKind>& fault) {
     try {
         calc::CalcState read;
         calc::ReadInputs(texts, read);
-        dmax = read.dmax;
-    } catch (const calc::FpFault& fault) {
+        return read.dmax;
+    } catch (const calc::FpFault& f) {
+        fault = f.kind();
+        calc::fpu::Clear();
+        return 0;
+    }
+}
+
+}  // namespace
+
+ProfileTally::ProfileTally(const calc::InputTexts& texts, const calc::Model& model)
+    : bands_(DmaxOf(texts, readFault_)), stepError_(model), described_(calc::DescribedShare(model)) {}
+
+void ProfileTally::Add(const calc::CalcState& s) {
+    bands_.Add(s.d, s.delta, s.dR, s.eta);
+    stepError_.Add(s);
+}
+
+DustProfile ProfileTally::Finish(const calc::RunOutcome& run, const calc::CalcState& s) const {
+    if (readFault_) {
         DustProfile p;
         p.end = calc::RunEnd::Fault;
         p.run.end = calc::RunEnd::Fault;
-        p.run.fault = fault.kind();
+        p.run.fault = *readFault_;
         return p;
     }
-    BandTally tally(dmax);
-    StepErrorEstimate stepError(engine.model);
-    TallySink sink(tally, stepError);
-    const calc::RunOutcome run = calc::Run(texts, s, sink, engine);
-    DustProfile p = tally.Finish(run.end, run.coverage.value_or(0), s.etaTotal);
+    BandTally bands = bands_;
+    DustProfile p = bands.Finish(run.end, run.coverage.value_or(0), s.etaTotal);
     p.run = run;
     p.state = s;
-    p.stepError = stepError.Value();
-    p.described = calc::DescribedShare(engine.model);
+    p.stepError = stepError_.Value();
+    p.described = described_;
     return p;
+}
+
+DustProfile ProfileOf(const calc::InputTexts& texts, const calc::Engine& engine) {
+    ProfileTally tally(texts, engine.model);
+    TallySink sink(tally);
+    calc::CalcState s;
+    const calc::RunOutcome run = calc::Run(texts, s, sink, engine);
+    return tally.Finish(run, s);
 }
 
 }  // namespace design

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "design/steperror.h"
 #include "calc/calcstate.h"
 #include "calc/run.h"
 
@@ -72,6 +73,23 @@ private:
     std::optional<CurvePoint> last_;
     double R_ = 0;
     std::int32_t steps_ = 0;
+};
+
+// A run's profile gathered as it runs: handed each committed step (a sink's
+// StepDone), then the run's outcome and end state. A run that already sweeps
+// the texts (esp-batch's, for its report) gathers it without a second sweep.
+class ProfileTally {
+public:
+    // The texts the run reads; the model it computes.
+    ProfileTally(const calc::InputTexts& texts, const calc::Model& model);
+    void Add(const calc::CalcState& s);
+    DustProfile Finish(const calc::RunOutcome& run, const calc::CalcState& s) const;
+
+private:
+    std::optional<calc::FpKind> readFault_;  // reading dmax faulted: the run does too
+    BandTally bands_;
+    StepErrorEstimate stepError_;
+    long double described_;
 };
 
 // Runs the texts on the engine as a window just opened would and tallies

@@ -4,6 +4,8 @@
 
 #include "calc/inputs.h"
 #include "calc/numtext.h"
+#include "calc/run.h"
+#include "calc/textbits.h"
 #include "design/emission.h"
 
 namespace exports {
@@ -14,13 +16,37 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QString Six(double v) { return Q(calc::SixDigits(v)); }
 
+// Whether the model reads the box: the fields replace the length and the
+// field strength, a dust of its own the median and sigma.
+bool ModelReads(const calc::Model& model, calc::Input box) {
+    if (!model.fields.empty() && (box == calc::Input::EL || box == calc::Input::EE)) return false;
+    if (model.dust.kind != calc::DustKind::LogNormal && (box == calc::Input::Edmed || box == calc::Input::Esigma))
+        return false;
+    return true;
+}
+
 ReportBlock InputsBlock(const ReportFacts& f, const ReportWords& w) {
     ReportBlock b;
     b.heading = w.inputs;
     b.header = w.inputsHeader;
     for (const calc::InputInfo& i : calc::kInputs)
-        b.rows.push_back({w.meaning(i.box), QStringLiteral("--") + Q(std::string(i.option)),
-                          Q(calc::Text(f.texts, i.box)), w.unit(i.box)});
+        if (ModelReads(f.model, i.box))
+            b.rows.push_back({w.meaning(i.box), QStringLiteral("--") + Q(std::string(i.option)),
+                              Q(calc::Text(f.texts, i.box)), w.unit(i.box)});
+    const calc::Model& m = f.model;
+    if (!m.Plain()) {
+        for (std::size_t k = 0; k < m.fields.size(); ++k) {
+            const QString n = QString::number(k + 1);
+            b.rows.push_back({w.fieldLength.arg(n), QStringLiteral("--fields"), Q(m.fields[k].lengthText),
+                              w.unit(calc::Input::EL)});
+            b.rows.push_back({w.fieldStrength.arg(n), QStringLiteral("--fields"), Q(m.fields[k].fieldText),
+                              w.unit(calc::Input::EE)});
+        }
+        b.rows.push_back({w.sneakage, QStringLiteral("--sneakage"), Q(m.sneakageText), w.share});
+        b.rows.push_back({w.rapping, QStringLiteral("--rapping"), Q(m.rappingText), w.share});
+        b.rows.push_back({w.dustKind, QStringLiteral("--dust"), Q(m.dust.Text()), QString()});
+        b.rows.push_back({w.slip, QStringLiteral("--slip"), Q(m.slipText), QString()});
+    }
     b.rows.push_back({w.inlet, QStringLiteral("--inlet"), f.inlet ? Q(*f.inlet) : w.notGiven, w.gPerM3});
     b.rows.push_back({w.limit, QStringLiteral("--limit"), f.limit ? Q(*f.limit) : w.notGiven, w.mgPerM3});
     return b;
@@ -29,6 +55,10 @@ ReportBlock InputsBlock(const ReportFacts& f, const ReportWords& w) {
 ReportBlock DustBlock(const ReportFacts& f, const ReportWords& w) {
     ReportBlock b;
     b.heading = w.dust;
+    if (f.model.dust.kind != calc::DustKind::LogNormal) {
+        b.intro.push_back(w.modelDust.arg(Q(f.model.dust.Text())));
+        return b;
+    }
     if (!f.lab) {
         b.intro.push_back(w.typedDust);
         return b;
@@ -110,6 +140,11 @@ Report MakeReport(const ReportFacts& f, const ReportWords& w) {
     ReportBlock answer;
     answer.heading = w.answer;
     for (const auto& [label, value] : f.answer) answer.rows.push_back({label, value});
+    if (f.fieldTotals.size() > 1) {
+        QStringList totals;
+        for (const double t : f.fieldTotals) totals << Q(std::string(calc::TrimBlanks(calc::TotalText(t))));
+        answer.rows.push_back({w.fieldTotals, totals.join(QStringLiteral(", "))});
+    }
     answer.rows.push_back({w.warnings, f.warnings.isEmpty() ? w.noWarnings : f.warnings.join(QStringLiteral("\n"))});
     r.blocks.push_back(answer);
     if (f.profile && f.profile->Completed()) {

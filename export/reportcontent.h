@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/physics.h"
 #include "calc/lognormalfit.h"
 #include "calc/run.h"
 #include "calc/sizeanalysis.h"
@@ -29,6 +30,12 @@ struct ReportWords {
     QStringList inputsHeader;        // input, option, text, unit
     std::function<QString(calc::Input)> meaning, unit;
     QString dust, typedDust, labDust;  // "The dust", "typed: ...", "the lab's size analysis %1"
+    // The model's own inputs, beside the boxes': each field's length and
+    // strength (%1 the field's number), the sneakage, the rapping, the dust
+    // and the slip; a dust other than the log-normal (%1 its text as --dust
+    // gives it); the label of the totals after each field.
+    QString fieldLength, fieldStrength, sneakage, rapping, dustKind, slip, share;
+    QString modelDust, fieldTotals;
     QString fitMedian, fitSigma, r2, deviation, pointsUsed, leftOut, medianInterval, sigmaInterval, noBound;
     QString inlet, limit, gPerM3, mgPerM3, notGiven;
     QString answer;  // heading
@@ -49,6 +56,12 @@ struct ReportFacts {
     QString command;
     QDateTime when;
     calc::InputTexts texts;
+    // The model the numbers were computed on: its inputs stand in the report
+    // where they replace boxes (the fields replace the length and the field
+    // strength; a dust of its own the median and sigma).
+    calc::Model model;
+    // The total after each field of a run with fields, when computed.
+    std::vector<double> fieldTotals;
     // The lab's size analysis, when the dust is fitted.
     struct Lab {
         QString file;

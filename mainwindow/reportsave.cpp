@@ -55,6 +55,15 @@ exports::ReportWords RussianReportWords() {
     w.meaning = [](calc::Input box) { return Q(words::Caption(box)); };
     w.unit = [](calc::Input box) { return Q(words::Unit(box)); };
     w.dust = Utf8("Пыль");
+    w.fieldLength = Utf8("длина активной области поля %1");
+    w.fieldStrength = Utf8("напряженность поля %1");
+    w.sneakage = Utf8("доля газа, проходящая каждое поле мимо электродов");
+    w.rapping = Utf8("доля уловленного последним полем, вновь унесенная при встряхивании");
+    w.dustKind = Utf8("дисперсный состав пыли");
+    w.slip = Utf8("поправка на скольжение");
+    w.share = Utf8("доля");
+    w.modelDust = Utf8("%1, как его задает --dust выше; медиана и sigma окна не используются.");
+    w.fieldTotals = Utf8("Общая эффективность после каждого поля");
     w.typedDust = Utf8("Логарифмически нормальная, медиана и sigma введены в окне.");
     w.labDust = Utf8(
         "Логарифмически нормальная, подобрана по дисперсному составу %1 (вероятностная сетка); "
