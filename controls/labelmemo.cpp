@@ -16,6 +16,9 @@ LabelMemo::LabelMemo(const QStringList& lines, QWidget* parent) : QPlainTextEdit
     setTabChangesFocus(true);
     document()->setDocumentMargin(1);
     setPlainText(lines.join(u'\n'));
+    // A screen reader meets it among the boxes, in the order of Tab: its
+    // name tells that what it reads out is a caption.
+    setAccessibleName(QStringLiteral("Подпись"));
 }
 
 QStringList LabelMemo::Lines() const { return toPlainText().split(u'\n'); }

@@ -14,6 +14,7 @@
 #include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "calc/workers.h"
+#include "controls/accessible.h"
 #include "design/emission.h"
 #include "words/russian.h"
 
@@ -50,6 +51,8 @@ ConvergeDialog::ConvergeDialog(std::function<calc::InputTexts()> texts, QWidget*
     auto* form = new QFormLayout;
     form->addRow(Utf8("Граница погрешности, доля проскока:"), Tolerance);
     form->addRow(QString(), ToleranceError);
+    controls::NameFields(form);
+    controls::Name(Busy, Utf8("Подбор идет"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(StartButton);
     buttons->addWidget(CancelButton);

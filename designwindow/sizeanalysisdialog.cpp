@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "calc/textbits.h"
+#include "controls/accessible.h"
 #include "designwindow/probabilityplot.h"
 
 namespace designwindow {
@@ -140,6 +141,10 @@ SizeAnalysisDialog::SizeAnalysisDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top, 1);
     layout->addWidget(fitBox);
     layout->addLayout(buttons);
+
+    // The buttons are named by their texts, the values by theirs.
+    controls::Name(Table, windowTitle());
+    controls::Name(Plot, Utf8("График на вероятностной шкале"));
 
     setTabOrder(Table, OpenButton);
     setTabOrder(OpenButton, RemoveRowsButton);

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "calc/workers.h"
+#include "controls/accessible.h"
 #include "design/emission.h"
 #include "words/russian.h"
 #include "words/english.h"
@@ -126,10 +127,12 @@ SolveDialog::SolveDialog(std::function<calc::InputTexts()> texts, QWidget* paren
     goalGrid->addWidget(Target, 0, 2);
     goalGrid->addWidget(TargetError, 1, 1, 1, 2);
     goalGrid->addWidget(ByLimit, 2, 0, 1, 3);
-    goalGrid->addWidget(new QLabel(Utf8("Запыленность на входе, г/м³:"), goal), 3, 1);
+    auto* inletLabel = new QLabel(Utf8("Запыленность на входе, г/м³:"), goal);
+    auto* limitLabel = new QLabel(Utf8("Предел выбросов, мг/м³:"), goal);
+    goalGrid->addWidget(inletLabel, 3, 1);
     goalGrid->addWidget(Inlet, 3, 2);
     goalGrid->addWidget(InletError, 4, 1, 1, 2);
-    goalGrid->addWidget(new QLabel(Utf8("Предел выбросов, мг/м³:"), goal), 5, 1);
+    goalGrid->addWidget(limitLabel, 5, 1);
     goalGrid->addWidget(Limit, 5, 2);
     goalGrid->addWidget(LimitError, 6, 1, 1, 2);
     goalGrid->setColumnMinimumWidth(0, 16);
@@ -204,6 +207,16 @@ SolveDialog::SolveDialog(std::function<calc::InputTexts()> texts, QWidget* paren
     whole->addWidget(answer, 1);
     whole->addLayout(endRow);
     resize(560, 500);
+
+    // The fields are named by the captions beside them; the buttons, the
+    // check box and the choices by their own texts.
+    controls::NameFields(form);
+    controls::Name(Target, ByTarget->text(), Utf8("доля от 0 до 1"));
+    controls::NameByLabel(Inlet, inletLabel);
+    controls::NameByLabel(Limit, limitLabel);
+    controls::NameByLabel(Digits, digitsLabel);
+    controls::Name(Report, answer->title());
+    controls::Name(Busy, Utf8("Подбор идет"));
 
     QWidget* order[] = {Box,       ByTarget,    Target,       ByLimit, Inlet,     Limit,      Digits,
                         Converged, SolveButton, CancelButton, Report,  UseButton, CloseButton};

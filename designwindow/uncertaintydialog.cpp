@@ -21,6 +21,7 @@
 #include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "calc/workers.h"
+#include "controls/accessible.h"
 #include "design/emission.h"
 #include "export/uncertaintypicture.h"
 #include "words/russian.h"
@@ -54,6 +55,24 @@ QString CombinationProblem(const std::vector<design::VaryInput>& vary, bool fit,
 std::string NameOf(std::string_view vary) {
     if (const std::optional<calc::Input> box = design::VaryBox(vary)) return words::Caption(*box);
     return "Входная запыленность, г/м³";
+}
+
+// Names a row's numbers for screen readers after the parts of its kind of
+// distribution ("от", "до" of "равномерное: от, до"); a number the kind
+// leaves unused is named by its place, as unused. The unit of the input describes them.
+void NameNumbers(const std::array<QLineEdit*, 3>& numbers, std::string_view vary, int kind) {
+    const QString caption = Utf8(NameOf(vary));
+    const QString kindText = QString::fromUtf8(kKinds[std::clamp(kind, 0, static_cast<int>(std::size(kKinds)) - 1)]);
+    const qsizetype colon = kindText.indexOf(u':');
+    const QStringList parts = colon < 0 ? QStringList() : kindText.mid(colon + 1).split(u',', Qt::SkipEmptyParts);
+    const std::optional<calc::Input> box = design::VaryBox(vary);
+    const std::string unit = box ? words::Unit(*box) : std::string();
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const QString part = static_cast<qsizetype>(k) < parts.size()
+                                 ? parts[static_cast<qsizetype>(k)].trimmed()
+                                 : Utf8("число " + std::to_string(k + 1) + ", не используется");
+        controls::Name(numbers[k], caption + QStringLiteral(": ") + part, unit.empty() ? QString() : Utf8("в " + unit));
+    }
 }
 
 std::string Stat(double v) { return design::StatisticText(v); }
@@ -118,16 +137,20 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& r = rows[i];
         const int line = static_cast<int>(i) * 2;
-        grid->addWidget(new QLabel(Utf8(NameOf(design::kVaryNames[i])), inputs), line, 0);
+        auto* caption = new QLabel(Utf8(NameOf(design::kVaryNames[i])), inputs);
+        grid->addWidget(caption, line, 0);
         r.kind = new QComboBox(inputs);
         for (const char* k : kKinds) r.kind->addItem(Utf8(k));
         grid->addWidget(r.kind, line, 1);
+        controls::Name(r.kind, Utf8(NameOf(design::kVaryNames[i]) + ": распределение"));
+        caption->setBuddy(r.kind);
         for (std::size_t k = 0; k < 3; ++k) {
             r.numbers[k] = new QLineEdit(inputs);
             r.numbers[k]->setMaximumWidth(90);
             grid->addWidget(r.numbers[k], line, 2 + static_cast<int>(k));
             connect(r.numbers[k], &QLineEdit::textChanged, this, [this] { Validate(); });
         }
+        NameNumbers(r.numbers, design::kVaryNames[i], 0);
         r.problem = new QLabel(inputs);
         r.problem->setStyleSheet(QStringLiteral("color: #b00000;"));
         r.problem->hide();
@@ -152,6 +175,7 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
     form->addRow(QString(), LoadingProblem);
     form->addRow(Utf8("Выборок:"), Samples);
     form->addRow(Utf8("Начальное число (seed):"), Seed);
+    controls::NameFields(form);
 
     RunButton = new QPushButton(Utf8("Рассчитать"), this);
     CancelButton = new QPushButton(Utf8("Прервать"), this);
@@ -163,6 +187,9 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
     Report->setReadOnly(true);
     Report->setTabChangesFocus(true);
     Picture = new UncertaintyView(this);
+    controls::Name(Progress, Utf8("Ход расчета выборок"));
+    controls::Name(Report, Utf8("Результат"));
+    controls::Name(Picture, Utf8("Рисунок результата"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RunButton);
     buttons->addWidget(CancelButton);
@@ -215,6 +242,7 @@ void UncertaintyDialog::KindChosen(std::size_t i) {
         r.numbers[k]->setEnabled(used);
         r.numbers[k]->setText(used ? values[kind][k] : QString());
     }
+    NameNumbers(r.numbers, design::kVaryNames[i], kind);
     Validate();
 }
 

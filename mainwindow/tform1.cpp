@@ -18,6 +18,7 @@
 #include "calc/inputs.h"
 #include "calc/numtext.h"
 #include "calc/run.h"
+#include "controls/accessible.h"
 #include "controls/autolabel.h"
 #include "controls/combobox.h"
 #include "controls/errorbox.h"
@@ -31,6 +32,7 @@
 #include "controls/fonts.h"
 #include "mainwindow/warningsline.h"
 #include "toolpanel/tdraggingframe.h"
+#include "words/russian.h"
 
 namespace {
 
@@ -225,6 +227,31 @@ void TForm1::CreateComponents() {
     for (QWidget* w : {static_cast<QWidget*>(SEtd), static_cast<QWidget*>(SEtf), static_cast<QWidget*>(SEtR),
                        static_cast<QWidget*>(SEpint), static_cast<QWidget*>(SEXm), static_cast<QWidget*>(SEYm)})
         w->setFont(font());
+    NameControls();
+}
+
+void TForm1::NameControls() {
+    // An input box is named by its caption in one line, as the messages name
+    // it; its unit, which that caption leaves out, describes it.
+    for (const calc::InputInfo& info : calc::kInputs) {
+        QWidget* box = EditOf(info.box);
+        if (info.spin) box = box->parentWidget();  // the spin edit, with its arrows
+        const std::string unit = words::Unit(info.box);
+        const QString description = !unit.empty() ? QString::fromUtf8("в ") + QString::fromStdString(unit)
+                                    : info.spin   ? QString::fromUtf8("знаков после запятой")
+                                                  : QString::fromUtf8("безразмерная величина");
+        controls::Name(box, QString::fromStdString(words::Caption(info.box)), description);
+    }
+    controls::Name(Eeta, Memo15->toPlainText(), QString::fromUtf8("доля от 0 до 1"));
+    controls::Name(SG1, QString::fromUtf8("Таблица результатов"));
+    controls::Name(LB1, QString::fromUtf8("Страница справки"));
+    controls::Name(G1, QString::fromUtf8("Ход расчета"));
+    controls::Name(Image1, QString::fromUtf8("График"));
+    controls::NameByLabel(CB1, Label1);
+    controls::Name(SEXm, Label2->text() + QStringLiteral(": ") + Label3->text(), QString::fromUtf8("в мкм"));
+    controls::Name(SEYm, Label2->text() + QStringLiteral(": ") + Label4->text(),
+                   QString::fromUtf8("значение по оси Y, умноженное на 1000"));
+    // The buttons and check boxes are named by their own texts.
 }
 
 void TForm1::Wire() {

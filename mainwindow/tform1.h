@@ -211,6 +211,8 @@ private:
     controls::AutoLabel* Label7;
 
     void CreateComponents();
+    // The controls' names and descriptions for screen readers.
+    void NameControls();
     void Wire();
     void CreatePopupMenus();  // mainwindow/popupmenus.cpp
     void CreateDesignMenu();  // mainwindow/designmenu.cpp

@@ -9,11 +9,16 @@ WarningsLine::WarningsLine(QWidget* parent) : QLabel(parent) {
     // The line never widens the window: a long warning is shortened.
     setMinimumWidth(1);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A screen reader finds the line by its name and reads the whole list,
+    // which the line itself may shorten, as its description.
+    setAccessibleName(QStringLiteral("Предупреждения"));
+    setAccessibleDescription(QStringLiteral("нет"));
 }
 
 void WarningsLine::SetWarnings(std::vector<std::string> texts) {
     texts_ = std::move(texts);
     setToolTip(List());
+    setAccessibleDescription(texts_.empty() ? QStringLiteral("нет") : List());
     Show();
 }
 

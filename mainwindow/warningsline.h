@@ -1,7 +1,8 @@
 #pragma once
 // The line below the window's controls that names the warnings of the last
 // run, in Russian: the first one and how many there are; a hover or a click
-// shows the whole list. Empty when the run gave none. It takes no focus.
+// shows the whole list, as does its accessible description. Empty when the
+// run gave none. It takes no focus.
 
 #include <QLabel>
 

@@ -11,6 +11,7 @@ packages=(
   time clang clang-format libclang-rt-14-dev
   help2man man-db appstream desktop-file-utils
   parallel poppler-utils python3
+  at-spi2-core python3-pyatspi dbus
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "controls/fonts.h"
 
+#include "controls/accessible.h"
 #include "controls/appcursor.h"
 #include "controls/speedbutton.h"
 #include "controls/mousehook.h"
@@ -126,6 +127,10 @@ TDraggingFrame::TDraggingFrame(QWidget* parent) : QFrame(parent) {
     BlockGS->Timer2->setInterval(100);
     BlockGS->OnEdit1Change = [this](QObject* sender) { BlockGSEdit1Change(sender); };
     BlockGS->hide();
+    // Named for screen readers by the captions they show.
+    setAccessibleName(StaticText2->text());
+    SpeedButton1->setAccessibleName(StaticText1->text());
+    controls::Name(BlockGS->Edit1, BlockGS->Label1->text());
 
     setTabOrder(StaticText1, StaticText2);
     setTabOrder(StaticText2, BlockGS);
