@@ -14,30 +14,10 @@ namespace calc {
 
 namespace {
 
-// Wdr and Efficiency without their flag tests: the same operations in the
-// same order, hence the same values. Testing the flags after each operation
-// waits for the floating-point unit every time and costs more than the
-// arithmetic, so a replay tests them once a block of steps and computes a
-// block that faulted again with the tested functions, which find its first
-// fault.
-inline double DriftUntested(const CalcState& s, double x) {
-    long double w = 1.18e-11L * s.E;
-    w = w * 1000.0L;
-    w = w * s.E;
-    w = w * 1000.0L;
-    w = w * x;
-    w = w * 1e-6L;
-    w = w / 2.0L;
-    w = w / s.vjaz;
-    w = w / 1e-5L;
-    w = w * s.KW;
-    if (!(x > 2.0)) {
-        long double factor = 0.2L / x;
-        factor = factor + 1.0L;
-        w = w * factor;
-    }
-    return static_cast<double>(w);
-}
+// The drift velocity and the efficiency without their flag tests: a replay
+// tests them once a block of steps and computes a block that faulted again
+// with the tested functions, which find its first fault.
+inline double DriftUntested(const CalcState& s, double x) { return DriftVelocity<false>(s, x); }
 
 // The exponent's argument -W L / H / VG of a step, as Efficiency computes it.
 inline long double Exponent(const CalcState& s, double W) {

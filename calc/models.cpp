@@ -161,36 +161,5 @@ double ifnlr(const CalcState& s, const LogNormal& density, double a, double b) {
 
 std::uint64_t IfnlrEvaluations() { return tEvaluations; }
 
-double Wdr(const CalcState& s, double x) {
-    long double w = 1.18e-11L * s.E;
-    fpu::Check(w);
-    w = w * 1000.0L;
-    fpu::Check(w);
-    w = w * s.E;
-    fpu::Check(w);
-    w = w * 1000.0L;
-    fpu::Check(w);
-    w = w * x;
-    fpu::Check(w);
-    w = w * 1e-6L;
-    fpu::Check(w);
-    w = w / 2.0L;
-    w = w / s.vjaz;
-    fpu::Check(w);
-    w = w / 1e-5L;
-    fpu::Check(w);
-    w = w * s.KW;
-    fpu::Check(w);
-    if (!(x > 2.0)) {
-        long double factor = 0.2L / x;
-        fpu::Check(factor);
-        factor = factor + 1.0L;
-        w = w * factor;
-        fpu::Check(w);
-    }
-    double r = static_cast<double>(w);
-    fpu::Check(r);
-    return r;
-}
 
 }  // namespace calc

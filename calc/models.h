@@ -62,7 +62,47 @@ double ifnlr(const CalcState& s, const LogNormal& density, double a, double b);
 std::uint64_t IfnlrEvaluations();
 
 // Drift velocity of a particle of diameter x (um) in m/s; reads E, vjaz, KW.
-double Wdr(const CalcState& s, double x);
+// Checked tests the flags after each operation that can fault; unchecked,
+// the same operations in the same order give the same value, and the caller
+// tests the flags once a block and repeats a block that faulted checked,
+// which finds its first fault (testing after each operation waits for the
+// floating-point unit every time and costs more than the arithmetic).
+template <bool Checked>
+inline double DriftVelocity(const CalcState& s, double x) {
+    const auto tested = [](auto& v) {
+        if constexpr (Checked) fpu::Check(v);
+    };
+    long double w = 1.18e-11L * s.E;
+    tested(w);
+    w = w * 1000.0L;
+    tested(w);
+    w = w * s.E;
+    tested(w);
+    w = w * 1000.0L;
+    tested(w);
+    w = w * x;
+    tested(w);
+    w = w * 1e-6L;
+    tested(w);
+    w = w / 2.0L;
+    w = w / s.vjaz;
+    tested(w);
+    w = w / 1e-5L;
+    tested(w);
+    w = w * s.KW;
+    tested(w);
+    if (!(x > 2.0)) {
+        long double factor = 0.2L / x;
+        tested(factor);
+        factor = factor + 1.0L;
+        w = w * factor;
+        tested(w);
+    }
+    double r = static_cast<double>(w);
+    tested(r);
+    return r;
+}
+inline double Wdr(const CalcState& s, double x) { return DriftVelocity<true>(s, x); }
 
 // The smallest step of the interval integral: a positive step below it ends
 // the refinement.
