@@ -58,19 +58,14 @@ SolveResult ComputeSolve(const Options& options, calc::Workers& pool) {
             progress.Show("esp-batch: solving for --" + *options.solve + ", trial " + std::to_string(trial) + " at " +
                           std::string(value));
         };
-        if (options.converge) {
-            design::ConvergedSolve c = design::ConvergeSolve(
-                r.base, r.request, options.convergeTolerance, engine, show,
-                [&](int trial, const design::ConvergeSettings& at) { show(trial, words::SettingsTried(at)); });
-            r.answer = std::move(c.answer);
-            r.converged = std::move(c.converged);
-            r.converged->runs = c.runs;
-            // The answer holds at the settings chosen: they are the texts it was found with.
-            r.base = design::WithSettings(r.base, r.converged->settings);
-        } else {
-            r.request.stepEstimate = true;
-            r.answer = design::Solve(r.base, r.request, engine, show);
-        }
+        r.request.stepEstimate = !options.converge;
+        // A converged answer holds at the settings chosen: they are the texts it was found with.
+        design::SolveOutcome solved = design::SolveDesign(
+            r.base, r.request, options.converge ? std::optional(options.convergeTolerance) : std::nullopt, engine, show,
+            [&](int trial, const design::ConvergeSettings& at) { show(trial, words::SettingsTried(at)); });
+        r.answer = std::move(solved.answer);
+        r.converged = std::move(solved.converged);
+        r.base = std::move(solved.base);
     }
     if (!r.answer.found) std::fprintf(stderr, "esp-batch: %s\n", words::NoAnswerText(r.answer).c_str());
     r.warnings = words::English(design::SolveWarnings(options.model, r.base, r.request, r.answer));

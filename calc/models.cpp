@@ -161,5 +161,4 @@ double ifnlr(const CalcState& s, const LogNormal& density, double a, double b) {
 
 std::uint64_t IfnlrEvaluations() { return tEvaluations; }
 
-
 }  // namespace calc

@@ -245,6 +245,23 @@ private:
 
 }  // namespace
 
+SolveOutcome SolveDesign(const calc::InputTexts& base, const SolveRequest& request,
+                         std::optional<double> convergeTolerance, const calc::Engine& engine,
+                         const SolveProgress& progress, const ConvergeProgress& converging, std::stop_token stop) {
+    SolveOutcome out;
+    out.base = base;
+    if (convergeTolerance) {
+        ConvergedSolve c = ConvergeSolve(base, request, *convergeTolerance, engine, progress, converging, stop);
+        out.answer = std::move(c.answer);
+        out.converged = std::move(c.converged);
+        out.converged->runs = c.runs;
+        out.base = WithSettings(base, out.converged->settings);
+    } else {
+        out.answer = Solve(base, request, engine, progress, stop);
+    }
+    return out;
+}
+
 std::string BinaryText(int k) {
     const double v = std::ldexp(1.0, k);
     char buffer[128];

@@ -106,6 +106,19 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
                              const calc::Engine& engine, const SolveProgress& progress = {},
                              const ConvergeProgress& converging = {}, std::stop_token stop = {});
 
+// A solve as a design question asks it: converged when given a tolerance
+// (ConvergeSolve, whose bound measures the step), else plain (with the
+// step's error estimated at the answer when the request asks).
+struct SolveOutcome {
+    SolveAnswer answer;
+    std::optional<ConvergeResult> converged;  // its runs count every trial
+    calc::InputTexts base;                    // the texts the answer holds at: the converged settings typed in
+};
+SolveOutcome SolveDesign(const calc::InputTexts& base, const SolveRequest& request,
+                         std::optional<double> convergeTolerance, const calc::Engine& engine,
+                         const SolveProgress& progress = {}, const ConvergeProgress& converging = {},
+                         std::stop_token stop = {});
+
 // The exact decimal text of 2^k: "0.125", "4".
 std::string BinaryText(int k);
 

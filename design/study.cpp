@@ -67,18 +67,10 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     std::vector<std::string>& out = slot.fields;
     std::vector<Warning> warnings = InputWarnings(slot.texts, setup.columns);
     if (setup.solve) {
-        SolveAnswer a;
-        std::optional<ConvergeResult> converged;
-        calc::InputTexts texts = slot.texts;
-        if (setup.converge) {
-            ConvergedSolve c = ConvergeSolve(slot.texts, *setup.solve, *setup.converge, engine);
-            a = std::move(c.answer);
-            converged = std::move(c.converged);
-            converged->runs = c.runs;
-            texts = WithSettings(texts, converged->settings);
-        } else {
-            a = Solve(slot.texts, *setup.solve, engine);
-        }
+        SolveOutcome solved = SolveDesign(slot.texts, *setup.solve, setup.converge, engine);
+        const SolveAnswer& a = solved.answer;
+        const std::optional<ConvergeResult>& converged = solved.converged;
+        const calc::InputTexts& texts = solved.base;
         out.push_back(a.value);
         out.push_back(a.total);
         out.push_back(a.neighbour);

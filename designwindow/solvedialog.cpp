@@ -355,22 +355,17 @@ void SolveDialog::StartSolve() {
                 QMetaObject::invokeMethod(
                     this, [this, trial, v = std::string(value)] { ShowTrial(trial, v); }, Qt::QueuedConnection);
             };
-            if (question.converge) {
-                design::ConvergedSolve c = design::ConvergeSolve(
-                    question.base, question.request, design::kDefaultConvergeTolerance,
-                    calc::Engine{question.model, pool}, trying,
-                    [this](int trial, const design::ConvergeSettings& at) {
-                        QMetaObject::invokeMethod(
-                            this, [this, trial, at] { ShowConvergeTrial(trial, at); }, Qt::QueuedConnection);
-                    },
-                    stop);
-                outcome.answer = std::move(c.answer);
-                outcome.converged = std::move(c.converged);
-                outcome.converged->runs = c.runs;
-            } else {
-                outcome.answer =
-                    design::Solve(question.base, question.request, calc::Engine{question.model, pool}, trying, stop);
-            }
+            design::SolveOutcome solved = design::SolveDesign(
+                question.base, question.request,
+                question.converge ? std::optional(design::kDefaultConvergeTolerance) : std::nullopt,
+                calc::Engine{question.model, pool}, trying,
+                [this](int trial, const design::ConvergeSettings& at) {
+                    QMetaObject::invokeMethod(
+                        this, [this, trial, at] { ShowConvergeTrial(trial, at); }, Qt::QueuedConnection);
+                },
+                stop);
+            outcome.answer = std::move(solved.answer);
+            outcome.converged = std::move(solved.converged);
             outcome.stopped =
                 outcome.answer.problem && outcome.answer.problem->kind == design::SolveProblem::Kind::Stopped;
         } catch (const std::exception& e) {

@@ -37,8 +37,8 @@ ReportBlock InputsBlock(const ReportFacts& f, const ReportWords& w) {
     if (!m.Plain()) {
         for (std::size_t k = 0; k < m.fields.size(); ++k) {
             const QString n = QString::number(k + 1);
-            b.rows.push_back({w.fieldLength.arg(n), QStringLiteral("--fields"), Q(m.fields[k].lengthText),
-                              w.unit(calc::Input::EL)});
+            b.rows.push_back(
+                {w.fieldLength.arg(n), QStringLiteral("--fields"), Q(m.fields[k].lengthText), w.unit(calc::Input::EL)});
             b.rows.push_back({w.fieldStrength.arg(n), QStringLiteral("--fields"), Q(m.fields[k].fieldText),
                               w.unit(calc::Input::EE)});
         }
