@@ -64,6 +64,7 @@ ModelDialog::ModelDialog(PointsSource points, QWidget* parent) : QDialog(parent)
     Slip->addItem(Utf8("поправка окна (ниже 2 мкм)"));
     Slip->addItem(Utf8("поправка Каннингема"));
     Lambda = new QLineEdit(this);
+    Lambda->setMinimumWidth(80);
     Lambda->setMaximumWidth(120);
     Lambda->setPlaceholderText(QStringLiteral("0.0665"));
     auto* slip = new QHBoxLayout;
@@ -78,11 +79,11 @@ ModelDialog::ModelDialog(PointsSource points, QWidget* parent) : QDialog(parent)
     SlipProblem = ProblemLabel(this);
 
     auto* form = new QFormLayout;
-    form->addRow(Utf8("Поля по ходу газа, длина, м : напряженность, кВ/м, через запятую:"), Fields);
+    form->addRow(Utf8("Поля по ходу газа, длина м : напряженность кВ/м, через запятую:"), Fields);
     form->addRow(QString(), FieldsProblem);
     form->addRow(Utf8("Байпас газа мимо каждого поля, доля:"), Sneakage);
     form->addRow(QString(), SneakageProblem);
-    form->addRow(Utf8("Вторичный унос уловленного последним полем при встряхивании, доля:"), Rapping);
+    form->addRow(Utf8("Вторичный унос при встряхивании последнего поля, доля:"), Rapping);
     form->addRow(QString(), RappingProblem);
     form->addRow(Utf8("Пыль:"), DustKind);
     form->addRow(QString(), parts);
@@ -104,13 +105,13 @@ ModelDialog::ModelDialog(PointsSource points, QWidget* parent) : QDialog(parent)
     buttons->addWidget(ApplyButton);
     buttons->addWidget(CloseButton);
     auto* whole = new QVBoxLayout(this);
-    whole->addWidget(new QLabel(Utf8("Модель, которую считает окно: те же значения, что у esp-batch --fields, "
-                                     "--sneakage, --rapping, --dust и --slip."),
+    whole->addWidget(new QLabel(Utf8("Модель, которую считает окно: поля по ходу газа, байпас, вторичный унос, "
+                                     "пыль и поправка на скольжение частиц."),
                                 this));
     whole->addLayout(form);
     whole->addStretch(1);
     whole->addLayout(buttons);
-    resize(760, 360);
+    resize(820, 340);
 
     for (QLineEdit* e : {Fields, Sneakage, Rapping, Lambda})
         connect(e, &QLineEdit::textChanged, this, [this] { Validate(); });
