@@ -1,152 +1,41 @@
 #include "batch/physicsoptions.h"
 
-#include <charconv>
-#include <cmath>
-
 #include "calc/numtext.h"
 #include "calc/run.h"
 #include "calc/textbits.h"
+#include "design/modeltext.h"
+#include "words/model.h"
 
 namespace batch {
 
 namespace {
 
-using calc::Quoted;
-
-// A number written whole, finite.
-std::optional<double> ReadNumber(std::string_view text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+// The design layer's reader of one text, its problem in English after the option.
+std::string Read(design::ModelText input, std::string_view value, calc::Model& choice, std::string_view option) {
+    const std::optional<design::ModelTextProblem> problem = design::ReadModelText(input, value, choice);
+    return problem ? words::English(*problem, option) : std::string();
 }
-
-std::optional<double> ReadAbove0(std::string_view text) {
-    const std::optional<double> v = ReadNumber(text);
-    if (!v || !(*v > 0)) return std::nullopt;
-    return v;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        text.remove_prefix(at + 1);
-    }
-}
-
-std::string Share01(std::string_view value, double& out, std::string_view option, std::string_view what) {
-    const std::optional<double> v = ReadNumber(value);
-    if (!v || !(*v >= 0) || !(*v < 1))
-        return std::string(option) + " takes " + std::string(what) +
-               ", a share from 0 up to but not including 1 (such as 0.05), not " + Quoted(value);
-    out = *v;
-    return {};
-}
-
-std::string RuleText(calc::PartRule rule) {
-    switch (rule) {
-    case calc::PartRule::Positive: return "a number above 0";
-    case calc::PartRule::Share: return "a share from 0 to 1";
-    case calc::PartRule::AboveOne: return "a number above 1";
-    }
-    return {};
-}
-
-std::string DustForms() { return "log-normal, rosin-rammler:D:N, bimodal:W:MEDIAN1:SIGMA1:MEDIAN2:SIGMA2 or measured"; }
 
 }  // namespace
 
 std::string ReadFields(std::string_view value, calc::Model& choice, std::string_view option) {
-    const std::string expected = std::string(option) +
-                                 " takes LENGTH:FIELD for each field in the gas's order, separated by commas, "
-                                 "each a length in m and a field strength in kV/m above 0 (such as 5:300,5:250), not " +
-                                 Quoted(value);
-    std::vector<calc::FieldChoice> fields;
-    const std::vector<std::string_view> items = Split(value, ',');
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string which = "field " + std::to_string(i + 1);
-        const std::vector<std::string_view> pair = Split(items[i], ':');
-        if (items[i].empty()) return expected + ": " + which + " is empty";
-        if (pair.size() != 2) return expected + ": " + which + ", " + Quoted(items[i]) + ", is not LENGTH:FIELD";
-        const std::optional<double> length = ReadAbove0(pair[0]), field = ReadAbove0(pair[1]);
-        if (!length)
-            return expected + ": the length of " + which + ", " + Quoted(pair[0]) + ", is not a number above 0";
-        if (!field) return expected + ": the field of " + which + ", " + Quoted(pair[1]) + ", is not a number above 0";
-        fields.push_back({*length, *field, std::string(pair[0]), std::string(pair[1])});
-    }
-    choice.fields = std::move(fields);
-    choice.fieldsText = std::string(value);
-    return {};
+    return Read(design::ModelText::Fields, value, choice, option);
 }
 
 std::string ReadSneakage(std::string_view value, calc::Model& choice, std::string_view option) {
-    std::string error = Share01(value, choice.sneakage, option, "the share of the gas that bypasses each field");
-    if (error.empty()) choice.sneakageText = std::string(value);
-    return error;
+    return Read(design::ModelText::Sneakage, value, choice, option);
 }
 
 std::string ReadRapping(std::string_view value, calc::Model& choice, std::string_view option) {
-    std::string error = Share01(value, choice.rapping, option, "the share of the last field's catch re-entrained");
-    if (error.empty()) choice.rappingText = std::string(value);
-    return error;
+    return Read(design::ModelText::Rapping, value, choice, option);
 }
 
 std::string ReadDust(std::string_view value, calc::Model& choice, std::string_view option) {
-    const std::vector<std::string_view> parts = Split(value, ':');
-    const calc::DustKindInfo* kind = calc::FindDustKind(parts[0]);
-    if (!kind) return std::string(option) + " takes " + DustForms() + ", not " + Quoted(value);
-    if (parts.size() - 1 != kind->parts.size()) {
-        std::string form(kind->name);
-        for (const calc::DustPart& p : kind->parts) form += ":" + std::string(p.name);
-        return std::string(option) + " " + std::string(kind->name) + " takes " + std::to_string(kind->parts.size()) +
-               (kind->parts.size() == 1 ? " number" : " numbers") + " (" + form + "), not " +
-               std::to_string(parts.size() - 1) + " in " + Quoted(value);
-    }
-    calc::DustChoice dust;
-    dust.kind = kind->kind;
-    for (std::size_t i = 0; i < kind->parts.size(); ++i) {
-        const calc::DustPart& part = kind->parts[i];
-        const std::optional<double> v = ReadNumber(parts[i + 1]);
-        const bool ok = v && (part.rule == calc::PartRule::Positive ? *v > 0
-                              : part.rule == calc::PartRule::Share  ? *v >= 0 && *v <= 1
-                                                                    : *v > 1);
-        if (!ok)
-            return std::string(option) + " " + std::string(kind->name) + ": " + std::string(part.name) + " takes " +
-                   RuleText(part.rule) + ", not " + Quoted(parts[i + 1]);
-        dust.parts.push_back(*v);
-        dust.partTexts.emplace_back(parts[i + 1]);
-    }
-    // The measured points stay those already read, if any.
-    dust.points = choice.dust.points;
-    choice.dust = std::move(dust);
-    return {};
+    return Read(design::ModelText::Dust, value, choice, option);
 }
 
 std::string ReadSlip(std::string_view value, calc::Model& choice, std::string_view option) {
-    const std::string expected = std::string(option) +
-                                 " takes cunningham, or cunningham:LAMBDA with the gas's mean free path in µm above "
-                                 "0 (0.0665, air at 20 °C), or window, not " +
-                                 Quoted(value);
-    if (value == "window") {
-        choice.slip = calc::SlipKind::Window;
-        choice.lambda = calc::kAirMeanFreePath;
-    } else if (value == "cunningham") {
-        choice.slip = calc::SlipKind::Cunningham;
-        choice.lambda = calc::kAirMeanFreePath;
-    } else if (value.starts_with("cunningham:")) {
-        const std::optional<double> lambda = ReadAbove0(value.substr(11));
-        if (!lambda) return expected;
-        choice.slip = calc::SlipKind::Cunningham;
-        choice.lambda = *lambda;
-    } else {
-        return expected;
-    }
-    choice.slipText = std::string(value);
-    return {};
+    return Read(design::ModelText::Slip, value, choice, option);
 }
 
 namespace {
@@ -226,7 +115,7 @@ std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
                                                      : low > 1;
     if (!ok)
         return "--vary " + v.name + " draws from " + calc::ShortestText(low) + " to " + calc::ShortestText(high) +
-               ", but it takes " + RuleText(rule);
+               ", but it takes " + words::English(rule);
     return {};
 }
 
@@ -288,14 +177,8 @@ std::string PhysicsCombinationError(const Options& o) {
 
 std::string SetMeasuredPoints(calc::Model& choice, const std::string& file,
                               const std::vector<calc::MeasuredPoint>& points) {
-    const std::size_t n = points.size();
-    if (n < 2) return file + ": --dust measured needs at least two points with a share between 0 and 100 %";
-    if (!(points[1].share > points[0].share) || !(points[n - 1].share > points[n - 2].share))
-        return file +
-               ": --dust measured continues the first and the last segment beyond the points: the first two and "
-               "the last two points used must differ in share";
-    choice.dust.points = std::make_shared<const std::vector<calc::MeasuredPoint>>(points);
-    return {};
+    const std::optional<design::MeasuredProblem> problem = design::SetMeasuredPoints(choice, points);
+    return problem ? words::English(*problem, file) : std::string();
 }
 
 void AddPhysicsInputs(json::Value& inputs, const calc::Model& choice) {

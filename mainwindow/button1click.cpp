@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,13 +13,17 @@
 #include <optional>
 
 #include "calc/fpfault.h"
+#include "calc/modelrun.h"
+#include "calc/numtext.h"
 #include "calc/run.h"
+#include "calc/textbits.h"
 #include "controls/gauge.h"
 #include "controls/listbox.h"
 #include "design/steperror.h"
 #include "design/study.h"
 #include "design/warnings.h"
 #include "mainwindow/warningsline.h"
+#include "words/model.h"
 #include "words/russian.h"
 #include "controls/stringgrid.h"
 #include "mainwindow/tform1.h"
@@ -143,6 +148,18 @@ private:
 
 }  // namespace
 
+void TForm1::ShowModelLine() {
+    std::string line = words::RussianModelLine(session_->Model());
+    if (!fieldTotals_.empty()) {
+        line += "; общая эффективность после каждого поля:";
+        for (std::size_t i = 0; i < fieldTotals_.size(); ++i)
+            line += (i ? ", " : " ") + std::string(calc::TrimBlanks(calc::TotalText(fieldTotals_[i])));
+    }
+    ModelLine1->setText(QString::fromStdString(line));
+    ModelLine1->setToolTip(ModelLine1->text());
+    ModelLine1->setVisible(!line.empty());
+}
+
 void TForm1::Button1Click(QObject*) {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
@@ -176,6 +193,10 @@ void TForm1::Button1Click(QObject*) {
         runWarnings_ = design::RunWarnings(session_->Model(), session_->Texts(), design::InputColumns(), run,
                                            session_->State(), stepError);
         Warnings1->SetWarnings(words::Russian(runWarnings_));
+        fieldTotals_.clear();
+        if (!session_->Model().Plain() && run.end == calc::RunEnd::Completed)
+            fieldTotals_ = calc::FieldTotals(session_->Model(), session_->Texts(), session_->Pool());
+        ShowModelLine();
         // A fault ends the run's handler once the buttons are back.
         if (run.end == calc::RunEnd::Fault) fault = run.fault;
         // A stopped run keeps the previous total and graph.

@@ -1,5 +1,5 @@
-// The Design menu, between File and Help: solving for a target and fitting a
-// size analysis, each in a dialog that reads the window's current texts and
+// The Design menu, between File and Help: solving for a target, fitting a
+// size analysis, converging, the Monte Carlo and the model, each in a dialog that reads the window's current texts and
 // types its answer into a box, then runs the calculation as Enter would.
 // Each dialog is made on first use and kept, with what it holds, while the
 // program runs.
@@ -12,8 +12,10 @@
 
 #include "controls/spinedit.h"
 #include "designwindow/convergedialog.h"
+#include "designwindow/modeldialog.h"
 #include "designwindow/sizeanalysisdialog.h"
 #include "designwindow/uncertaintydialog.h"
+#include "designwindow/sizetable.h"
 #include "designwindow/solvedialog.h"
 #include "mainwindow/tform1.h"
 
@@ -23,10 +25,12 @@ void TForm1::CreateDesignMenu() {
     SizeAnalysis1 = Design1->addAction("Size analysis...");
     Converge1 = Design1->addAction("Converge...");
     Uncertainty1 = Design1->addAction("Uncertainty...");
+    Model1 = Design1->addAction("Model...");
     connect(SolveForTarget1, &QAction::triggered, this, [this] { SolveForTarget1Click(SolveForTarget1); });
     connect(SizeAnalysis1, &QAction::triggered, this, [this] { SizeAnalysis1Click(SizeAnalysis1); });
     connect(Converge1, &QAction::triggered, this, [this] { Converge1Click(Converge1); });
     connect(Uncertainty1, &QAction::triggered, this, [this] { Uncertainty1Click(Uncertainty1); });
+    connect(Model1, &QAction::triggered, this, [this] { Model1Click(Model1); });
     Design1->addSeparator();
     SaveReport1 = Design1->addAction("Save report...");
     connect(SaveReport1, &QAction::triggered, this, [this] { Dispatch([this] { SaveReport1Click(SaveReport1); }); });
@@ -95,4 +99,28 @@ void TForm1::SizeAnalysis1Click(QObject*) {
     SizeAnalysisDialog1->show();
     SizeAnalysisDialog1->raise();
     SizeAnalysisDialog1->activateWindow();
+}
+
+void TForm1::Model1Click(QObject*) {
+    if (!ModelDialog1) {
+        ModelDialog1 = new designwindow::ModelDialog(
+            [this]() -> std::optional<std::vector<calc::MeasuredPoint>> {
+                if (!SizeAnalysisDialog1) return std::nullopt;
+                const auto read = designwindow::ReadTable(SizeAnalysisDialog1->Rows());
+                if (!read) return std::nullopt;
+                std::vector<calc::MeasuredPoint> points;
+                for (const calc::SizePoint& p : read->used) points.push_back({p.diameter, p.share});
+                return points;
+            },
+            this);
+        ModelDialog1->onSet = [this](const calc::Model& model) {
+            session_->SetModel(model);
+            Button1->click();
+        };
+    }
+    // The dialog starts from the model the window computes.
+    if (!ModelDialog1->isVisible()) ModelDialog1->Show(session_->Model());
+    ModelDialog1->show();
+    ModelDialog1->raise();
+    ModelDialog1->activateWindow();
 }

@@ -29,6 +29,7 @@
 #include "mainwindow/tform1.h"
 #include "controls/errorbox.h"
 #include "version.h"
+#include "words/model.h"
 #include "words/russian.h"
 
 #include <QCheckBox>
@@ -120,6 +121,18 @@ std::string Quoted(const std::string& text) {
     return q + "'";
 }
 
+// The options that give the model, each only when it is not the window's
+// own, the texts as given: "" for the window's own model.
+std::string ModelOptions(const calc::Model& model) {
+    std::string options;
+    if (!model.fields.empty()) options += " --fields " + Quoted(model.fieldsText);
+    if (model.sneakage != 0) options += " --sneakage " + Quoted(model.sneakageText);
+    if (model.rapping != 0) options += " --rapping " + Quoted(model.rappingText);
+    if (model.dust.kind != calc::DustKind::LogNormal) options += " --dust " + Quoted(model.dust.Text());
+    if (model.slip != calc::SlipKind::Window) options += " --slip " + Quoted(model.slipText);
+    return options;
+}
+
 }  // namespace
 
 void TForm1::SaveReport1Click(QObject*) {
@@ -156,8 +169,10 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
     // The Monte Carlo of the uncertainty dialog, when it was run on these
     // texts: its loading and limit are the report's.
     const design::UncertaintySetup* monteCarlo = nullptr;
+    const calc::Model& model = session_->Model();
     if (UncertaintyDialog1 && UncertaintyDialog1->Summary() && UncertaintyDialog1->LastSetup() &&
-        UncertaintyDialog1->LastSetup()->base == texts) {
+        UncertaintyDialog1->LastSetup()->base == texts &&
+        ModelOptions(UncertaintyDialog1->LastSetup()->model) == ModelOptions(model)) {
         monteCarlo = &*UncertaintyDialog1->LastSetup();
         f.inlet.reset();
         f.limit.reset();
@@ -166,10 +181,15 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
     }
     // With the lab's file, the fit gives the median and sigma the boxes hold.
     const bool labFile = monteCarlo && monteCarlo->fit && f.lab;
+    // A dust other than the log-normal leaves out the median and sigma, and
+    // fields in series the length and field strength, as esp-batch asks.
+    const bool boxDust = !labFile && model.dust.kind == calc::DustKind::LogNormal;
     std::string command = "esp-batch";
     for (const calc::InputInfo& i : calc::kInputs)
-        if (!labFile || (i.box != calc::Input::Edmed && i.box != calc::Input::Esigma))
+        if ((boxDust || (i.box != calc::Input::Edmed && i.box != calc::Input::Esigma)) &&
+            (model.fields.empty() || (i.box != calc::Input::EL && i.box != calc::Input::EE)))
             command += " --" + std::string(i.option) + " " + Quoted(calc::Text(texts, i.box));
+    command += ModelOptions(model);
     if (f.inlet) command += " --inlet " + Quoted(*f.inlet);
     if (f.limit) command += " --limit " + Quoted(*f.limit);
     if (monteCarlo) {
@@ -195,9 +215,29 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
                 "равны подобранным в окне «Дисперсный состав пыли»";
         }
     }
+    // The measured dust's points are the lab's table's as the model was set:
+    // the command needs them as a file, as the fit's spread does.
+    std::optional<std::string> measuredNote;
+    if (model.dust.kind == calc::DustKind::Measured) {
+        if (!labFile) command += " --size-analysis " + std::string(kLabFile);
+        const std::string file = "для измеренной пыли команде нужен файл " + std::string(kLabFile) +
+                                 " с точками таблицы «Дисперсный состав пыли» (диаметр, мкм; доля мельче, %): окно "
+                                 "не хранит имени файла";
+        std::optional<calc::SizeAnalysis> read;
+        if (SizeAnalysisDialog1)
+            if (auto r = designwindow::ReadTable(SizeAnalysisDialog1->Rows())) read = std::move(*r);
+        bool same = read && model.dust.points && read->used.size() == model.dust.points->size();
+        for (std::size_t i = 0; same && i < read->used.size(); ++i)
+            same = read->used[i].diameter == (*model.dust.points)[i].d &&
+                   read->used[i].share == (*model.dust.points)[i].share;
+        const std::string note =
+            same ? file
+                 : "измеренную пыль команда не воспроизводит: точки таблицы «Дисперсный состав пыли» изменились "
+                   "после выбора модели (Design, Model...)";
+        measuredNote = note;
+    }
     f.command = Q(command);
 
-    const calc::Model& model = session_->Model();
     const design::DustProfile profile = design::ProfileOf(texts, session_->Engine());
     const auto row = [&](const char* label, const std::string& value) { f.answer.emplace_back(Utf8(label), Q(value)); };
     if (profile.run.end == calc::RunEnd::Fault) {
@@ -216,6 +256,16 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
         row("Степень очистки, полностью", calc::ShortestText(profile.total));
     }
     if (profile.run.coverage) row("Учтённая доля пыли (R при dmax)", calc::SixDigits(*profile.run.coverage));
+    if (!model.Plain()) {
+        const std::string line = words::RussianModelLine(model);
+        row("Модель", line.substr(line.find(": ") + 2));
+        if (profile.run.end == calc::RunEnd::Completed) {
+            std::string totals;
+            for (const double t : calc::FieldTotals(model, texts, *pool_))
+                totals += (totals.empty() ? "" : ", ") + std::string(calc::TrimBlanks(calc::TotalText(t)));
+            row("Степень очистки после каждого поля", totals);
+        }
+    }
     const bool completed = profile.Completed() && profile.run.coverage;
     const design::Emission emission =
         design::EmissionOf(calc::DescribedShare(model), f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt,
@@ -241,6 +291,7 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
                                             completed ? std::optional<double>(profile.stepError) : std::nullopt)))
         f.warnings << Q(w);
     if (fitNote) f.warnings << Q(*fitNote);
+    if (measuredNote) f.warnings << Q(*measuredNote);
     if (completed) f.profile = profile;
     return exports::SaveReport(exports::MakeReport(f, RussianReportWords()), path);
 }

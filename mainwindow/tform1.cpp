@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -64,6 +65,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // The warnings' line lies below the client area, which keeps its size.
     Warnings1 = new WarningsLine;
     statusBar()->addWidget(Warnings1, 1);
+    ModelLine1 = new QLabel;
+    ModelLine1->setTextFormat(Qt::PlainText);
+    ModelLine1->setFocusPolicy(Qt::NoFocus);
+    // A long model is cut, never widening the window; its tooltip has it whole.
+    ModelLine1->setMinimumWidth(1);
+    ModelLine1->setMaximumWidth(kClientWidth * 2 / 3);
+    // Hidden before it is added, so that the bar does not show it: with the
+    // window's own model the window looks as it always has.
+    ModelLine1->hide();
+    statusBar()->addPermanentWidget(ModelLine1);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->setFixedHeight(kWarningsHeight);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height() + kWarningsHeight);

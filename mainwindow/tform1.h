@@ -25,6 +25,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -36,6 +37,7 @@ class SolveDialog;
 class SizeAnalysisDialog;
 class ConvergeDialog;
 class UncertaintyDialog;
+class ModelDialog;
 }  // namespace designwindow
 namespace toolpanel {
 class TDraggingFrame;
@@ -159,6 +161,10 @@ public:
     void Uncertainty1Click(QObject* Sender);
     designwindow::UncertaintyDialog* UncertaintyDialog1 = nullptr;
     designwindow::SizeAnalysisDialog* SizeAnalysisDialog1 = nullptr;
+    // The model the window computes, as esp-batch's physics options set it.
+    QAction* Model1;
+    void Model1Click(QObject* Sender);
+    designwindow::ModelDialog* ModelDialog1 = nullptr;
     // The report of the window's texts and its dialogs' last answers, in
     // Russian (mainwindow/reportsave.cpp): asks where, then SaveReportTo.
     QAction* SaveReport1;
@@ -191,6 +197,13 @@ public:
     // The warnings of the last run, as values, and the line that names them.
     const std::vector<design::Warning>& RunWarnings() const { return runWarnings_; }
     WarningsLine* Warnings1 = nullptr;
+    // Beside the warnings: the model when it is not the window's own, and
+    // the total after each of its fields after a completed run; hidden with
+    // the window's own model.
+    QLabel* ModelLine1 = nullptr;
+    // The totals after each field of the last completed run of a model
+    // other than the window's own; empty otherwise.
+    const std::vector<double>& FieldTotals() const { return fieldTotals_; }
 
     // Whether the first-activation steps have run.
     bool Activated() const { return activated_; }
@@ -245,4 +258,6 @@ private:
     controls::MouseHook* mouse_ = nullptr;
     RunObserver runObserver_;
     std::vector<design::Warning> runWarnings_;
+    std::vector<double> fieldTotals_;
+    void ShowModelLine();
 };

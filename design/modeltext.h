@@ -1,0 +1,59 @@
+#pragma once
+// The texts of a model of the unit, as esp-batch's options and a study's
+// columns give them and the window's model dialog composes them: the fields
+// in series "5:300,5:250", the sneakage and the rapping "0.05", the dust
+// "rosin-rammler:8:1.1", the slip "cunningham:0.0665". One reader for every
+// program; a text it refuses gives a problem as values, which words/ says in
+// English with the option's name or in Russian beside the dialog's field. No
+// Qt here.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/physics.h"
+
+namespace design {
+
+// The model's texts, in the order of the options and a study's columns.
+enum class ModelText : std::uint8_t { Fields, Sneakage, Rapping, Dust, Slip };
+
+// Why a text of the model is refused.
+struct ModelTextProblem {
+    enum class Kind : std::uint8_t {
+        FieldEmpty,           // field `field` is empty
+        FieldNotPair,         // field `field`, `item`, is not LENGTH:FIELD
+        LengthNotPositive,    // the length of field `field`, `item`, is no number above 0
+        StrengthNotPositive,  // the field strength of field `field`, `item`, is no number above 0
+        ShareOutside,         // sneakage or rapping: no share from 0 up to but not including 1
+        UnknownDust,          // the text starts with no dust's name
+        DustPartCount,        // `dust` takes its parts, not `count` numbers
+        DustPartOutside,      // `dust`'s part `part`, `item`, breaks its rule
+        SlipUnknown,          // neither window, cunningham, nor cunningham:LAMBDA above 0
+    };
+    Kind kind = Kind::FieldEmpty;
+    ModelText input = ModelText::Fields;
+    std::string text;       // the whole text as given
+    std::size_t field = 0;  // the field concerned, from 1
+    std::string item;       // the piece of the text concerned
+    calc::DustKind dust = calc::DustKind::LogNormal;
+    std::size_t count = 0;  // DustPartCount: the numbers given
+    std::size_t part = 0;   // DustPartOutside: the part's place in the kind's parts
+};
+
+// Reads one text into the model; a refused text leaves the model as it was.
+// A dust keeps the measured points the model already holds.
+std::optional<ModelTextProblem> ReadModelText(ModelText input, std::string_view text, calc::Model& model);
+
+// Why a lab's points serve no measured dust: fewer than two, or an end
+// segment (the first two or the last two points) flat in share, which the
+// dust cannot continue beyond the points.
+enum class MeasuredProblem : std::uint8_t { TooFewPoints, FlatEnd };
+
+// The points into the model's dust, or the problem (the model unchanged).
+std::optional<MeasuredProblem> SetMeasuredPoints(calc::Model& model, const std::vector<calc::MeasuredPoint>& points);
+
+}  // namespace design
