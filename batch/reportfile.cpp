@@ -6,6 +6,7 @@
 #include "batch/offscreen.h"
 #include "batch/program.h"
 #include "calc/inputs.h"
+#include "calc/textbits.h"
 #include "version.h"
 
 namespace batch {
@@ -13,16 +14,6 @@ namespace batch {
 namespace {
 
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-std::string ShellQuoted(std::string_view arg) {
-    const bool plain = !arg.empty() && arg.find_first_not_of(
-                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                           "0123456789_-./=:,+@%") == std::string_view::npos;
-    if (plain) return std::string(arg);
-    std::string quoted = "'";
-    for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 }  // namespace
 
@@ -37,7 +28,7 @@ std::string ReproducingCommand(std::span<const std::string_view> args) {
             continue;
         }
         if (options && a.starts_with("--report=")) continue;
-        line += " " + ShellQuoted(a);
+        line += " " + calc::ShellQuoted(a);
     }
     return line;
 }

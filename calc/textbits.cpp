@@ -31,4 +31,14 @@ std::string SignificantText(double value, int digits) {
     return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
+std::string ShellQuoted(std::string_view text) {
+    const bool plain = !text.empty() && text.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                            "0123456789_-./=:,+@%") == std::string_view::npos;
+    if (plain) return std::string(text);
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 }  // namespace calc

@@ -15,6 +15,11 @@ std::string_view TrimBlanks(std::string_view text);
 // 'text', the way messages quote what was typed.
 std::string Quoted(std::string_view text);
 
+// One word of a POSIX shell's command line that reads back as the text:
+// as it stands when it holds only characters no shell treats specially,
+// else in single quotes, each ' written '\''.
+std::string ShellQuoted(std::string_view text);
+
 // Characters, not bytes, of UTF-8 text.
 std::size_t Utf8Width(std::string_view text);
 

@@ -64,7 +64,7 @@ exports::ReportWords RussianReportWords() {
     w.slip = Utf8("поправка на скольжение");
     w.share = Utf8("доля");
     w.modelDust = Utf8("%1, как его задает --dust выше; медиана и sigma окна не используются.");
-    w.fieldTotals = Utf8("Общая эффективность после каждого поля");
+    w.fieldTotals = Utf8("Степень очистки после каждого поля");
     w.typedDust = Utf8("Логарифмически нормальная, медиана и sigma введены в окне.");
     w.labDust = Utf8(
         "Логарифмически нормальная, подобрана по дисперсному составу %1 (вероятностная сетка); "
@@ -111,25 +111,16 @@ exports::ReportWords RussianReportWords() {
 }
 
 // The option's text for a shell: as it is when it needs no quotes.
-std::string Quoted(const std::string& text) {
-    const bool plain = !text.empty() && text.find_first_not_of(
-                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                            "0123456789_-./=:,+@%") == std::string::npos;
-    if (plain) return text;
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // The options that give the model, each only when it is not the window's
 // own, the texts as given: "" for the window's own model.
 std::string ModelOptions(const calc::Model& model) {
     std::string options;
-    if (!model.fields.empty()) options += " --fields " + Quoted(model.fieldsText);
-    if (model.sneakage != 0) options += " --sneakage " + Quoted(model.sneakageText);
-    if (model.rapping != 0) options += " --rapping " + Quoted(model.rappingText);
-    if (model.dust.kind != calc::DustKind::LogNormal) options += " --dust " + Quoted(model.dust.Text());
-    if (model.slip != calc::SlipKind::Window) options += " --slip " + Quoted(model.slipText);
+    if (!model.fields.empty()) options += " --fields " + calc::ShellQuoted(model.fieldsText);
+    if (model.sneakage != 0) options += " --sneakage " + calc::ShellQuoted(model.sneakageText);
+    if (model.rapping != 0) options += " --rapping " + calc::ShellQuoted(model.rappingText);
+    if (model.dust.kind != calc::DustKind::LogNormal) options += " --dust " + calc::ShellQuoted(model.dust.Text());
+    if (model.slip != calc::SlipKind::Window) options += " --slip " + calc::ShellQuoted(model.slipText);
     return options;
 }
 
@@ -188,13 +179,13 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
     for (const calc::InputInfo& i : calc::kInputs)
         if ((boxDust || (i.box != calc::Input::Edmed && i.box != calc::Input::Esigma)) &&
             (model.fields.empty() || (i.box != calc::Input::EL && i.box != calc::Input::EE)))
-            command += " --" + std::string(i.option) + " " + Quoted(calc::Text(texts, i.box));
+            command += " --" + std::string(i.option) + " " + calc::ShellQuoted(calc::Text(texts, i.box));
     command += ModelOptions(model);
-    if (f.inlet) command += " --inlet " + Quoted(*f.inlet);
-    if (f.limit) command += " --limit " + Quoted(*f.limit);
+    if (f.inlet) command += " --inlet " + calc::ShellQuoted(*f.inlet);
+    if (f.limit) command += " --limit " + calc::ShellQuoted(*f.limit);
     if (monteCarlo) {
         for (const design::VaryInput& v : monteCarlo->vary)
-            command += " --vary " + Quoted(v.name + "=" + design::DistributionText(v.distribution));
+            command += " --vary " + calc::ShellQuoted(v.name + "=" + design::DistributionText(v.distribution));
         command += " --samples " + std::to_string(monteCarlo->last - monteCarlo->first) + " --seed " +
                    std::to_string(monteCarlo->seed);
     }
@@ -259,13 +250,9 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
     if (!model.Plain()) {
         const std::string line = words::RussianModelLine(model);
         row("Модель", line.substr(line.find(": ") + 2));
-        if (profile.run.end == calc::RunEnd::Completed) {
-            std::string totals;
-            for (const double t : calc::FieldTotals(model, texts, *pool_))
-                totals += (totals.empty() ? "" : ", ") + std::string(calc::TrimBlanks(calc::TotalText(t)));
-            row("Степень очистки после каждого поля", totals);
-        }
     }
+    f.model = model;
+    f.fieldTotals = profile.run.fieldTotals;
     const bool completed = profile.Completed() && profile.run.coverage;
     const design::Emission emission =
         design::EmissionOf(calc::DescribedShare(model), f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt,
