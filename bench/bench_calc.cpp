@@ -114,7 +114,7 @@ void BM_KeptDustReplay(benchmark::State& state) {
     calc::Text(texts, calc::Input::Edmax) = "200";
     calc::Text(texts, calc::Input::Edelta) = "0.1";
     calc::Workers pool(1);
-    const calc::KeptDust dust(texts, pool);
+    const calc::KeptDust dust(texts, {calc::WindowModel(), pool});
     std::vector<calc::InputTexts> designs;
     for (int i = 0; i < 1000; ++i) {
         calc::Text(texts, calc::Input::EL) = std::to_string(10 + i / 10) + "." + std::to_string(i % 10);
@@ -123,7 +123,7 @@ void BM_KeptDustReplay(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         calc::CalcState s;
-        benchmark::DoNotOptimize(dust.Run(designs[next], s));
+        benchmark::DoNotOptimize(dust.Run(designs[next], calc::WindowModel(), s));
         benchmark::DoNotOptimize(s.etaTotal);
         next = (next + 1) % designs.size();
     }

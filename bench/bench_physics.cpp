@@ -51,14 +51,12 @@ std::string StudyText() {
 
 void BM_FourFieldStudy(benchmark::State& state) {
     const calc::Model physics = FourFields();
-    calc::PhysicsScope scope(nullptr);  // this thread: none but the process's
-    calc::SetProcessPhysics(std::make_shared<const calc::Model>(physics));
     const std::string text = StudyText();
     design::StudySetup setup;
     setup.base = Texts();
     setup.columns = design::InputColumns();
     setup.jobs = static_cast<int>(state.range(0));
-    setup.physics = physics;
+    setup.model = physics;
     setup.fieldTotals = true;
     std::uint64_t lines = 0;
     for (auto _ : state) {
@@ -67,7 +65,6 @@ void BM_FourFieldStudy(benchmark::State& state) {
             in, setup, [&](const std::vector<std::string>&) { ++lines; }, [](const std::string&) {});
         benchmark::DoNotOptimize(summary);
     }
-    calc::SetProcessPhysics(nullptr);
     state.counters["designs/s"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FourFieldStudy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -75,21 +72,19 @@ BENCHMARK(BM_FourFieldStudy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Use
 // A whole run of the Rosin-Rammler unit: the dust's shares and the fields.
 void BM_RosinRammlerFullRun(benchmark::State& state) {
     const calc::Model physics = FourFields();
-    calc::PhysicsScope scope(&physics);
     calc::Workers pool(1);
     const calc::InputTexts texts = Texts();
-    for (auto _ : state) benchmark::DoNotOptimize(design::RunTrial(texts, pool));
+    for (auto _ : state) benchmark::DoNotOptimize(design::RunTrial(texts, {physics, pool}));
 }
 BENCHMARK(BM_RosinRammlerFullRun)->Unit(benchmark::kMicrosecond);
 
 // The same run replayed on the kept dust: the fields alone.
 void BM_RosinRammlerReplay(benchmark::State& state) {
     const calc::Model physics = FourFields();
-    calc::PhysicsScope scope(&physics);
     calc::Workers pool(1);
     const calc::InputTexts texts = Texts();
-    const calc::KeptDust kept(texts, pool);
-    for (auto _ : state) benchmark::DoNotOptimize(design::RunTrial(texts, kept));
+    const calc::KeptDust kept(texts, {physics, pool});
+    for (auto _ : state) benchmark::DoNotOptimize(design::RunTrial(texts, physics, kept));
 }
 BENCHMARK(BM_RosinRammlerReplay)->Unit(benchmark::kMicrosecond);
 

@@ -45,12 +45,12 @@ public:
 
 template <class Sink>
 void Sweep(benchmark::State& state, double dmax, double delta) {
-    calc::SetSweepThreads(static_cast<int>(state.range(0)));
+    calc::Workers pool(calc::SweepThreads(static_cast<int>(state.range(0))));
     std::int64_t rows = 0;
     for (auto _ : state) {
         calc::CalcState s = Inputs(dmax, delta);
         Sink sink;
-        calc::Sweep(s, sink);
+        calc::Sweep(s, sink, pool);
         benchmark::DoNotOptimize(s.etaTotal);
         rows = static_cast<std::int64_t>(s.d / delta + 0.5);
         if constexpr (std::is_same_v<Sink, TableSink>)
@@ -58,7 +58,6 @@ void Sweep(benchmark::State& state, double dmax, double delta) {
     }
     state.counters["rows/s"] =
         benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
-    calc::SetSweepThreads(0);
 }
 
 void BM_ArithmeticHeavyWholeRun(benchmark::State& s) { Sweep<TableSink>(s, 100, 0.01); }

@@ -86,13 +86,13 @@ Workers& Pool() {
 Ended Full(const InputTexts& texts) {
     CalcState s;
     NoRows sink;
-    const RunOutcome o = Run(texts, s, sink, Pool());
+    const RunOutcome o = Run(texts, s, sink, {WindowModel(), Pool()});
     return EndOf(o, s);
 }
 
 Ended Kept(const KeptDust& dust, const InputTexts& texts) {
     CalcState s;
-    const RunOutcome o = dust.Run(texts, s);
+    const RunOutcome o = dust.Run(texts, WindowModel(), s);
     return EndOf(o, s);
 }
 
@@ -143,14 +143,14 @@ class KeptAgainstFull : public ::testing::TestWithParam<Design> {};
 
 TEST_P(KeptAgainstFull, EveryPrecipitatorEndsAsTheFullRun) {
     const InputTexts& texts = GetParam().texts;
-    const KeptDust dust(texts, Pool());
+    const KeptDust dust(texts, {WindowModel(), Pool()});
     EXPECT_EQ(Kept(dust, texts), Full(texts)) << "as typed";
     // A huge sigma's full run integrates its first step for seconds.
     const std::size_t count = GetParam().name == "hugeSigma" ? 0 : std::size(kVariations);
     for (const Variation& v : std::span(kVariations).first(count)) {
         InputTexts varied = texts;
         Text(varied, v.box) = v.text;
-        ASSERT_TRUE(dust.Holds(varied));
+        ASSERT_TRUE(dust.Holds(varied, WindowModel()));
         EXPECT_EQ(Kept(dust, varied), Full(varied)) << v.name;
     }
 }
@@ -166,7 +166,7 @@ TEST(KeptDust, ThePrecipitatorsFaultBeforeTheDustsWinsAndTheDustsHoldsOtherwise)
     Text(texts, Input::Edmax) = "1.79e308";
     Text(texts, Input::Edelta) = "1e307";
     Text(texts, Input::EL) = "30";
-    const KeptDust dust(texts, Pool());
+    const KeptDust dust(texts, {WindowModel(), Pool()});
     ASSERT_TRUE(dust.End().fault);
     EXPECT_EQ(dust.End().fault->row, 18);
     EXPECT_EQ(dust.End().fault->stage, DustStage::Diameter);
@@ -192,7 +192,7 @@ TEST(KeptDust, AHundredThousandRowsTakeAFewMegabytes) {
     Text(texts, Input::Esigma) = "2.5";
     Text(texts, Input::Edmax) = "1000";
     Text(texts, Input::Edelta) = "0.01";
-    const KeptDust dust(texts, Pool());
+    const KeptDust dust(texts, {WindowModel(), Pool()});
     EXPECT_GE(dust.Steps().size(), 100000u);
     EXPECT_LE(dust.Bytes(), 4u << 20);
     Text(texts, Input::EE) = "300";

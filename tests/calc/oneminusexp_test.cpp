@@ -153,12 +153,12 @@ TEST(OneMinusExp, AReplayedDustOfFewStepsEqualsTheExtendedExpAcrossTheDoublesBan
         Text(texts, Input::EL) = "1";
         CalcState s;
         NoRows sink;
-        ASSERT_EQ(calc::Run(texts, s, sink, pool).end, RunEnd::Completed) << dust.dmax;
+        ASSERT_EQ(calc::Run(texts, s, sink, {WindowModel(), pool}).end, RunEnd::Completed) << dust.dmax;
         // The exponent of the last step is -W L / H / VG: the length for an exponent a.
         const double perLength = s.W / s.H / s.VG;
         ASSERT_GT(perLength, 0);
-        const KeptDust kept(texts, pool);
-        ASSERT_TRUE(kept.Holds(texts));
+        const KeptDust kept(texts, {WindowModel(), pool});
+        ASSERT_TRUE(kept.Holds(texts, WindowModel()));
         ASSERT_GE(kept.Steps().size(), 1u);
         ASSERT_LE(kept.Steps().size(), 3u);
         {
@@ -173,7 +173,7 @@ TEST(OneMinusExp, AReplayedDustOfFewStepsEqualsTheExtendedExpAcrossTheDoublesBan
             const std::string length = Exact(-a / perLength);
             Text(texts, Input::EL) = length;
             CalcState replayed;
-            kept.Run(texts, replayed);
+            kept.Run(texts, WindowModel(), replayed);
             if (replayed.etaTotal != TotalByExpl(kept, s, replayed.L) && wrong++ == 0) firstWrong = length;
         }
         EXPECT_EQ(wrong, 0) << "dust " << dust.median << " " << dust.sigma << " " << dust.dmax << " " << dust.step

@@ -51,12 +51,12 @@ CalcState Inputs(double dmed, double sigma, double dmax, double delta, double L 
 }
 
 Outcome SweepWith(CalcState s, int threads, std::int32_t stopAfter = -1) {
-    SetSweepThreads(threads);
+    Workers pool(SweepThreads(threads));
     Recording sink;
     sink.stopAfter = stopAfter;
     Outcome o;
     try {
-        o.end = Sweep(s, sink);
+        o.end = Sweep(s, sink, pool);
     } catch (const FpFault& f) {
         o.fault = f.what();
     }
@@ -100,7 +100,6 @@ TEST(Sweep, EveryCoreGivesTheSameRowsStateAndFaults) {
             EXPECT_EQ(many.state, one.state) << c.name;
         }
     }
-    SetSweepThreads(0);
 }
 
 TEST(Sweep, FaultLeavesTheStepsRowAddedButUnwritten) {
@@ -143,13 +142,11 @@ TEST(Sweep, StopEndsAfterTheCommittedStepOnEveryCore) {
             EXPECT_EQ(many.state, one.state) << c.name;
         }
     }
-    SetSweepThreads(0);
 }
 
 TEST(Sweep, StopAskedWhileTheFirstStepsAreComputedLeavesNoRow) {
     // One thread computes every step itself, asking between slices.
     const Outcome o = SweepWith(Inputs(2, 2, 2, 0.001), 1, 0);
-    SetSweepThreads(0);
     EXPECT_EQ(o.end, SweepEnd::Stopped);
     EXPECT_EQ(o.events, (std::vector<std::string>{"gauge 0"}));
 }
@@ -161,7 +158,8 @@ TEST(Run, StoppedRunShowsNoPageAndReportsItsRows) {
     CalcState s;
     Recording sink;
     sink.stopAfter = 3;
-    const RunOutcome o = calc::Run(texts, s, sink);
+    Workers pool(SweepThreads(0));
+    const RunOutcome o = calc::Run(texts, s, sink, {WindowModel(), pool});
     EXPECT_EQ(o.end, RunEnd::Stopped);
     EXPECT_FALSE(o.Page());
     EXPECT_TRUE(PageLines(o.end).empty());

@@ -103,7 +103,8 @@ Ending InTheWindow(const std::vector<Typed>& typed) {
 Ending InTheSession(const std::vector<Typed>& typed) {
     tabletext::CellStore table(calc::kColumns);
     table.SetRowCount(2);
-    session::Session session(table);
+    calc::Workers pool(calc::SweepThreads(0));
+    session::Session session(table, pool);
     const std::vector<std::string> shown = batch::TypeAndRun(session, OptionsOf(typed), nullptr);
     Ending e;
     e.total = session.TotalText();
@@ -126,14 +127,14 @@ Ending EndingOf(const design::TrialResult& r) {
 
 Ending InATrial(const std::vector<Typed>& typed) {
     calc::Workers pool(1);
-    return EndingOf(design::RunTrial(batch::BaseTexts(OptionsOf(typed)), pool));
+    return EndingOf(design::RunTrial(batch::BaseTexts(OptionsOf(typed)), {calc::WindowModel(), pool}));
 }
 
 // Replayed on the dust kept for the same texts.
 Ending InAKeptTrial(const std::vector<Typed>& typed) {
     calc::Workers pool(1);
     const calc::InputTexts texts = batch::BaseTexts(OptionsOf(typed));
-    return EndingOf(design::RunTrial(texts, calc::KeptDust(texts, pool)));
+    return EndingOf(design::RunTrial(texts, calc::WindowModel(), calc::KeptDust(texts, {calc::WindowModel(), pool})));
 }
 
 // Every field of a trial, doubles by their bits.
@@ -183,12 +184,14 @@ TEST_P(TrialAgainstWindow, KeptDustGivesEachPrecipitatorTheFullTrial) {
     };
     calc::Workers pool(1);
     const calc::InputTexts texts = batch::BaseTexts(OptionsOf(GetParam().typed));
-    const calc::KeptDust dust(texts, pool);
+    const calc::KeptDust dust(texts, {calc::WindowModel(), pool});
     for (const std::vector<Typed>& v : variations) {
         std::vector<Typed> typed = GetParam().typed;
         typed.insert(typed.end(), v.begin(), v.end());
         const calc::InputTexts varied = batch::BaseTexts(OptionsOf(typed));
-        EXPECT_EQ(Fields(design::RunTrial(varied, dust)), Fields(design::RunTrial(varied, pool))) << v[0].box;
+        EXPECT_EQ(Fields(design::RunTrial(varied, calc::WindowModel(), dust)),
+                  Fields(design::RunTrial(varied, {calc::WindowModel(), pool})))
+            << v[0].box;
     }
 }
 

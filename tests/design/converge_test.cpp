@@ -56,7 +56,7 @@ TEST(Converge, TotalLiesWithinTheToleranceOfTheLimitAndTheTextsReproduceIt) {
     calc::Workers pool(1);
     for (const calc::InputTexts& base : cases) {
         SCOPED_TRACE(calc::Text(base, Input::Edmed) + " " + calc::Text(base, Input::EL));
-        const ConvergeResult c = design::Converge(base, tol, pool);
+        const ConvergeResult c = design::Converge(base, tol, {calc::WindowModel(), pool});
         ASSERT_TRUE(c.ok) << Why(c);
         const double pen = 1 - c.result.etaTotal;
         EXPECT_LE(c.bound, std::max(tol * pen, design::kConvergeFloor));
@@ -64,10 +64,11 @@ TEST(Converge, TotalLiesWithinTheToleranceOfTheLimitAndTheTextsReproduceIt) {
         EXPECT_LE(c.stepChange, c.coarserChange / 2 + tol * pen / 16);
         EXPECT_GE(c.runs, 3);  // the settings, twice and four times the step
 
-        const design::TrialResult limit = design::RunTrial(Fine(base), pool);
+        const design::TrialResult limit = design::RunTrial(Fine(base), {calc::WindowModel(), pool});
         EXPECT_NEAR(c.result.etaTotal, limit.etaTotal, c.bound);
 
-        const design::TrialResult again = design::RunTrial(design::WithSettings(base, c.settings), pool);
+        const design::TrialResult again =
+            design::RunTrial(design::WithSettings(base, c.settings), {calc::WindowModel(), pool});
         EXPECT_EQ(again.etaTotal, c.result.etaTotal);
         EXPECT_EQ(again.total, c.result.total);
 
@@ -95,7 +96,7 @@ TEST(Converge, FailsWithTheReasonAndTheSettingsReached) {
     };
     calc::Workers pool(1);
     for (const Case& c : cases) {
-        const ConvergeResult r = design::Converge(c.base, c.tol, pool);
+        const ConvergeResult r = design::Converge(c.base, c.tol, {calc::WindowModel(), pool});
         EXPECT_FALSE(r.ok);
         EXPECT_NE(Why(r).find(c.says), std::string::npos) << Why(r);
         EXPECT_NE(Why(r).find("--max-diameter " + r.settings.maxDiameter), std::string::npos) << Why(r);
@@ -108,27 +109,30 @@ TEST(Converge, SolveHoldsItsSettingsAtTheAnswerAndMatchesTheLimit) {
         With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::Edmax, "200"}});
     const design::SolveRequest request{design::FindSolvable("length"), "0.999", 4, {}, 0, false};
     calc::Workers pool(1);
-    const design::ConvergedSolve s = design::ConvergeSolve(base, request, 0.003, pool);
+    const design::ConvergedSolve s = design::ConvergeSolve(base, request, 0.003, {calc::WindowModel(), pool});
     ASSERT_TRUE(s.answer.found) << Why(s.answer);
     ASSERT_TRUE(s.converged.ok) << Why(s.converged);
 
     calc::InputTexts at = design::WithSettings(base, s.converged.settings);
     calc::Text(at, Input::EL) = s.answer.value;
-    EXPECT_EQ(design::RunTrial(at, pool).total, s.converged.result.total);
+    EXPECT_EQ(design::RunTrial(at, {calc::WindowModel(), pool}).total, s.converged.result.total);
     // The answer reaches the target for the whole of its bound.
     EXPECT_GE(s.converged.result.etaTotal - s.converged.bound, 0.999);
 
     // Finer settings agree that the answer reaches the target; the margin
     // costs it a few units of its last digit at most.
     calc::Text(at, Input::EL) = s.answer.value;
-    EXPECT_GE(design::RunTrial(design::WithSettings(at, {"1024", "0.03125", "1"}), pool).etaTotal, 0.999);
-    const design::SolveAnswer limit = design::Solve(Fine(base, "0.03125"), request, pool);
+    EXPECT_GE(
+        design::RunTrial(design::WithSettings(at, {"1024", "0.03125", "1"}), {calc::WindowModel(), pool}).etaTotal,
+        0.999);
+    const design::SolveAnswer limit = design::Solve(Fine(base, "0.03125"), request, {calc::WindowModel(), pool});
     ASSERT_TRUE(limit.found) << Why(limit);
     EXPECT_GE(calc::TextToDouble(s.answer.value), calc::TextToDouble(limit.value));
     EXPECT_LE(calc::TextToDouble(s.answer.value), calc::TextToDouble(limit.value) * 1.003);
 
     // The guess it started from answers otherwise.
-    const design::SolveAnswer guessed = design::Solve(design::WithSettings(base, {"200", "1", "50"}), request, pool);
+    const design::SolveAnswer guessed =
+        design::Solve(design::WithSettings(base, {"200", "1", "50"}), request, {calc::WindowModel(), pool});
     ASSERT_TRUE(guessed.found) << Why(guessed);
     EXPECT_NE(guessed.value, limit.value);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "calc/modelrun.h"
 #include "calc/numtext.h"
 #include "calc/workers.h"
 #include "design/emission.h"
@@ -30,13 +31,15 @@ TEST(Emission, TheOutletIsTheDustTheTotalLeavesOfWhatTheDensityDescribes) {
         {10, 0.995, 49.98836629269221},
         {1, 0.3, 699.9996492349555},
     };
-    for (const Case& c : cases) EXPECT_NEAR(design::OutletOf(c.inlet, c.total), c.outlet, 1e-12 * c.outlet) << c.total;
-    EXPECT_NEAR(static_cast<double>(design::DescribedShare()), static_cast<double>(kShare), 1e-18);
+    const long double described = calc::DescribedShare(calc::WindowModel());
+    for (const Case& c : cases)
+        EXPECT_NEAR(design::OutletOf(described, c.inlet, c.total), c.outlet, 1e-12 * c.outlet) << c.total;
+    EXPECT_NEAR(static_cast<double>(described), static_cast<double>(kShare), 1e-18);
     // A precipitator that collects all the dust the density describes lets nothing through.
-    EXPECT_LT(design::OutletOf(100, static_cast<double>(kShare)), 1e-9);
-    EXPECT_EQ(design::OutletOf(100, 1.0), 0);
+    EXPECT_LT(design::OutletOf(described, 100, static_cast<double>(kShare)), 1e-9);
+    EXPECT_EQ(design::OutletOf(described, 100, 1.0), 0);
     // The limit's total leaves exactly the limit.
-    EXPECT_NEAR(design::OutletOf(22, static_cast<double>(design::LimitTotal(22, 20))), 20, 1e-11);
+    EXPECT_NEAR(design::OutletOf(described, 22, static_cast<double>(design::LimitTotal(described, 22, 20))), 20, 1e-11);
     EXPECT_EQ(design::LimitTarget(10, 50), "0.995");
     for (const char* bad : {"0", "-1", "12x", "", "inf", "nan"}) EXPECT_FALSE(design::ReadPositive(bad)) << bad;
 }
@@ -86,16 +89,17 @@ TEST(Emission, SolvingForTheLimitDecidesOnTheFullTotal) {
     design::SolveRequest request{design::FindSolvable("length"), design::LimitTarget(inlet, limit), 4, {}, 0, false};
     request.limit = design::LimitGoal{inlet, limit};
     calc::Workers pool(1);
-    const design::SolveAnswer a = design::Solve(base, request, pool);
+    const design::SolveAnswer a = design::Solve(base, request, {calc::WindowModel(), pool});
     ASSERT_TRUE(a.found) << Why(a);
     const auto totalAt = [&](const std::string& length) {
         calc::InputTexts t = base;
         calc::Text(t, Input::EL) = length;
-        return design::RunTrial(t, pool).etaTotal;
+        return design::RunTrial(t, {calc::WindowModel(), pool}).etaTotal;
     };
     EXPECT_EQ(totalAt(a.value), a.totalValue);
-    EXPECT_LE(design::OutletOf(inlet, totalAt(a.value)), limit);
-    EXPECT_GT(design::OutletOf(inlet, totalAt(a.neighbour)), limit);
+    const long double described = calc::DescribedShare(calc::WindowModel());
+    EXPECT_LE(design::OutletOf(described, inlet, totalAt(a.value)), limit);
+    EXPECT_GT(design::OutletOf(described, inlet, totalAt(a.neighbour)), limit);
 }
 
 }  // namespace

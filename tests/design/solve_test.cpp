@@ -30,7 +30,8 @@ calc::InputTexts Counted(std::vector<std::pair<Input, const char*>> more = {}) {
 
 SolveAnswer SolveFor(const calc::InputTexts& texts, const char* name, const char* target, int digits = 4) {
     calc::Workers pool(1);
-    return design::Solve(texts, {design::FindSolvable(name), target, digits, {}, 0, false}, pool);
+    return design::Solve(texts, {design::FindSolvable(name), target, digits, {}, 0, false},
+                         {calc::WindowModel(), pool});
 }
 
 // The digits of a grid text as an integer: "0.01234" gives 1234.
@@ -45,7 +46,7 @@ long long Digits(const std::string& text) {
 
 long double Shown(const calc::InputTexts& texts) {
     calc::Workers pool(1);
-    const design::TrialResult r = design::RunTrial(texts, pool);
+    const design::TrialResult r = design::RunTrial(texts, {calc::WindowModel(), pool});
     EXPECT_EQ(r.status, design::Status::Completed);
     return calc::ParseReal(r.total);
 }

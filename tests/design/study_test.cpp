@@ -304,7 +304,7 @@ TEST(Study, LinesAlternatingBetweenTwoDustsGiveEachDesignsFullRun) {
             calc::Text(texts, boxes[c]) = own[c];
             csv += own[c] + (c + 1 < own.size() ? "," : "\n");
         }
-        const design::TrialResult r = design::RunTrial(texts, pool);
+        const design::TrialResult r = design::RunTrial(texts, {calc::WindowModel(), pool});
         expected.push_back({std::string(calc::TrimBlanks(r.total)), r.coverage ? calc::ShortestText(*r.coverage) : "",
                             std::to_string(r.rows), design::StatusName(r.status), words::TrialError(r)});
     }

@@ -64,7 +64,7 @@ TEST(TailWarningThreshold, WarnsAboveOnePercentOfThePenetrationOnly) {
         ASSERT_GT(total, 0.0);
         ASSERT_LT(total, 1.0);
         const design::Counted counted{0.5, c.dmax};
-        const auto found = design::TailWarning(texts, counted, total, c.againstTarget);
+        const auto found = design::TailWarning(calc::WindowModel(), texts, counted, total, c.againstTarget);
         const std::optional<std::string> warning =
             found ? std::optional(words::English(*found)) : std::optional<std::string>();
         EXPECT_EQ(warning.has_value(), c.warns)
@@ -98,7 +98,7 @@ TEST(StepWarningThreshold, WarnsAboveOnePercentOfThePenetrationOnly) {
     for (const Case& c : cases) {
         const long double penetration = c.againstTarget ? 1.0L - c.total : 1.0L - c.total / m;
         const double estimate = static_cast<double>(c.shareOfPenetration * penetration);
-        const auto found = design::StepWarning(texts, estimate, c.total, c.againstTarget);
+        const auto found = design::StepWarning(calc::WindowModel(), texts, estimate, c.total, c.againstTarget);
         const std::optional<std::string> warning =
             found ? std::optional(words::English(*found)) : std::optional<std::string>();
         EXPECT_EQ(warning.has_value(), c.warns)

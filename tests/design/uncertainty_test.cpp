@@ -36,7 +36,7 @@ calc::InputTexts Counted() {
 std::string ShownAt(calc::InputTexts texts, Input box, const std::string& text) {
     calc::Workers pool(1);
     calc::Text(texts, box) = text;
-    return design::RunTrial(texts, pool).total;
+    return design::RunTrial(texts, {calc::WindowModel(), pool}).total;
 }
 
 design::Distribution Parsed(const char* text) {
@@ -56,8 +56,8 @@ TEST(Calibration, TheKwFoundReproducesTheMeasuredTotal) {
         std::string measured = ShownAt(Counted(), Input::EditKW, kw);
         measured.erase(0, measured.find_first_not_of(' '));
         calc::Workers pool(1);
-        const design::SolveAnswer a =
-            design::Solve(Counted(), {design::FindSolvable("kw"), measured, 4, {}, 0, false}, pool);
+        const design::SolveAnswer a = design::Solve(Counted(), {design::FindSolvable("kw"), measured, 4, {}, 0, false},
+                                                    {calc::WindowModel(), pool});
         ASSERT_TRUE(a.found) << kw << ": " << Why(a);
         EXPECT_EQ(calc::ParseReal(ShownAt(Counted(), Input::EditKW, a.value)), calc::ParseReal(measured))
             << kw << " gave " << a.value;
@@ -66,7 +66,7 @@ TEST(Calibration, TheKwFoundReproducesTheMeasuredTotal) {
         const auto fullAt = [&](const std::string& text) {
             calc::InputTexts t = Counted();
             calc::Text(t, Input::EditKW) = text;
-            return static_cast<long double>(design::RunTrial(t, pool).etaTotal);
+            return static_cast<long double>(design::RunTrial(t, {calc::WindowModel(), pool}).etaTotal);
         };
         EXPECT_GE(fullAt(a.value), calc::ParseReal(measured));
         EXPECT_LT(fullAt(a.neighbour), calc::ParseReal(measured));
@@ -238,7 +238,7 @@ TEST(Sensitivity, SwingsAreOfTheFullTotalsAtTheEnds) {
     const auto totalAt = [&](Input box, const char* text) {
         calc::InputTexts t = setup.base;
         calc::Text(t, box) = text;
-        return design::RunTrial(t, pool).etaTotal;
+        return design::RunTrial(t, {calc::WindowModel(), pool}).etaTotal;
     };
     EXPECT_EQ(swings[0].swing, std::fabs(totalAt(Input::EditKW, "0.68") - totalAt(Input::EditKW, "0.32")));
     // The field's tenths of a millionth move the total by less than the
@@ -366,7 +366,7 @@ TEST(MonteCarlo, EverySampleIsTheFullTrialOfItsTexts) {
         for (const design::Sample& s : Samples(setup)) {
             calc::InputTexts texts = setup.base;
             for (std::size_t k = 0; k < names.size(); ++k) calc::Text(texts, *design::VaryBox(names[k])) = s.texts[k];
-            const design::TrialResult full = design::RunTrial(texts, pool);
+            const design::TrialResult full = design::RunTrial(texts, {calc::WindowModel(), pool});
             EXPECT_EQ(s.trial.total, full.total) << c.name << " " << s.index;
             EXPECT_EQ(s.trial.status, full.status) << c.name << " " << s.index;
             EXPECT_EQ(s.trial.rows, full.rows) << c.name << " " << s.index;

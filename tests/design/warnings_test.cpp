@@ -73,25 +73,25 @@ TEST(TailWarning, ComparesTheShareBeyondTheTableWithThePenetration) {
     calc::Text(texts, calc::Input::Edmed) = "8";
     calc::Text(texts, calc::Input::Esigma) = "2.5";
     calc::Text(texts, calc::Input::Edmax) = "200";
-    const double beyond = design::ShareBeyond(texts, 200);
+    const double beyond = design::ShareBeyond(calc::WindowModel(), texts, 200);
     EXPECT_NEAR(beyond, 2.2159e-4, 1e-8);  // ln 25 / ln 2.5 = 3.51 standard deviations
     // Against a target of 0.999 the tail is a fifth of what may escape.
-    const auto warning = design::TailWarning(texts, {0.99978, 200}, 0.999, true);
+    const auto warning = design::TailWarning(calc::WindowModel(), texts, {0.99978, 200}, 0.999, true);
     ASSERT_TRUE(warning);
     EXPECT_EQ(words::English(*warning),
               "the table counts 99.978 % of the particles, up to dmax 200: the share beyond it, 0.000222, is more "
               "than 1 % of the penetration 1 - target = 0.001; raise --max-diameter, or use --converge");
     // The same table beside a penetration of a half is no concern.
-    EXPECT_FALSE(design::TailWarning(texts, {0.99978, 200}, 0.5));
+    EXPECT_FALSE(design::TailWarning(calc::WindowModel(), texts, {0.99978, 200}, 0.5));
     // A last row beyond dmax counts what lies up to it.
-    EXPECT_FALSE(design::TailWarning(texts, {0.99999, 1000}, 0.999));
+    EXPECT_FALSE(design::TailWarning(calc::WindowModel(), texts, {0.99999, 1000}, 0.999));
     // The stored inputs count half the dust.
-    EXPECT_TRUE(design::TailWarning(Stored(), {0.5, 2}, 0.02944));
+    EXPECT_TRUE(design::TailWarning(calc::WindowModel(), Stored(), {0.5, 2}, 0.02944));
     // No distribution to compute with: the passage stands in.
     calc::Text(texts, calc::Input::Esigma) = "1";
-    EXPECT_TRUE(std::isnan(design::ShareBeyond(texts, 200)));
-    EXPECT_TRUE(design::TailWarning(texts, {0.9, 200}, 0.5));
-    EXPECT_FALSE(design::TailWarning(texts, {0.999, 200}, 0.5));
+    EXPECT_TRUE(std::isnan(design::ShareBeyond(calc::WindowModel(), texts, 200)));
+    EXPECT_TRUE(design::TailWarning(calc::WindowModel(), texts, {0.9, 200}, 0.5));
+    EXPECT_FALSE(design::TailWarning(calc::WindowModel(), texts, {0.999, 200}, 0.5));
 }
 
 TEST(CoveredPercent, ShowsTheShareLeftOutToTwoDigits) {

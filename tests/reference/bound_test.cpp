@@ -144,12 +144,12 @@ void HoldsItsBound(double tol) {
         bool failed;
     };
     std::vector<Line> lines;
-    calc::Workers& pool = calc::SweepWorkers();
+    calc::Workers pool(calc::SweepThreads(0));
     double worst = 0;
     std::string worstDesign;
     std::size_t converged = 0;
     for (const Design& d : Designs()) {
-        const design::ConvergeResult c = design::Converge(d.texts, tol, pool);
+        const design::ConvergeResult c = design::Converge(d.texts, tol, {calc::WindowModel(), pool});
         const double total = c.result.etaTotal;
         const long double error = std::fabs(static_cast<long double>(total) - d.total);
         const double allowed = c.floor ? design::kConvergeFloor : tol * (1 - total);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calc/inputs.h"
+#include "calc/modelrun.h"
 #include "calc/numtext.h"
 #include "calc/workers.h"
 #include "design/converge.h"
@@ -43,6 +44,10 @@ double ReferenceOutlet(const calc::InputTexts& t, double inlet) {
     return static_cast<double>(1000.0L * inlet * reference::ReferencePenetration(d) / reference::DescribedShare(d));
 }
 
+// The share of the dust the window's density describes, which the outlet
+// of a total is told against.
+long double Described() { return calc::DescribedShare(calc::WindowModel()); }
+
 struct Sizing {
     double inlet, limit;
 };
@@ -62,10 +67,11 @@ TEST(Decision, ASolveAtFineSettingsAnswersALengthThatTrulyMeets) {
     calc::Text(base, Input::Edmax) = "2048";
     calc::Text(base, Input::Edelta) = "0.03125";
     calc::Text(base, Input::SEpint) = "2";
-    calc::Workers& pool = calc::SweepWorkers();
+    calc::Workers pool(calc::SweepThreads(0));
+    const calc::Engine engine{calc::WindowModel(), pool};
     for (const Sizing& s : kSizings) {
         SCOPED_TRACE(std::to_string(s.inlet) + " g/m³ to " + std::to_string(s.limit) + " mg/m³");
-        const design::SolveAnswer a = design::Solve(base, LengthFor(s), pool);
+        const design::SolveAnswer a = design::Solve(base, LengthFor(s), engine);
         ASSERT_TRUE(a.found) << Why(a);
         calc::InputTexts at = base;
         calc::Text(at, Input::EL) = a.value;
@@ -79,27 +85,29 @@ TEST(Decision, ASolveAtFineSettingsAnswersALengthThatTrulyMeets) {
 // run at that answer, on settings of its own, never says it exceeds, and the
 // reference agrees that it meets.
 TEST(Decision, AConvergedRunAtAConvergedSolvesAnswerNeverSaysTheOpposite) {
-    calc::Workers& pool = calc::SweepWorkers();
+    calc::Workers pool(calc::SweepThreads(0));
+    const calc::Engine engine{calc::WindowModel(), pool};
     for (const double tol : {0.01, 0.1}) {
         for (const Sizing& s : kSizings) {
             SCOPED_TRACE(std::to_string(s.inlet) + " g/m³ to " + std::to_string(s.limit) + " mg/m³, TOL " +
                          std::to_string(tol));
-            const design::ConvergedSolve solved = design::ConvergeSolve(FlyAsh(), LengthFor(s), tol, pool);
+            const design::ConvergedSolve solved = design::ConvergeSolve(FlyAsh(), LengthFor(s), tol, engine);
             ASSERT_TRUE(solved.answer.found) << Why(solved.answer);
-            const double outlet = design::OutletOf(s.inlet, solved.converged.result.etaTotal);
-            EXPECT_EQ(design::Decide(outlet, design::OutletBound(s.inlet, solved.converged.bound), s.limit),
-                      design::Verdict::Meets);
+            const double outlet = design::OutletOf(Described(), s.inlet, solved.converged.result.etaTotal);
+            EXPECT_EQ(
+                design::Decide(outlet, design::OutletBound(Described(), s.inlet, solved.converged.bound), s.limit),
+                design::Verdict::Meets);
 
             calc::InputTexts at = FlyAsh();
             calc::Text(at, Input::EL) = solved.answer.value;
             EXPECT_LE(ReferenceOutlet(at, s.inlet), s.limit);
-            const design::ConvergeResult run = design::Converge(at, tol, pool);
+            const design::ConvergeResult run = design::Converge(at, tol, engine);
             ASSERT_TRUE(run.ok) << Why(run);
-            const double runOutlet = design::OutletOf(s.inlet, run.result.etaTotal);
-            EXPECT_NE(design::Decide(runOutlet, design::OutletBound(s.inlet, run.bound), s.limit),
+            const double runOutlet = design::OutletOf(Described(), s.inlet, run.result.etaTotal);
+            EXPECT_NE(design::Decide(runOutlet, design::OutletBound(Described(), s.inlet, run.bound), s.limit),
                       design::Verdict::Exceeds)
-                << runOutlet << " ± " << design::OutletBound(s.inlet, run.bound);
-            EXPECT_NEAR(runOutlet, ReferenceOutlet(at, s.inlet), design::OutletBound(s.inlet, run.bound));
+                << runOutlet << " ± " << design::OutletBound(Described(), s.inlet, run.bound);
+            EXPECT_NEAR(runOutlet, ReferenceOutlet(at, s.inlet), design::OutletBound(Described(), s.inlet, run.bound));
         }
     }
 }
@@ -111,12 +119,13 @@ TEST(Decision, ANearPerfectDesignConvergesToTheFloor) {
     calc::Text(t, Input::EL) = "600";
     const reference::ReferenceDesign d = ReferenceOf(t);
     ASSERT_LT(reference::ReferencePenetration(d), 1e-11L);
-    const design::ConvergeResult c = design::Converge(t, 0.01, calc::SweepWorkers());
+    calc::Workers pool(calc::SweepThreads(0));
+    const design::ConvergeResult c = design::Converge(t, 0.01, {calc::WindowModel(), pool});
     ASSERT_TRUE(c.ok) << Why(c);
     EXPECT_TRUE(c.floor);
     EXPECT_LE(c.bound, design::kConvergeFloor);
     EXPECT_NEAR(c.result.etaTotal, static_cast<double>(reference::ReferenceTotal(d)), c.bound);
-    EXPECT_LT(design::OutletOf(100, c.result.etaTotal), 100 * 1000 * c.bound);
+    EXPECT_LT(design::OutletOf(Described(), 100, c.result.etaTotal), 100 * 1000 * c.bound);
 }
 
 }  // namespace

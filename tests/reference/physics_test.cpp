@@ -107,9 +107,8 @@ calc::DustChoice Dust(calc::DustKind kind, std::vector<double> parts) {
 
 // A converged total of the physics, with its bound.
 design::ConvergeResult Converged(const calc::Model& choice, const calc::InputTexts& texts) {
-    calc::PhysicsScope scope(&choice);
     calc::Workers pool(1);
-    return design::Converge(texts, 0.01, pool);
+    return design::Converge(texts, 0.01, {choice, pool});
 }
 
 struct DustCase {
@@ -290,15 +289,15 @@ TEST(PhysicsReference, KeptDustReplaysTheRun) {
         u.sneakage = 0.02;
         u.rapping = 0.2;
         const calc::Model choice = ChoiceOf(u, dust);
-        calc::PhysicsScope scope(&choice);
         calc::InputTexts texts = Texts(u);
         calc::Text(texts, Input::Edmax) = "80";
         calc::Text(texts, Input::Edelta) = "0.05";
         calc::Workers pool(1);
-        const calc::KeptDust kept(texts, pool);
+        const calc::KeptDust kept(texts, {choice, pool});
         for (const char* kw : {"0.3", "0.5", "0.9"}) {
             calc::Text(texts, Input::EditKW) = kw;
-            const design::TrialResult full = design::RunTrial(texts, pool), replay = design::RunTrial(texts, kept);
+            const design::TrialResult full = design::RunTrial(texts, {choice, pool}),
+                                      replay = design::RunTrial(texts, choice, kept);
             EXPECT_EQ(full.etaTotal, replay.etaTotal) << dust.Text() << " kw " << kw;
             EXPECT_EQ(full.rows, replay.rows);
             EXPECT_EQ(full.coverage, replay.coverage);
