@@ -15,7 +15,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -58,8 +57,7 @@ const std::vector<std::string> kSmall = {
 // and summarizes them: the lines from `$ run=` on, the run and the shard
 // count set by the caller.
 std::vector<std::string> ReadmeRecipe() {
-    const std::filesystem::path readme = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "README.md";
-    std::ifstream in(readme);
+    std::ifstream in(ESP_README);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     for (std::size_t i = 0; i < lines.size(); ++i) {
