@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <span>
 
 #include "batch/convergereport.h"
@@ -137,7 +136,7 @@ calc::Result<design::ConvergedMonteCarlo, ExitStatus> RunConverged(const Options
                                                                    const design::UncertaintySetup& setup,
                                                                    calc::Workers& pool, const SampleSource& source) {
     std::optional<design::Progress> progress;
-    std::uint64_t count = setup.last - setup.first;
+    const std::uint64_t count = setup.last - setup.first;
     design::MonteCarloProgress told;
     told.converging = [&](std::optional<std::uint64_t> sample, int run, const design::ConvergeSettings& at) {
         if (!progress) progress.emplace(stderr);
