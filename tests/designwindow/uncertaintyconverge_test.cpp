@@ -31,8 +31,7 @@ protected:
         form->Uncertainty1->trigger();
         return form->UncertaintyDialog1;
     }
-    static designwindow::UncertaintyDialog::Row& RowOf(designwindow::UncertaintyDialog* dialog,
-                                                      std::string_view name) {
+    static designwindow::UncertaintyDialog::Row& RowOf(designwindow::UncertaintyDialog* dialog, std::string_view name) {
         for (std::size_t i = 0; i < std::size(design::kVaryNames); ++i)
             if (design::kVaryNames[i] == name) return dialog->rows[i];
         ADD_FAILURE() << "no row " << name;
