@@ -1,6 +1,9 @@
 #include "batch/optionchecks.h"
 
 #include "batch/physicsoptions.h"
+#include "design/emission.h"
+#include "design/uncertainty.h"
+#include "words/english.h"
 
 namespace batch {
 
@@ -9,7 +12,11 @@ namespace {
 // The combinations of the emission, --vary and --shard options.
 Refusal UncertaintyError(const Options& o) {
     const bool varying = !o.vary.empty() || o.varyFit;
-    if (o.limit && !o.inlet && !o.study) return "--limit needs --inlet, the loading the outlet is reckoned from";
+    // Outside a study, whose lines may give the inlet, a limit needs one.
+    if (!o.study && !o.inlet)
+        if (const auto problem =
+                design::CheckLoading(std::nullopt, o.limit ? design::ReadPositive(*o.limit) : std::nullopt))
+            return words::English(*problem);
     if (varying && o.solve)
         return "--vary does not go with --solve yet: solve at the nominal inputs, or vary them without --solve";
     if (varying && o.study) return "--vary does not go with --study: vary the inputs of one design";
@@ -20,12 +27,8 @@ Refusal UncertaintyError(const Options& o) {
     if (varying && o.format == Format::CsvDecimalComma) return "--vary prints its CSV with points: use --format csv";
     if (o.varyFit && !o.sizeAnalysis)
         return "--vary fit draws the median and sigma from the fit of --size-analysis: give one";
-    if (o.varyFit)
-        for (const design::VaryInput& v : o.vary)
-            if (v.name == "median" || v.name == "sigma")
-                return "--vary fit draws the median and sigma: leave out --vary " + v.name;
-    for (const design::VaryInput& v : o.vary)
-        if (v.name == "inlet" && !o.inlet) return "--vary inlet needs --inlet, the nominal loading";
+    if (const auto problem = design::CheckVaried(o.vary, o.varyFit, o.inlet.has_value()))
+        return words::English(*problem);
     if (!varying && (o.samplesGiven || o.seedGiven)) return "--samples and --seed belong to --vary";
     if (o.shards > 1 && !o.study && !(varying && o.format == Format::Csv))
         return "--shard splits the lines of --study, or the samples of --vary with --format csv";

@@ -326,10 +326,10 @@ const OptionEntry kOptions[] = {
          if (!d)
              return "--vary " + name + " takes " + words::English(d.problem()) + ", not " +
                     Quoted(value.substr(eq + 1));
-         if (name == "inlet" && !(design::HighestDraw(*d) <= design::kMostInlet))
-             return "--vary inlet draws loadings up to " + calc::ShortestText(design::HighestDraw(*d)) +
-                    " g/m³, above the 1e6 an inlet may be, from " + Quoted(value.substr(eq + 1));
-         o.vary.push_back({name, *d});
+         design::VaryInput input{name, *d};
+         if (const auto problem = design::CheckVaryInput(input))
+             return words::English(*problem) + ", from " + Quoted(value.substr(eq + 1));
+         o.vary.push_back(std::move(input));
          return {};
      }},
     {'\0', "samples", "N", Section::Limit, "samples of --vary (1000)",

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <span>
 
 #include "batch/convergereport.h"
@@ -83,14 +82,6 @@ std::optional<design::ConvergeResult> ConvergeAt(const calc::InputTexts& texts, 
     return c;
 }
 
-// In each of dmax, the step and the integral tolerance, the finer of the two.
-design::ConvergeSettings Finest(const design::ConvergeSettings& a, const design::ConvergeSettings& b) {
-    const auto value = [](const std::string& text) { return calc::ParseReal(text); };
-    return {value(b.maxDiameter) > value(a.maxDiameter) ? b.maxDiameter : a.maxDiameter,
-            value(b.step) < value(a.step) ? b.step : a.step,
-            value(b.tolerance) < value(a.tolerance) ? b.tolerance : a.tolerance};
-}
-
 // The warnings of the drawn values, one a drawn input: how many samples drew
 // a value of it that the window reads otherwise than written or that lies
 // outside its physical range, with the first such sample's warning.
@@ -134,55 +125,52 @@ void RunInto(const design::UncertaintySetup& setup, design::SampleTally& tally) 
         });
 }
 
-// The settings converged at the nominal design are checked at the samples
-// with the lowest and the highest full totals: each converges on its own
-// texts, and the samples run at the finest of the settings in each of dmax,
-// the step and the tolerance (so at least as fine as every check asks).
-// When that is finer than what they ran at, they run again, and the
-// extremes, which may now be other samples, are checked again. A bound
-// measured at coarser settings holds at finer ones: the tail falls as dmax
-// grows, and the step's and the integration's errors fall as they shrink.
-// Each bound told is the one its design converged to.
-int CheckAtTheExtremes(const Options& options, const calc::InputTexts& base, design::UncertaintySetup& setup,
-                       design::SampleTally& tally, ConvergedSamples& converged, calc::Workers& pool) {
-    std::map<std::uint64_t, design::ConvergeResult> checked;
-    for (int round = 0;; ++round) {
-        converged.lowest = tally.lowest;
-        converged.highest = tally.highest;
-        converged.extremesBound.reset();
-        if (!tally.lowest) return kCompleted;
-        design::ConvergeSettings finest = converged.settings;
-        for (const std::uint64_t i : {*tally.lowest, *tally.highest}) {
-            if (!checked.count(i)) {
-                design::UncertaintySetup user = setup;
-                user.base = base;
-                std::optional<double> inlet;
-                std::optional<calc::Model> physics;
-                const calc::InputTexts texts = design::SampleTexts(user, design::DrawSample(user, i), inlet, physics);
-                // A sample that drew an input of the model converges on its own.
-                const calc::Engine engine{physics ? *physics : setup.model, pool};
-                const std::optional<design::ConvergeResult> c =
-                    ConvergeAt(texts, engine, options, "sample " + std::to_string(i + 1));
-                if (!c) return kNotConverged;
-                checked.emplace(i, *c);
-            }
-            const design::ConvergeResult& c = checked.at(i);
-            converged.extremesBound = std::max(converged.extremesBound.value_or(0), c.bound);
-            finest = Finest(finest, c.settings);
-        }
-        if (finest == converged.settings) return kCompleted;
-        if (calc::ParseReal(finest.maxDiameter) / calc::ParseReal(finest.step) > (1 << 19) || round == 4) {
-            std::fprintf(stderr,
-                         "esp-batch: the samples with the lowest and highest totals need finer settings than "
-                         "the samples ran at, and together with them more than 2^19 rows a run (%s)\n",
-                         SettingsText(finest).c_str());
-            return kNotConverged;
-        }
-        converged.settings = finest;
-        ++converged.reruns;
-        setup.base = design::WithSettings(base, finest);
-        RunInto(setup, tally);
+// "the nominal design", "sample 17": where a converge of the Monte Carlo was.
+std::string Where(std::optional<std::uint64_t> sample) {
+    return sample ? "sample " + std::to_string(*sample + 1) : "the nominal design";
+}
+
+// The samples at converged settings, with a progress line; what goes wrong
+// is told on standard error, and the exit status to end with returned.
+calc::Result<design::ConvergedMonteCarlo, ExitStatus> RunConverged(const Options& options,
+                                                                   const design::UncertaintySetup& setup,
+                                                                   calc::Workers& pool, const SampleSource& source) {
+    std::optional<design::Progress> progress;
+    const std::uint64_t count = setup.last - setup.first;
+    design::MonteCarloProgress told;
+    told.converging = [&](std::optional<std::uint64_t> sample, int run, const design::ConvergeSettings& at) {
+        if (!progress) progress.emplace(stderr);
+        progress->Show("esp-batch: converging at " + Where(sample) + ", run " + std::to_string(run) + ": " +
+                       words::SettingsTried(at));
+    };
+    told.samples = [&](std::uint64_t done) {
+        if (!progress) progress.emplace(stderr);
+        progress->Show("esp-batch: " + std::to_string(done) + " of " + std::to_string(count) + " samples done");
+    };
+    int sourceStatus = kCompleted;
+    const auto outcome = design::RunConverged(setup, options.convergeTolerance, pool, told, {},
+                                              [&](const design::UncertaintySetup& at, design::SampleTally& tally) {
+                                                  progress.reset();
+                                                  sourceStatus = source(at, tally);
+                                                  return sourceStatus == kCompleted;
+                                              });
+    progress.reset();
+    if (outcome) return *outcome;
+    const design::ConvergedMonteCarloProblem& p = outcome.problem();
+    switch (p.kind) {
+    case design::ConvergedMonteCarloProblem::Kind::NotConverged:
+        std::fprintf(stderr, "esp-batch: at %s: %s\n", Where(p.sample).c_str(), NotConvergedText(p.converge).c_str());
+        return kNotConverged;
+    case design::ConvergedMonteCarloProblem::Kind::ExtremesTooFine:
+        std::fprintf(stderr,
+                     "esp-batch: the samples with the lowest and highest totals need finer settings than "
+                     "the samples ran at, and together with them more than 2^19 rows a run (%s)\n",
+                     SettingsText(p.finest).c_str());
+        return kNotConverged;
+    case design::ConvergedMonteCarloProblem::Kind::NoSamples: return static_cast<ExitStatus>(sourceStatus);
+    case design::ConvergedMonteCarloProblem::Kind::Stopped: break;
     }
+    return kNotConverged;  // nothing here asks to stop
 }
 
 }  // namespace
@@ -298,19 +286,14 @@ calc::Result<MonteCarloResult, ExitStatus> ComputeMonteCarlo(const Options& opti
     for (std::string& w : DrawnWarnings(setup)) r.warnings.push_back(std::move(w));
     PrintWarnings(r.warnings);
     if (options.converge) {
-        const std::optional<design::ConvergeResult> c =
-            ConvergeAt(base, calc::Engine{setup.model, pool}, options, "the nominal design");
-        if (!c) return kNotConverged;
-        r.converged = ConvergedSamples{};
-        r.converged->settings = c->settings;
-        r.converged->nominalBound = c->bound;
-        setup.base = design::WithSettings(base, c->settings);
+        auto converged = RunConverged(options, setup, pool, source);
+        if (!converged) return converged.problem();
+        setup = std::move(converged->setup);
+        r.tally = std::move(converged->tally);
+        r.converged = converged->converged;
+    } else if (const int status = source(setup, r.tally); status != kCompleted) {
+        return static_cast<ExitStatus>(status);
     }
-    if (const int status = source(setup, r.tally); status != kCompleted) return static_cast<ExitStatus>(status);
-    if (r.converged)
-        if (const int status = CheckAtTheExtremes(options, base, setup, r.tally, *r.converged, pool);
-            status != kCompleted)
-            return static_cast<ExitStatus>(status);
 
     if (r.tally.unfinished)
         TellUnfinished(setup, r.tally.unfinished, design::RunOneSample(setup, *r.tally.firstUnfinished, pool));

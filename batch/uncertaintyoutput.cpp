@@ -43,7 +43,7 @@ std::optional<double> FullTotal(const design::TrialResult& r) {
 // "Converged: --max-diameter 512 --step 0.125 --tolerance 10, bound 1.1e-06
 // at the nominal design, 2.3e-06 at the extremes (samples 17 and 803, the
 // lowest and highest totals)" and a line end.
-std::string ConvergedLine(const ConvergedSamples& c) {
+std::string ConvergedLine(const design::ConvergedSamples& c) {
     std::string line = "Converged: " + SettingsText(c.settings) + ", bound " + design::BoundText(c.nominalBound) +
                        " at the nominal design, ";
     if (c.extremesBound)
@@ -55,7 +55,7 @@ std::string ConvergedLine(const ConvergedSamples& c) {
     return line + ")\n";
 }
 
-json::Value ConvergedSamplesValue(const ConvergedSamples& c) {
+json::Value ConvergedSamplesValue(const design::ConvergedSamples& c) {
     using json::Value;
     const auto sample = [](const std::optional<std::uint64_t>& i) {
         return i ? Value::Integer(static_cast<std::int64_t>(*i + 1)) : Value();

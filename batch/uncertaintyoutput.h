@@ -19,22 +19,12 @@
 
 namespace batch {
 
-// The settings of the samples and what they were checked at.
-struct ConvergedSamples {
-    design::ConvergeSettings settings;
-    double nominalBound = 0;
-    std::optional<double> extremesBound;           // none when no sample completed
-    std::optional<std::uint64_t> lowest, highest;  // the samples checked
-    int reruns = 0;                                // times the samples ran again at finer settings
-    double Bound() const { return std::max(nominalBound, extremesBound.value_or(0)); }
-};
-
 // A Monte Carlo's summary with all it was made of.
 struct MonteCarloResult {
     design::UncertaintySetup setup;  // at the settings the samples ran at
     std::uint64_t count = 0;         // samples
     design::SampleTally tally;
-    std::optional<ConvergedSamples> converged;  // with --converge
+    std::optional<design::ConvergedSamples> converged;  // with --converge
     design::UncertaintySummary summary;
     EmissionReport nominalEmission;
     std::vector<std::string> warnings;  // as told on standard error

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "calc/modelrun.h"
 #include "calc/normal.h"
@@ -351,6 +352,166 @@ UncertaintySummary Summarize(const UncertaintySetup& setup, SampleTally tally, c
     out.probability = out.count ? static_cast<double>(tally.meeting) / static_cast<double>(out.count) : 0;
     out.tally = std::move(tally);
     return out;
+}
+
+}  // namespace design
+
+namespace design {
+
+namespace {
+
+UncertaintyProblem Problem(UncertaintyProblem::Kind kind, std::string name = {}) {
+    UncertaintyProblem p;
+    p.kind = kind;
+    p.name = std::move(name);
+    return p;
+}
+
+ConvergedMonteCarloProblem Problem(ConvergedMonteCarloProblem::Kind kind) {
+    ConvergedMonteCarloProblem p;
+    p.kind = kind;
+    return p;
+}
+
+}  // namespace
+
+std::optional<UncertaintyProblem> CheckVaryInput(const VaryInput& input) {
+    if (input.name == "inlet" && !(HighestDraw(input.distribution) <= kMostInlet)) {
+        UncertaintyProblem p = Problem(UncertaintyProblem::Kind::InletDrawnTooHigh, input.name);
+        p.highest = HighestDraw(input.distribution);
+        return p;
+    }
+    return std::nullopt;
+}
+
+std::optional<UncertaintyProblem> CheckVaried(std::span<const VaryInput> vary, bool fit, bool inletGiven) {
+    if (fit)
+        for (const VaryInput& v : vary)
+            if (v.name == "median" || v.name == "sigma")
+                return Problem(UncertaintyProblem::Kind::FitDrawsMedianOrSigma, v.name);
+    for (const VaryInput& v : vary)
+        if (v.name == "inlet" && !inletGiven) return Problem(UncertaintyProblem::Kind::InletVariedWithoutInlet, v.name);
+    return std::nullopt;
+}
+
+std::optional<UncertaintyProblem> CheckLoading(std::optional<double> inlet, std::optional<double> limit) {
+    if (limit && !inlet) return Problem(UncertaintyProblem::Kind::LimitWithoutInlet);
+    if (limit)
+        if (const std::optional<LimitFault> fault = CheckLimit(*inlet, *limit)) {
+            UncertaintyProblem p = Problem(UncertaintyProblem::Kind::LimitNeedsNoCleaning);
+            p.limit = *fault;
+            return p;
+        }
+    return std::nullopt;
+}
+
+std::optional<UncertaintyProblem> CheckSetup(const UncertaintySetup& setup) {
+    if (auto p = CheckLoading(setup.inlet, setup.limit)) return p;
+    for (const VaryInput& v : setup.vary)
+        if (auto p = CheckVaryInput(v)) return p;
+    if (auto p = CheckVaried(setup.vary, setup.fit.has_value(), setup.inlet.has_value())) return p;
+    if (setup.vary.empty() && !setup.fit) return Problem(UncertaintyProblem::Kind::NothingVaried);
+    return std::nullopt;
+}
+
+namespace {
+
+// In each of dmax, the step and the integral tolerance, the finer of the two.
+ConvergeSettings Finest(const ConvergeSettings& a, const ConvergeSettings& b) {
+    const auto value = [](const std::string& text) { return calc::ParseReal(text); };
+    return {value(b.maxDiameter) > value(a.maxDiameter) ? b.maxDiameter : a.maxDiameter,
+            value(b.step) < value(a.step) ? b.step : a.step,
+            value(b.tolerance) < value(a.tolerance) ? b.tolerance : a.tolerance};
+}
+
+using ConvergedOutcome = calc::Result<ConvergedMonteCarlo, ConvergedMonteCarloProblem>;
+
+ConvergedMonteCarloProblem Stopped() { return Problem(ConvergedMonteCarloProblem::Kind::Stopped); }
+
+// Converges on texts; the problem when it cannot.
+std::optional<ConvergedMonteCarloProblem> ConvergeAt(const calc::InputTexts& texts, double tolerance,
+                                                     const calc::Engine& engine, std::optional<std::uint64_t> sample,
+                                                     const MonteCarloProgress& progress, std::stop_token stop,
+                                                     ConvergeResult& c) {
+    c = Converge(
+        texts, tolerance, engine,
+        [&](int run, const ConvergeSettings& at) {
+            if (progress.converging) progress.converging(sample, run, at);
+        },
+        stop);
+    if (c.ok) return std::nullopt;
+    if (stop.stop_requested()) return Stopped();
+    ConvergedMonteCarloProblem p = Problem(ConvergedMonteCarloProblem::Kind::NotConverged);
+    p.sample = sample;
+    p.converge = c;
+    return p;
+}
+
+// The samples of setup run into the tally; false when stopped.
+bool RunInto(const UncertaintySetup& setup, SampleTally& tally, const MonteCarloProgress& progress,
+             std::stop_token stop) {
+    tally = {};
+    RunSamples(
+        setup, [&](Sample&& s) { tally.Add(s); }, progress.samples, stop);
+    return !stop.stop_requested() && tally.count == setup.last - setup.first;
+}
+
+}  // namespace
+
+ConvergedOutcome RunConverged(const UncertaintySetup& given, double tolerance, calc::Workers& pool,
+                              const MonteCarloProgress& progress, std::stop_token stop, const SampleSource& source) {
+    ConvergedMonteCarlo r;
+    r.setup = given;
+    UncertaintySetup& setup = r.setup;
+    ConvergedSamples& converged = r.converged;
+    const calc::InputTexts& base = given.base;
+    {
+        ConvergeResult c;
+        if (auto p = ConvergeAt(base, tolerance, calc::Engine{given.model, pool}, std::nullopt, progress, stop, c))
+            return *p;
+        converged.settings = c.settings;
+        converged.nominalBound = c.bound;
+    }
+    setup.base = WithSettings(base, converged.settings);
+    if (source) {
+        if (!source(setup, r.tally)) return Problem(ConvergedMonteCarloProblem::Kind::NoSamples);
+    } else if (!RunInto(setup, r.tally, progress, stop)) {
+        return Stopped();
+    }
+
+    std::map<std::uint64_t, ConvergeResult> checked;
+    for (int round = 0;; ++round) {
+        converged.lowest = r.tally.lowest;
+        converged.highest = r.tally.highest;
+        converged.extremesBound.reset();
+        if (!r.tally.lowest) return r;
+        ConvergeSettings finest = converged.settings;
+        for (const std::uint64_t i : {*r.tally.lowest, *r.tally.highest}) {
+            if (!checked.count(i)) {
+                std::optional<double> inlet;
+                std::optional<calc::Model> physics;
+                const calc::InputTexts texts = SampleTexts(given, DrawSample(given, i), inlet, physics);
+                // A sample that drew an input of the model converges on its own.
+                const calc::Engine engine{physics ? *physics : given.model, pool};
+                ConvergeResult c;
+                if (auto p = ConvergeAt(texts, tolerance, engine, i, progress, stop, c)) return *p;
+                checked.emplace(i, c);
+            }
+            const ConvergeResult& c = checked.at(i);
+            converged.extremesBound = std::max(converged.extremesBound.value_or(0), c.bound);
+            finest = Finest(finest, c.settings);
+        }
+        if (finest == converged.settings) return r;
+        if (calc::ParseReal(finest.maxDiameter) / calc::ParseReal(finest.step) > (1 << 19) || round == 4) {
+            ConvergedMonteCarloProblem p = Problem(ConvergedMonteCarloProblem::Kind::ExtremesTooFine);
+            p.finest = finest;
+            return p;
+        }
+        converged.settings = finest;
+        ++converged.reruns;
+        setup.base = WithSettings(base, finest);
+        if (!RunInto(setup, r.tally, progress, stop)) return Stopped();
+    }
 }
 
 }  // namespace design

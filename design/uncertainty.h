@@ -6,6 +6,7 @@
 // so the samples, and all that is made of them, are the same on any number
 // of threads and in any shard. No Qt here.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,8 +17,11 @@
 #include <vector>
 
 #include "calc/physics.h"
+#include "calc/result.h"
 #include "calc/run.h"
+#include "design/converge.h"
 #include "design/distribution.h"
+#include "design/inputcheck.h"
 #include "design/trial.h"
 
 namespace calc {
@@ -64,6 +68,36 @@ struct UncertaintySetup {
     calc::Model model = {};
     std::function<void(std::string_view name, const std::string& text, calc::Model& physics)> putPhysics = {};
 };
+
+// Why a Monte Carlo cannot be set up as given, as a value: esp-batch says it
+// in English after its options, the uncertainty dialog in Russian beside
+// its fields.
+struct UncertaintyProblem {
+    enum class Kind : std::uint8_t {
+        NothingVaried,            // no input has a distribution and the fit is not drawn
+        FitDrawsMedianOrSigma,    // `name` (median or sigma) has a distribution beside the fit, which draws it
+        InletVariedWithoutInlet,  // the inlet varies about no nominal loading
+        InletDrawnTooHigh,        // the inlet's distribution draws up to `highest` g/m³, above kMostInlet
+        LimitWithoutInlet,        // a limit and no loading to reckon the outlet from
+        LimitNeedsNoCleaning,     // `limit`: at or above what leaves uncleaned
+    };
+    Kind kind = Kind::NothingVaried;
+    std::string name;
+    double highest = 0;
+    LimitFault limit = {};
+};
+
+// An input's distribution alone: an inlet drawn above kMostInlet.
+std::optional<UncertaintyProblem> CheckVaryInput(const VaryInput& input);
+// The varied inputs together, given whether the fit is drawn and a nominal
+// inlet given: first a median or sigma beside the fit, then an inlet varied
+// without one.
+std::optional<UncertaintyProblem> CheckVaried(std::span<const VaryInput> vary, bool fit, bool inletGiven);
+// A limit without an inlet, then one no cleaning is needed for.
+std::optional<UncertaintyProblem> CheckLoading(std::optional<double> inlet, std::optional<double> limit);
+// All of a setup's rules, in that order: the loading, each input, the inputs
+// together, and something drawn at all.
+std::optional<UncertaintyProblem> CheckSetup(const UncertaintySetup& setup);
 
 struct Sample {
     std::uint64_t index = 0;
@@ -198,5 +232,67 @@ struct UncertaintySummary {
     std::vector<Swing> swings;
 };
 UncertaintySummary Summarize(const UncertaintySetup& setup, SampleTally tally, calc::Workers& pool);
+
+// A Monte Carlo at converged settings: the settings are converged at the
+// nominal design and the samples run at them. They are then checked at the
+// samples with the lowest and the highest full totals: each converges on its
+// own texts (and its own model, when it drew an input of the model), and the
+// samples run again at the finest of the settings in each of dmax, the step
+// and the tolerance, so at least as fine as every check asks. When that is
+// finer than what they ran at, the extremes, which may now be other samples,
+// are checked again. A bound measured at coarser settings holds at finer
+// ones: the tail falls as dmax grows, and the step's and the integration's
+// errors fall as they shrink. Each bound told is the one its design
+// converged to.
+struct ConvergedSamples {
+    ConvergeSettings settings;  // the samples ran at these
+    double nominalBound = 0;
+    std::optional<double> extremesBound;           // none when no sample completed
+    std::optional<std::uint64_t> lowest, highest;  // the samples checked
+    int reruns = 0;                                // times the samples ran again at finer settings
+    double Bound() const { return std::max(nominalBound, extremesBound.value_or(0)); }
+};
+
+// Why a converged Monte Carlo has no samples to summarize.
+struct ConvergedMonteCarloProblem {
+    enum class Kind : std::uint8_t {
+        NotConverged,     // at `sample`, or the nominal design when none: `converge` says why
+        ExtremesTooFine,  // the extremes need `finest`, which with the samples takes more than 2^19 rows a run
+        NoSamples,        // the samples' source gave none (and told why itself)
+        Stopped,          // the stop token asked to stop
+    };
+    Kind kind = Kind::Stopped;
+    std::optional<std::uint64_t> sample;
+    ConvergeResult converge;  // NotConverged
+    ConvergeSettings finest;  // ExtremesTooFine
+};
+
+struct ConvergedMonteCarlo {
+    UncertaintySetup setup;  // its texts at the settings the samples ran at
+    SampleTally tally;
+    ConvergedSamples converged;
+};
+
+// What a converged Monte Carlo tells as it goes, on the calling thread.
+struct MonteCarloProgress {
+    // Before each trial of a converge: at the nominal design (no sample) or
+    // at a sample, the trial's count and the settings tried.
+    std::function<void(std::optional<std::uint64_t> sample, int run, const ConvergeSettings& at)> converging;
+    // The samples finished so far of a run of them.
+    std::function<void(std::uint64_t done)> samples;
+};
+
+// Gives the tally the samples first..last of setup at the settings its texts
+// hold: runs them or reads them back. false when it has none (it tells why).
+using SampleSource = std::function<bool(const UncertaintySetup& setup, SampleTally& tally)>;
+
+// The samples of setup at converged settings, TOL the converge's tolerance.
+// The samples at the nominal design's settings come from source (run here
+// when none); when checked at the extremes they run again here.
+calc::Result<ConvergedMonteCarlo, ConvergedMonteCarloProblem> RunConverged(const UncertaintySetup& setup,
+                                                                           double tolerance, calc::Workers& pool,
+                                                                           const MonteCarloProgress& progress = {},
+                                                                           std::stop_token stop = {},
+                                                                           const SampleSource& source = {});
 
 }  // namespace design

@@ -24,6 +24,7 @@
 #include "controls/accessible.h"
 #include "design/emission.h"
 #include "export/uncertaintypicture.h"
+#include "design/converge.h"
 #include "words/russian.h"
 
 namespace designwindow {
@@ -36,20 +37,12 @@ const char* const kKinds[] = {"не варьировать", "равномерн
                               "треугольное: от, мода, до"};
 const char* const kForms[] = {"", "uniform", "normal", "triangular"};
 
-// What keeps the varied inputs from making a Monte Carlo esp-batch --vary
-// would run with the same seed; empty when nothing does.
-QString CombinationProblem(const std::vector<design::VaryInput>& vary, bool fit, bool inletGiven) {
-    for (const design::VaryInput& v : vary) {
-        if (fit && (v.name == "median" || v.name == "sigma"))
-            return Utf8("Погрешность подбора уже задаёт медиану и sigma: уберите распределение ") +
-                   Utf8(v.name == "median" ? "медианы." : "sigma.");
-        if (v.name == "inlet" && !inletGiven) return Utf8("Для разброса запыленности задайте входную запыленность.");
-        if (v.name == "inlet" && !(design::HighestDraw(v.distribution) <= design::kMostInlet))
-            return Utf8("Распределение запыленности доходит до ") +
-                   Utf8(calc::ShortestText(design::HighestDraw(v.distribution))) +
-                   Utf8(" г/м³, а запыленность не больше 1e6.");
-    }
-    return {};
+// What keeps the setup from making a Monte Carlo esp-batch --vary would run
+// with the same seed; none when nothing does, or while nothing varies yet.
+std::optional<design::UncertaintyProblem> ShownProblem(const design::UncertaintySetup& setup) {
+    std::optional<design::UncertaintyProblem> problem = design::CheckSetup(setup);
+    if (problem && problem->kind == design::UncertaintyProblem::Kind::NothingVaried) return std::nullopt;
+    return problem;
 }
 
 std::string NameOf(std::string_view vary) {
@@ -158,6 +151,10 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
         connect(r.kind, &QComboBox::currentIndexChanged, this, [this, i] { KindChosen(i); });
     }
     VaryFit = new QCheckBox(Utf8("Погрешность подбора дисперсного состава (медиана и sigma вместе)"), this);
+    Converge = new QCheckBox(Utf8("Подобрать dmax, шаг и точность (сходимость)"), this);
+    controls::Name(Converge, Utf8("Подобрать dmax, шаг и точность (сходимость)"),
+                   Utf8("граница погрешности ") + Utf8(calc::ShortestText(design::kDefaultConvergeTolerance)) +
+                       Utf8(" доли проскока, как в окне «Подбор dmax, шага и погрешности»"));
     Inlet = new QLineEdit(this);
     Limit = new QLineEdit(this);
     Samples = new QSpinBox(this);
@@ -198,6 +195,7 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
     auto* whole = new QVBoxLayout(this);
     whole->addWidget(inputs);
     whole->addWidget(VaryFit);
+    whole->addWidget(Converge);
     whole->addLayout(form);
     whole->addLayout(buttons);
     whole->addWidget(Status);
@@ -282,11 +280,9 @@ std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
     }
     if (!limit.empty()) {
         setup.limit = design::ReadPositive(limit);
-        ok = ok && setup.limit && setup.inlet && !design::CheckLimit(*setup.inlet, *setup.limit);
+        ok = ok && setup.limit.has_value();
     }
-    ok = ok && CombinationProblem(setup.vary, setup.fit.has_value(), setup.inlet.has_value()).isEmpty() &&
-         (!setup.vary.empty() || setup.fit);
-    if (!ok) return std::nullopt;
+    if (!ok || design::CheckSetup(setup)) return std::nullopt;
     setup.seed = static_cast<std::uint64_t>(Seed->value());
     setup.first = 0;
     setup.last = static_cast<std::uint64_t>(Samples->value());
@@ -306,17 +302,19 @@ void UncertaintyDialog::Validate() {
     }
     const std::string inlet = Inlet->text().toStdString(), limit = Limit->text().toStdString();
     QString loading;
-    if (!inlet.empty() && !design::ReadInlet(inlet))
+    if (!inlet.empty() && !design::ReadInlet(inlet)) {
         loading = Utf8("Запыленность: число больше 0 и не больше 1e6 с точкой.");
-    else if (!limit.empty() && !design::ReadPositive(limit))
+    } else if (!limit.empty() && !design::ReadPositive(limit)) {
         loading = Utf8("Предел: число больше 0 с точкой.");
-    else if (!limit.empty() && inlet.empty())
-        loading = Utf8("Для предела нужна входная запыленность.");
-    else if (!limit.empty() && design::CheckLimit(*design::ReadInlet(inlet), *design::ReadPositive(limit)))
-        loading = Utf8("Предел не ниже выброса без очистки (1000 × запыленность): проверять нечего.");
-    if (loading.isEmpty())
-        loading = CombinationProblem(Varied(), VaryFit->isChecked() && fit_ && fit_().has_value(),
-                                     !inlet.empty() && design::ReadInlet(inlet));
+    } else {
+        design::UncertaintySetup setup;
+        setup.vary = Varied();
+        if (VaryFit->isChecked() && fit_) setup.fit = fit_();
+        if (!inlet.empty()) setup.inlet = design::ReadInlet(inlet);
+        if (!limit.empty()) setup.limit = design::ReadPositive(limit);
+        if (const std::optional<design::UncertaintyProblem> problem = ShownProblem(setup))
+            loading = Utf8(words::Russian(*problem));
+    }
     LoadingProblem->setText(loading);
     LoadingProblem->setVisible(!loading.isEmpty());
     VaryFit->setEnabled(fit_ && fit_().has_value());
@@ -332,6 +330,7 @@ void UncertaintyDialog::SetState(State state) {
     Limit->setEnabled(idle);
     Samples->setEnabled(idle);
     Seed->setEnabled(idle);
+    Converge->setEnabled(idle);
     if (idle)
         Validate();
     else
@@ -346,29 +345,61 @@ void UncertaintyDialog::Start() {
     Report->clear();
     Picture->Show(std::nullopt);
     setup_.reset();
+    converged_.reset();
     Progress->setRange(0, static_cast<int>(setup->last));
     Progress->setValue(0);
     SetState(State::Running);
-    Status->setText(Utf8("Расчет выборок…"));
+    const bool converge = Converge->isChecked();
+    Status->setText(Utf8(converge ? "Подбор настроек при номинальных входах…" : "Расчет выборок…"));
     CancelButton->setFocus();
-    worker_.Start([this, setup = *setup](std::stop_token stop) {
+    worker_.Start([this, setup = *setup, converge](std::stop_token stop) {
+        const auto post = [this](auto&& shown) {
+            QMetaObject::invokeMethod(this, std::forward<decltype(shown)>(shown), Qt::QueuedConnection);
+        };
+        const auto samplesDone = [this, post](std::uint64_t done) {
+            if (done % 16 != 0) return;
+            post([this, done] { Progress->setValue(static_cast<int>(done)); });
+        };
+        calc::Workers pool(calc::ThreadsFor(setup.jobs));
+        Outcome outcome;
+        design::UncertaintySetup ran = setup;
         design::SampleTally tally;
-        design::RunSamples(
-            setup, [&](design::Sample&& s) { tally.Add(s); },
-            [this](std::uint64_t done) {
-                if (done % 16 != 0) return;
-                QMetaObject::invokeMethod(
-                    this, [this, done] { Progress->setValue(static_cast<int>(done)); }, Qt::QueuedConnection);
-            },
-            stop);
-        std::optional<design::UncertaintySummary> summary;
-        if (!stop.stop_requested() && tally.count == setup.last - setup.first) {
-            calc::Workers pool(calc::ThreadsFor(setup.jobs));
-            summary = design::Summarize(setup, std::move(tally), pool);
+        bool sampled = false;
+        if (converge) {
+            design::MonteCarloProgress told;
+            told.converging = [this, post](std::optional<std::uint64_t> sample, int run,
+                                           const design::ConvergeSettings& at) {
+                const std::string where =
+                    sample ? "на выборке " + std::to_string(*sample + 1) : std::string("при номинальных входах");
+                const QString text = Utf8("Подбор настроек " + where + ": расчет " + std::to_string(run) + ", dmax " +
+                                          at.maxDiameter + ", шаг " + at.step + ", погрешность " + at.tolerance);
+                post([this, text] {
+                    if (state_ == State::Running) Status->setText(text);
+                });
+            };
+            told.samples = [this, post, samplesDone](std::uint64_t done) {
+                if (done == 1)
+                    post([this] {
+                        if (state_ == State::Running) Status->setText(Utf8("Расчет выборок…"));
+                    });
+                samplesDone(done);
+            };
+            auto converged = design::RunConverged(setup, design::kDefaultConvergeTolerance, pool, told, stop);
+            if (converged) {
+                ran = std::move(converged->setup);
+                tally = std::move(converged->tally);
+                outcome.converged = converged->converged;
+                sampled = true;
+            } else {
+                outcome.problem = words::Russian(converged.problem());
+            }
+        } else {
+            design::RunSamples(
+                setup, [&](design::Sample&& s) { tally.Add(s); }, samplesDone, stop);
+            sampled = tally.count == setup.last - setup.first;
         }
-        QMetaObject::invokeMethod(
-            this, [this, summary = std::move(summary), setup]() mutable { Finish(std::move(summary), setup); },
-            Qt::QueuedConnection);
+        if (sampled && !stop.stop_requested()) outcome.summary = design::Summarize(ran, std::move(tally), pool);
+        post([this, outcome = std::move(outcome), setup]() mutable { Finish(std::move(outcome), setup); });
     });
 }
 
@@ -384,20 +415,25 @@ void UncertaintyDialog::reject() {
     QDialog::reject();
 }
 
-void UncertaintyDialog::Finish(std::optional<design::UncertaintySummary> summary, design::UncertaintySetup setup) {
+void UncertaintyDialog::Finish(Outcome outcome, design::UncertaintySetup setup) {
     worker_.Join();
-    const bool stopped = state_ == State::Stopping || !summary;
+    const bool stopped = state_ == State::Stopping || (!outcome.summary && outcome.problem.empty());
     SetState(State::Idle);
     RunButton->setFocus();
     if (stopped) {
         Status->setText(Utf8("Расчет прерван."));
         return;
     }
-    summary_ = std::move(summary);
+    if (!outcome.summary) {
+        Status->setText(Utf8(outcome.problem));
+        return;
+    }
+    summary_ = std::move(outcome.summary);
     setup_ = std::move(setup);
+    converged_ = outcome.converged;
     Progress->setValue(static_cast<int>(summary_->count));
     std::string t;
-    for (const auto& [label, value] : SummaryRows(*setup_, *summary_))
+    for (const auto& [label, value] : SummaryRows(*setup_, *summary_, converged_))
         t += label + (value.empty() ? ":" : ": " + value) + "\n";
     Report->setPlainText(Utf8(t));
     Picture->Show(exports::PictureOf(*setup_, *summary_, RussianPictureWords()));
@@ -420,7 +456,8 @@ exports::UncertaintyWords RussianPictureWords() {
 }
 
 std::vector<std::pair<std::string, std::string>> SummaryRows(const design::UncertaintySetup& setup,
-                                                             const design::UncertaintySummary& s) {
+                                                             const design::UncertaintySummary& s,
+                                                             const std::optional<design::ConvergedSamples>& converged) {
     std::vector<std::pair<std::string, std::string>> rows;
     std::string samples = std::to_string(s.count) + ", seed " + std::to_string(setup.seed) + ", завершено " +
                           std::to_string(s.count - s.tally.unfinished);
@@ -441,6 +478,7 @@ std::vector<std::pair<std::string, std::string>> SummaryRows(const design::Uncer
                                    : std::string("нет завершенных выборок"));
     };
     spread("Общая эффективность", s.total);
+    if (converged) rows.emplace_back("Настройки по сходимости", words::RussianConvergedSamples(*converged));
     if (setup.inlet) {
         if (s.nominalOutlet) rows.emplace_back("Выброс при номинальных входах, мг/м³", Stat(*s.nominalOutlet));
         spread("Выброс, мг/м³", s.outlet);

@@ -5,8 +5,10 @@
 // uncertainty when the size analysis dialog holds a fit; the same Monte
 // Carlo as esp-batch --vary runs off the GUI thread, and the dialog shows
 // the probability of meeting the limit with its interval, the percentiles,
-// the histogram with the limit marked and the sensitivity. The same seed
-// gives the same numbers as esp-batch. Nothing is typed into the window.
+// the histogram with the limit marked and the sensitivity. With "converge"
+// the samples run at settings converged as esp-batch --vary --converge
+// converges them. The same seed gives the same numbers as esp-batch.
+// Nothing is typed into the window.
 
 #include <QDialog>
 
@@ -51,8 +53,11 @@ public:
     std::optional<design::UncertaintySetup> Setup() const;
     // The last summary shown.
     const std::optional<design::UncertaintySummary>& Summary() const { return summary_; }
-    // The setup of the last summary: the texts it was run on among them.
+    // The setup of the last summary: the window's texts it was run on among
+    // them, before any converged settings were typed into them.
     const std::optional<design::UncertaintySetup>& LastSetup() const { return setup_; }
+    // The settings the last summary's samples converged to, when it converged.
+    const std::optional<design::ConvergedSamples>& LastConverged() const { return converged_; }
     void reject() override;
 
     // One row an input: its distribution's kind (none first) and numbers.
@@ -63,6 +68,7 @@ public:
     };
     std::array<Row, std::size(design::kVaryNames)> rows;
     QCheckBox* VaryFit;
+    QCheckBox* Converge;
     QLineEdit* Inlet;  // g/m³
     QLineEdit* Limit;  // mg/m³
     QSpinBox* Samples;
@@ -88,7 +94,14 @@ private:
     void KindChosen(std::size_t row);
     void Start();
     void Stop();
-    void Finish(std::optional<design::UncertaintySummary> summary, design::UncertaintySetup setup);
+    // What a run in the background hands back: the summary, or why there is
+    // none (nothing said when it was stopped).
+    struct Outcome {
+        std::optional<design::UncertaintySummary> summary;
+        std::optional<design::ConvergedSamples> converged;
+        std::string problem;
+    };
+    void Finish(Outcome outcome, design::UncertaintySetup setup);
 
     std::function<calc::InputTexts()> texts_;
     ModelSource model_;
@@ -97,13 +110,15 @@ private:
     calc::Background worker_;
     std::optional<design::UncertaintySummary> summary_;
     std::optional<design::UncertaintySetup> setup_;
+    std::optional<design::ConvergedSamples> converged_;
 };
 
 // The words of the Monte Carlo's picture in the window's language.
 exports::UncertaintyWords RussianPictureWords();
 // The last summary as label and value rows in Russian: the dialog's text,
-// and the window's report.
-std::vector<std::pair<std::string, std::string>> SummaryRows(const design::UncertaintySetup& setup,
-                                                             const design::UncertaintySummary& summary);
+// and the window's report; with the settings the samples converged to.
+std::vector<std::pair<std::string, std::string>> SummaryRows(
+    const design::UncertaintySetup& setup, const design::UncertaintySummary& summary,
+    const std::optional<design::ConvergedSamples>& converged = std::nullopt);
 
 }  // namespace designwindow

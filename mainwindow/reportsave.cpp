@@ -188,6 +188,7 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
             command += " --vary " + calc::ShellQuoted(v.name + "=" + design::DistributionText(v.distribution));
         command += " --samples " + std::to_string(monteCarlo->last - monteCarlo->first) + " --seed " +
                    std::to_string(monteCarlo->seed);
+        if (UncertaintyDialog1->LastConverged()) command += " --converge";
     }
     // The fit's own spread needs the lab's points as a file, which the window
     // does not keep: the command names a file the reader saves the table as,
@@ -269,7 +270,8 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
         row("Последний подбор", SolveDialog1->Report->toPlainText().toStdString());
     if (monteCarlo) {
         const design::UncertaintySummary& summary = *UncertaintyDialog1->Summary();
-        for (const auto& [label, value] : designwindow::SummaryRows(*monteCarlo, summary))
+        for (const auto& [label, value] :
+             designwindow::SummaryRows(*monteCarlo, summary, UncertaintyDialog1->LastConverged()))
             f.answer.emplace_back(Q(label), Q(value));
         f.uncertainty = exports::PictureOf(*monteCarlo, summary, designwindow::RussianPictureWords());
     }

@@ -1,5 +1,6 @@
 #include "words/english.h"
 
+#include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "words/problems.h"
 
@@ -54,6 +55,21 @@ std::string English(const design::Warning& w) {
                " is above 1, outside the physical range: the coefficient reduces the drift velocity, so the model "
                "collects less than the measured efficiency even at full drift velocity; check the measured "
                "efficiency, the field strength, the gas velocity and the dust's size analysis";
+    }
+    return {};
+}
+
+std::string English(const design::UncertaintyProblem& p) {
+    using Kind = design::UncertaintyProblem::Kind;
+    switch (p.kind) {
+    case Kind::NothingVaried: return "nothing to vary: give --vary NAME=DIST, or --vary fit with --size-analysis";
+    case Kind::FitDrawsMedianOrSigma: return "--vary fit draws the median and sigma: leave out --vary " + p.name;
+    case Kind::InletVariedWithoutInlet: return "--vary inlet needs --inlet, the nominal loading";
+    case Kind::InletDrawnTooHigh:
+        return "--vary inlet draws loadings up to " + calc::ShortestText(p.highest) +
+               " g/m³, above the 1e6 an inlet may be";
+    case Kind::LimitWithoutInlet: return "--limit needs --inlet, the loading the outlet is reckoned from";
+    case Kind::LimitNeedsNoCleaning: return English(p.limit);
     }
     return {};
 }

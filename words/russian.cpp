@@ -209,6 +209,54 @@ std::string Russian(const design::DistributionProblem& p) {
     return {};
 }
 
+std::string Russian(const design::UncertaintyProblem& p) {
+    using Kind = design::UncertaintyProblem::Kind;
+    switch (p.kind) {
+    case Kind::NothingVaried: return "Задайте распределение хотя бы одного входа.";
+    case Kind::FitDrawsMedianOrSigma:
+        return std::string("Погрешность подбора уже задаёт медиану и sigma: уберите распределение ") +
+               (p.name == "median" ? "медианы." : "sigma.");
+    case Kind::InletVariedWithoutInlet: return "Для разброса запыленности задайте входную запыленность.";
+    case Kind::InletDrawnTooHigh:
+        return "Распределение запыленности доходит до " + calc::ShortestText(p.highest) +
+               " г/м³, а запыленность не больше 1e6.";
+    case Kind::LimitWithoutInlet: return "Для предела нужна входная запыленность.";
+    case Kind::LimitNeedsNoCleaning:
+        return "Предел не ниже выброса без очистки (1000 × запыленность): проверять нечего.";
+    }
+    return {};
+}
+
+std::string Russian(const design::ConvergedMonteCarloProblem& p) {
+    using Kind = design::ConvergedMonteCarloProblem::Kind;
+    switch (p.kind) {
+    case Kind::NotConverged: {
+        const std::string where =
+            p.sample ? "на выборке " + std::to_string(*p.sample + 1) : std::string("при номинальных входах");
+        return "Не удалось подобрать настройки " + where + ": " +
+               (p.converge.problem ? Russian(*p.converge.problem) : std::string()) + ".";
+    }
+    case Kind::ExtremesTooFine:
+        return "Выборкам с наименьшей и наибольшей общей эффективностью нужны более мелкие настройки (" +
+               Settings(p.finest) + "), а с ними больше 2^19 строк на расчет.";
+    case Kind::NoSamples:
+    case Kind::Stopped: return {};
+    }
+    return {};
+}
+
+std::string RussianConvergedSamples(const design::ConvergedSamples& c) {
+    std::string line = Settings(c.settings) + "; граница погрешности " + design::BoundText(c.nominalBound) +
+                       " при номинальных входах, ";
+    if (c.extremesBound)
+        line += design::BoundText(*c.extremesBound) + " на крайних выборках (" + std::to_string(*c.lowest + 1) + " и " +
+                std::to_string(*c.highest + 1) + ", наименьшая и наибольшая общая эффективность)";
+    else
+        line += "крайних выборок нет (ни одна выборка не завершена)";
+    if (c.reruns) line += "; выборки пересчитаны при этих настройках, более мелких, чем при номинальных входах";
+    return line;
+}
+
 std::string RussianTrialEnd(const design::TrialResult& r) {
     // The fault's message and the page's lines are the window's own, in Russian.
     return TrialError(r);

@@ -14,6 +14,7 @@
 #include "design/emission.h"
 #include "design/problems.h"
 #include "design/solve.h"
+#include "design/uncertainty.h"
 #include "design/warning.h"
 
 namespace words {
@@ -50,6 +51,18 @@ std::string RussianSolveAnswer(const calc::Model& model, const calc::InputTexts&
 
 // What a distribution's numbers should have been, for the uncertainty dialog.
 std::string Russian(const design::DistributionProblem& problem);
+
+// Why a Monte Carlo cannot be set up, for the uncertainty dialog:
+// "Для предела нужна входная запыленность."
+std::string Russian(const design::UncertaintyProblem& problem);
+
+// Why a converged Monte Carlo has no samples: where it could not converge
+// (the nominal inputs or a sample) and why; "" when it was stopped.
+std::string Russian(const design::ConvergedMonteCarloProblem& problem);
+
+// The settings of a converged Monte Carlo and its bounds, in one line:
+// "dmax 512, шаг 0.125, точность 10; граница ...".
+std::string RussianConvergedSamples(const design::ConvergedSamples& converged);
 
 // The fault's or the page's message of a trial that did not complete.
 std::string RussianTrialEnd(const design::TrialResult& r);
