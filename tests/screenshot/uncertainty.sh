@@ -27,10 +27,11 @@ xdotool windowfocus "$dialog" 2>/dev/null || true
 sleep 1
 
 # The first input's kind has the focus; Kw's is the eighth. Down picks the
-# uniform distribution about the window's text; Tab passes its two numbers
-# and the inlet's kind to the inlet loading and the limit; Enter runs.
+# uniform distribution about the window's text; Tab passes its two numbers,
+# the inlet's kind and the converge box to the inlet loading and the limit;
+# Enter runs.
 xdotool key --clearmodifiers Tab Tab Tab Tab Tab Tab Tab Down
-xdotool key --clearmodifiers Tab Tab Tab Tab
+xdotool key --clearmodifiers Tab Tab Tab Tab Tab
 xdotool type --delay 30 5
 xdotool key --clearmodifiers Tab
 xdotool type --delay 30 4400
