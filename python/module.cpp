@@ -132,9 +132,7 @@ py::array_t<double> ArrayOf(std::vector<double>&& values) {
 }
 
 py::object OrNone(const std::optional<double>& v) { return v ? py::object(py::float_(*v)) : py::object(py::none()); }
-py::object OrNone(const std::optional<std::string>& v) {
-    return v ? py::object(py::str(*v)) : py::object(py::none());
-}
+py::object OrNone(const std::optional<std::string>& v) { return v ? py::object(py::str(*v)) : py::object(py::none()); }
 
 py::dict InputsOf(const calc::InputTexts& texts) {
     py::dict d;
@@ -207,8 +205,9 @@ RunComputed ComputeRun(batch::Options options, Interruptible& control) {
     RunComputed r;
     r.pool = std::make_unique<calc::Workers>(calc::SweepThreads(options.jobs));
     if (options.converge) {
-        design::ConvergeResult c = design::Converge(batch::BaseTexts(options), options.convergeTolerance,
-                                                    calc::Engine{options.model, *r.pool}, {}, control.source.get_token());
+        design::ConvergeResult c =
+            design::Converge(batch::BaseTexts(options), options.convergeTolerance, calc::Engine{options.model, *r.pool},
+                             {}, control.source.get_token());
         if (!c.ok) {
             if (c.problem && c.problem->kind == design::ConvergeProblem::Kind::Stopped) return r;
             throw NotConverged{batch::NotConvergedText(c)};
@@ -268,9 +267,8 @@ py::dict Run(const std::vector<std::string>& args, bool cells) {
     d["coverage"] = OrNone(run.coverage);
     d["step_error"] = completed ? py::object(py::float_(stepError)) : py::object(py::none());
     d["page"] = session.Page() ? py::object(py::cast(*session.Page())) : py::object(py::none());
-    d["warnings"] = words::English(design::RunWarnings(
-        r.options.model, texts, batch::StudyColumns(), run, state,
-        r.converged ? std::nullopt : std::optional<double>(stepError)));
+    d["warnings"] = words::English(design::RunWarnings(r.options.model, texts, batch::StudyColumns(), run, state,
+                                                       r.converged ? std::nullopt : std::optional<double>(stepError)));
     d["inputs"] = InputsOf(texts);
     std::vector<double> fieldTotals;
     if (completed) fieldTotals = run.fieldTotals;
