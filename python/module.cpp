@@ -134,9 +134,17 @@ py::array_t<double> ArrayOf(std::vector<double>&& values) {
 py::object OrNone(const std::optional<double>& v) { return v ? py::object(py::float_(*v)) : py::object(py::none()); }
 py::object OrNone(const std::optional<std::string>& v) { return v ? py::object(py::str(*v)) : py::object(py::none()); }
 
-py::dict InputsOf(const calc::InputTexts& texts) {
+// The texts computed on, by option name; the model's too when it is not the window's.
+py::dict InputsOf(const calc::InputTexts& texts, const calc::Model& model) {
     py::dict d;
     for (const calc::InputInfo& i : calc::kInputs) d[py::str(std::string(i.option))] = calc::Text(texts, i.box);
+    if (!model.Plain()) {
+        d["fields"] = model.fields.empty() ? py::object(py::none()) : py::object(py::str(model.fieldsText));
+        d["sneakage"] = model.sneakageText;
+        d["rapping"] = model.rappingText;
+        d["dust"] = model.dust.Text();
+        d["slip"] = model.slipText;
+    }
     return d;
 }
 
@@ -269,7 +277,7 @@ py::dict Run(const std::vector<std::string>& args, bool cells) {
     d["page"] = session.Page() ? py::object(py::cast(*session.Page())) : py::object(py::none());
     d["warnings"] = words::English(design::RunWarnings(r.options.model, texts, batch::StudyColumns(), run, state,
                                                        r.converged ? std::nullopt : std::optional<double>(stepError)));
-    d["inputs"] = InputsOf(texts);
+    d["inputs"] = InputsOf(texts, r.options.model);
     std::vector<double> fieldTotals;
     if (completed) fieldTotals = run.fieldTotals;
     d["field_totals"] = ArrayOf(std::move(fieldTotals));
@@ -342,7 +350,7 @@ py::dict Solve(const std::vector<std::string>& args) {
     d["trials"] = a.trials;
     d["error"] = f ? py::object(py::none()) : py::object(py::str(a.problem ? words::English(*a.problem) : ""));
     d["warnings"] = words::English(design::SolveWarnings(options.model, s.outcome.base, s.request, a));
-    d["inputs"] = InputsOf(s.outcome.base);
+    d["inputs"] = InputsOf(s.outcome.base, options.model);
     d["converged"] = s.outcome.converged ? py::object(ConvergedOf(*s.outcome.converged)) : py::object(py::none());
     d["bound"] = s.outcome.converged ? py::object(py::float_(bound)) : py::object(py::none());
     if (options.inlet)
