@@ -88,5 +88,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # time, so no linker could find that need.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-liberation")
+# The Python module esp_efficiency is imported by Debian's python3, with NumPy.
+if(TARGET esp_python_core)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3 (>= ${ESP_PYTHON_VERSION}), python3 (<< ${ESP_PYTHON_VERSION}.99), python3-numpy")
+endif()
 
 include(CPack)

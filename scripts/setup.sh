@@ -12,6 +12,7 @@ packages=(
   help2man man-db appstream desktop-file-utils
   parallel poppler-utils python3
   at-spi2-core python3-pyatspi dbus
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 missing=()

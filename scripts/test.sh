@@ -15,6 +15,8 @@ cd "$root/build"
 # fails rather than skips when parallel is missing.
 export ESP_REQUIRE_PARALLEL=1
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# pytest's closing line, from the Python module's test.
+grep -E '^=* ?[0-9]+ passed.* in [0-9.]+s' Testing/Temporary/LastTest.log || true
 echo "test.sh: tested after $SECONDS s"
 # The same tests built with clang, ASan and UBSan, then the bounded fuzzing
 # of the number text, the size analysis and the command line in the same

@@ -1,0 +1,239 @@
+"""The collection efficiency of an electrostatic precipitator, as esp-batch computes it.
+
+Every function takes keyword arguments named as esp-batch's options, with
+underscores for hyphens: ``median``, ``sigma``, ``max_diameter``, ``step``,
+``viscosity``, ``length``, ``spacing``, ``field``, ``gas_velocity``, ``kw``,
+``diameter_decimals``, ``density_decimals``, ``decimals``, ``tolerance``; the
+model: ``fields=[(4, 350), (4, 300)]``, ``sneakage``, ``rapping``,
+``dust='rosin-rammler:12:1.1'`` (or a tuple of its parts), ``slip='cunningham'``;
+and ``converge``, ``converge_tolerance``, ``inlet``, ``limit``,
+``size_analysis`` (a lab's file), ``as_typed`` and ``jobs``.
+
+A value is a number or a text. A number is typed as the shortest text that
+reads back as the same double; a text is typed as it is. Without
+``as_typed=True`` a text the window would read otherwise than written is
+refused; with it, texts are read as the window reads them and the run tells
+why in its warnings.
+
+Bad input raises ``ValueError`` with esp-batch's message, the option named
+as its keyword; a floating-point fault raises ``FloatingPointError``; a run
+that ends on the window's message page returns the page's lines in
+``page``. The computation runs without the GIL, and Ctrl-C stops it.
+"""
+
+import re as _re
+
+import numpy as _np  # noqa: F401  (the arrays are NumPy's)
+
+from . import _core
+from ._core import NotConvergedError
+
+__all__ = [
+    "run",
+    "solve",
+    "fit_size_analysis",
+    "RunResult",
+    "SolveResult",
+    "Fit",
+    "NotConvergedError",
+]
+
+_INPUTS = {name.replace("-", "_"): name for name in _core.INPUT_OPTIONS}
+_MODEL = {"fields", "sneakage", "rapping", "dust", "slip"}
+_SWITCHES = {"converge", "as_typed"}
+_COMMON = set(_INPUTS) | _MODEL | _SWITCHES | {"converge_tolerance", "inlet", "limit", "jobs", "size_analysis"}
+_KNOWN_OPTIONS = {name.rstrip("=") for name in _core.OTHER_OPTIONS} | set(_core.INPUT_OPTIONS)
+
+
+def _keyword_named(message):
+    """esp-batch's message with each option it names spelled as its keyword."""
+
+    def keyword(match):
+        name = match.group(1)
+        return name.replace("-", "_") if name in _KNOWN_OPTIONS else match.group(0)
+
+    return _re.sub(r"--([a-z][a-z-]*)", keyword, message)
+
+
+def _text(keyword, value):
+    if isinstance(value, str):
+        return value
+    if isinstance(value, bool) or value is None:
+        raise ValueError(f"{keyword} takes a number or a text, not {value!r}")
+    if isinstance(value, (int, _np.integer)):
+        return str(int(value))
+    if isinstance(value, (float, _np.floating)):
+        return _core.number_text(float(value))
+    raise ValueError(f"{keyword} takes a number or a text, not {value!r}")
+
+
+def _parts(keyword, value, separator):
+    if isinstance(value, (tuple, list)):
+        return separator.join(_text(keyword, part) for part in value)
+    return _text(keyword, value)
+
+
+def _model_text(keyword, value):
+    if keyword == "fields" and isinstance(value, (tuple, list)):
+        return ",".join(_parts(keyword, field, ":") for field in value)
+    if keyword in ("dust", "slip"):
+        return _parts(keyword, value, ":")
+    return _text(keyword, value)
+
+
+def _arguments(function, given, allowed):
+    """esp-batch's arguments for the keywords given."""
+    args = []
+    for keyword, value in given.items():
+        if keyword not in allowed:
+            raise TypeError(f"{function}() got an unexpected keyword argument '{keyword}'")
+        if value is None:
+            continue
+        if keyword in _SWITCHES:
+            if not isinstance(value, (bool, _np.bool_)):
+                raise ValueError(f"{keyword} takes True or False, not {value!r}")
+            if value:
+                args.append("--" + keyword.replace("_", "-"))
+            continue
+        option = _INPUTS.get(keyword, keyword.replace("_", "-"))
+        if keyword == "jobs":
+            if isinstance(value, bool) or not isinstance(value, (int, _np.integer)):
+                raise ValueError(f"jobs takes a whole number of threads, not {value!r}")
+            text = str(int(value))
+        elif keyword == "size_analysis":
+            text = str(value)
+        elif keyword in _MODEL:
+            text = _model_text(keyword, value)
+        else:
+            text = _text(keyword, value)
+        args.append(f"--{option}={text}")
+    return args
+
+
+def _call(core, *args, **kwargs):
+    try:
+        return core(*args, **kwargs)
+    except ValueError as error:
+        raise ValueError(_keyword_named(str(error))) from None
+
+
+class _Result:
+    """A result: its members, a readable repr, and to_dict()."""
+
+    _shown = ()
+
+    def __init__(self, members):
+        self.__dict__.update(members)
+
+    def to_dict(self):
+        """The members as a dict (arrays stay NumPy arrays)."""
+        return dict(self.__dict__)
+
+    def __repr__(self):
+        shown = ", ".join(f"{name}={self._short(getattr(self, name))}" for name in self._shown)
+        return f"{type(self).__name__}({shown})"
+
+    @staticmethod
+    def _short(value):
+        if isinstance(value, _np.ndarray):
+            return f"<{value.size} values>"
+        if isinstance(value, list) and len(value) > 3:
+            return f"[{len(value)} items]"
+        return repr(value)
+
+
+class RunResult(_Result):
+    """A plain run: the total and its Eeta text, the table as arrays, what is told after it.
+
+    total, total_text: the full-precision total efficiency and Eeta's text.
+    d, f, R, dR, W, eta: the table's columns as full-precision doubles.
+    header, cells: the table's texts, with cells=True (rows of six texts).
+    page: the message page's lines when the run ended on one, else None.
+    warnings, coverage, step_error, field_totals, inputs (option: text).
+    outlet, outlet_bound, limit, verdict, meets: with inlet= (and limit=).
+    converged, bound, bound_text: with converge=True, the settings chosen and the bound.
+    """
+
+    _shown = ("total", "total_text", "rows", "warnings", "page", "outlet", "verdict", "bound")
+
+    @property
+    def rows(self):
+        """The number of rows in the table."""
+        return int(self.d.size)
+
+
+class SolveResult(_Result):
+    """A solve: the value to type for the input solved for, and its neighbour.
+
+    found, value (text), total (text told from the target), total_value
+    (full precision), neighbour, neighbour_total, neighbour_total_value,
+    coverage, step_error, trials, error (why there is no answer), warnings,
+    inputs (the texts the answer holds at), converged and bound with
+    converge=True, outlet and verdict with inlet= and limit=.
+    """
+
+    _shown = ("solve", "found", "value", "total", "neighbour", "neighbour_total", "error", "verdict")
+
+
+class Fit(_Result):
+    """A log-normal fitted to a size analysis, with its 95 % intervals.
+
+    median, sigma, r2, max_deviation; median_text and sigma_text (six digits,
+    as typed into the boxes); median_low, median_high, sigma_low, sigma_high
+    (None without three points, or for a sigma without bound); points_used,
+    points_left_out, left_out_lines, share_unit.
+    """
+
+    _shown = ("median", "sigma", "r2", "median_low", "median_high", "sigma_low", "sigma_high")
+
+
+def run(*, cells=False, **options):
+    """Run the calculation as the window runs it, and return a RunResult.
+
+    Takes esp-batch's options as keywords (see the module's help). With
+    cells=True the result holds the table's texts too. With converge=True
+    the largest diameter, the step and the tolerance are chosen first and
+    the result carries the total's bound. Raises ValueError for bad input,
+    FloatingPointError for a floating-point fault, NotConvergedError when no
+    settings converge.
+    """
+    args = _arguments("run", options, _COMMON)
+    members = _call(_core.run, args, cells=bool(cells))
+    members.update(members.pop("table"))
+    members.setdefault("header", None)
+    members.setdefault("cells", None)
+    members.setdefault("converge_line", None)
+    return RunResult(members)
+
+
+def solve(name, *, target=None, digits=4, **options):
+    """Find the value of `name` that reaches `target` (or meets limit= for inlet=).
+
+    name: 'length', 'gas_velocity', 'field', 'spacing', or 'kw' to calibrate.
+    digits: significant digits of the answer. The other keywords are run()'s.
+    Returns a SolveResult; found is False, with the reason in error, when
+    there is no answer.
+    """
+    if not isinstance(name, str):
+        raise ValueError(f"solve takes the name of an input, not {name!r}")
+    given = dict(options)
+    given["solve"] = name.replace("_", "-")
+    given["target"] = target
+    given["digits"] = digits
+    args = _arguments("solve", given, _COMMON | {"solve", "target", "digits"})
+    return SolveResult(_call(_core.solve, args))
+
+
+def fit_size_analysis(diameters=None, shares=None, *, path=None):
+    """Fit a log-normal to a lab's size analysis: diameters in µm, cumulative shares finer.
+
+    Shares are fractions, or percent when one exceeds 1. path= reads a file
+    as esp-batch's --size-analysis does instead. Returns a Fit.
+    """
+    if path is not None:
+        return Fit(_call(_core.fit_file, str(path)))
+    if diameters is None or shares is None:
+        raise ValueError("fit_size_analysis takes diameters and shares, or path")
+    d = _np.asarray(diameters, dtype=float).ravel().tolist()
+    s = _np.asarray(shares, dtype=float).ravel().tolist()
+    return Fit(_call(_core.fit_points, d, s))

@@ -1,0 +1,436 @@
+// The calculation's questions for Python: the keywords arrive as esp-batch's
+// arguments, so that they are read, checked and refused with the same
+// words, and are answered by the design layer and a session, as esp-batch
+// answers them, into plain values and NumPy arrays. The Python side
+// (esp_efficiency/__init__.py) makes the arguments and the result classes.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "batch/convergereport.h"
+#include "batch/emissionreport.h"
+#include "batch/fitteddust.h"
+#include "batch/options.h"
+#include "batch/optiontable.h"
+#include "batch/physicsoptions.h"
+#include "batch/questions.h"
+#include "batch/sessionrun.h"
+#include "batch/trialtexts.h"
+#include "calc/inputs.h"
+#include "calc/lognormalfit.h"
+#include "calc/modelrun.h"
+#include "calc/sizeanalysis.h"
+#include "calc/textbits.h"
+#include "calc/workers.h"
+#include "design/converge.h"
+#include "design/emission.h"
+#include "design/solve.h"
+#include "design/steperror.h"
+#include "design/warnings.h"
+#include "session/session.h"
+#include "tabletext/cellstore.h"
+#include "words/english.h"
+#include "words/problems.h"
+#include "words/sizeanalysis.h"
+#include "words/solvetext.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Raised as ValueError: a keyword's value, or a combination, refused.
+struct Refused {
+    std::string message;
+};
+// Raised as FloatingPointError with the fault's text.
+struct Faulted {
+    std::string message;
+};
+// Raised as esp_efficiency.NotConvergedError.
+struct NotConverged {
+    std::string message;
+};
+
+batch::Options Parse(const std::vector<std::string>& args) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    batch::ParseResult parsed = batch::ParseArguments(views);
+    if (!parsed.ok()) throw Refused{*parsed.error};
+    return std::move(parsed.options);
+}
+
+// What the calling thread does while the work runs on its own thread with
+// the GIL released: it looks for a signal every 100 ms and, on one, asks the
+// work to stop; the KeyboardInterrupt is raised once the work has ended.
+class Interruptible {
+public:
+    std::atomic<bool> stop{false};
+    std::stop_source source;
+
+    template <class Result, class Work>
+    Result Run(Work&& work) {
+        std::optional<Result> result;
+        std::exception_ptr failure;
+        bool interrupted = false;
+        {
+            py::gil_scoped_release release;
+            std::mutex mutex;
+            std::condition_variable done;
+            bool finished = false;
+            std::thread worker([&] {
+                try {
+                    result.emplace(work());
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                std::lock_guard lock(mutex);
+                finished = true;
+                done.notify_one();
+            });
+            std::unique_lock lock(mutex);
+            while (!done.wait_for(lock, std::chrono::milliseconds(100), [&] { return finished; })) {
+                if (interrupted) continue;
+                lock.unlock();
+                {
+                    py::gil_scoped_acquire acquire;
+                    if (PyErr_CheckSignals() != 0) {
+                        interrupted = true;
+                        stop = true;
+                        source.request_stop();
+                    }
+                }
+                lock.lock();
+            }
+            lock.unlock();
+            worker.join();
+        }
+        if (interrupted) throw py::error_already_set();
+        if (failure) std::rethrow_exception(failure);
+        return std::move(*result);
+    }
+};
+
+// Doubles kept as NumPy owns them: the vector moves into the capsule.
+py::array_t<double> ArrayOf(std::vector<double>&& values) {
+    auto* held = new std::vector<double>(std::move(values));
+    py::capsule owner(held, [](void* p) { delete static_cast<std::vector<double>*>(p); });
+    return py::array_t<double>(static_cast<py::ssize_t>(held->size()), held->data(), owner);
+}
+
+py::object OrNone(const std::optional<double>& v) { return v ? py::object(py::float_(*v)) : py::object(py::none()); }
+py::object OrNone(const std::optional<std::string>& v) { return v ? py::object(py::str(*v)) : py::object(py::none()); }
+
+// The texts computed on, by option name; the model's too when it is not the window's.
+py::dict InputsOf(const calc::InputTexts& texts, const calc::Model& model) {
+    py::dict d;
+    for (const calc::InputInfo& i : calc::kInputs) d[py::str(std::string(i.option))] = calc::Text(texts, i.box);
+    if (!model.Plain()) {
+        d["fields"] = model.fields.empty() ? py::object(py::none()) : py::object(py::str(model.fieldsText));
+        d["sneakage"] = model.sneakageText;
+        d["rapping"] = model.rappingText;
+        d["dust"] = model.dust.Text();
+        d["slip"] = model.slipText;
+    }
+    return d;
+}
+
+py::dict ConvergedOf(const design::ConvergeResult& c) {
+    py::dict d;
+    d["max_diameter"] = c.settings.maxDiameter;
+    d["step"] = c.settings.step;
+    d["tolerance"] = c.settings.tolerance;
+    d["tail"] = c.tail;
+    d["uncounted"] = c.uncounted;
+    d["step_change"] = c.stepChange;
+    d["coarser_change"] = c.coarserChange;
+    d["step_error"] = c.stepError;
+    d["integration"] = c.integration;
+    d["bound"] = c.bound;
+    d["floor"] = c.floor;
+    d["runs"] = c.runs;
+    return d;
+}
+
+void AddEmission(py::dict& d, const design::Emission& e) {
+    d["outlet"] = OrNone(e.outlet);
+    d["outlet_bound"] = e.outletBound;
+    d["limit"] = OrNone(e.limit);
+    d["verdict"] = e.verdict ? py::object(py::str(design::VerdictName(*e.verdict))) : py::object(py::none());
+    const std::optional<bool> meets = e.Meets();
+    d["meets"] = meets ? py::object(py::bool_(*meets)) : py::object(py::none());
+}
+
+// The run's rows as doubles, in the order they are committed, and the step's
+// error from them; a stop asked for from Python ends the sweep.
+class Rows final : public session::Watcher {
+public:
+    Rows(const calc::Model& model, const std::atomic<bool>& stop) : stepError_(model), stop_(stop) {}
+    void StepDone(std::int32_t row, const calc::CalcState& s) override {
+        const std::size_t at = static_cast<std::size_t>(row > 0 ? row - 1 : 0);
+        if (at < d.size()) {
+            d.resize(at), f.resize(at), R.resize(at), dR.resize(at), W.resize(at), eta.resize(at);
+        }
+        d.push_back(s.d), f.push_back(s.f), R.push_back(s.R), dR.push_back(s.dR), W.push_back(s.W);
+        eta.push_back(s.eta);
+        stepError_.Add(s);
+    }
+    bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
+    double StepError() const { return stepError_.Value(); }
+
+    std::vector<double> d, f, R, dR, W, eta;
+
+private:
+    design::StepErrorEstimate stepError_;
+    const std::atomic<bool>& stop_;
+};
+
+// A plain run, computed without the GIL.
+struct RunComputed {
+    batch::Options options;
+    std::optional<design::ConvergeResult> converged;
+    std::unique_ptr<tabletext::CellStore> store;
+    std::unique_ptr<calc::Workers> pool;
+    std::unique_ptr<session::Session> session;
+    std::unique_ptr<Rows> rows;
+    std::vector<std::string> shown;
+};
+
+RunComputed ComputeRun(batch::Options options, Interruptible& control) {
+    RunComputed r;
+    r.pool = std::make_unique<calc::Workers>(calc::SweepThreads(options.jobs));
+    if (options.converge) {
+        design::ConvergeResult c =
+            design::Converge(batch::BaseTexts(options), options.convergeTolerance, calc::Engine{options.model, *r.pool},
+                             {}, control.source.get_token());
+        if (!c.ok) {
+            if (c.problem && c.problem->kind == design::ConvergeProblem::Kind::Stopped) return r;
+            throw NotConverged{batch::NotConvergedText(c)};
+        }
+        options.texts[static_cast<std::size_t>(calc::Input::Edmax)] = c.settings.maxDiameter;
+        options.texts[static_cast<std::size_t>(calc::Input::Edelta)] = c.settings.step;
+        options.texts[static_cast<std::size_t>(calc::Input::SEpint)] = c.settings.tolerance;
+        r.converged = std::move(c);
+    }
+    r.store = std::make_unique<tabletext::CellStore>(calc::kColumns);
+    r.store->SetRowCount(2);
+    r.session = std::make_unique<session::Session>(*r.store, *r.pool);
+    r.session->SetModel(options.model);
+    r.rows = std::make_unique<Rows>(options.model, control.stop);
+    r.shown = batch::TypeAndRun(*r.session, options, nullptr, r.rows.get());
+    r.options = std::move(options);
+    return r;
+}
+
+// The keywords' texts as esp-batch reads them, and the measured dust's points.
+batch::Options Prepared(const std::vector<std::string>& args) {
+    batch::Options options = Parse(args);
+    if (options.sizeAnalysis) {
+        batch::FitOutcome fitted = batch::FitSizeAnalysisFile(*options.sizeAnalysis);
+        if (!fitted.dust) throw Refused{fitted.error};
+        options.texts[static_cast<std::size_t>(calc::Input::Edmed)] = fitted.dust->fit.medianText;
+        options.texts[static_cast<std::size_t>(calc::Input::Esigma)] = fitted.dust->fit.sigmaText;
+        std::vector<calc::MeasuredPoint> points;
+        for (const calc::SizePoint& p : fitted.dust->analysis.used) points.push_back({p.diameter, p.share});
+        const std::string error = batch::SetMeasuredPoints(options.model, fitted.dust->file, points);
+        if (!error.empty() && options.model.dust.kind == calc::DustKind::Measured) throw Refused{error};
+    }
+    return options;
+}
+
+py::dict Run(const std::vector<std::string>& args, bool cells) {
+    batch::Options options = Prepared(args);
+    Interruptible control;
+    RunComputed r = control.Run<RunComputed>([&] { return ComputeRun(options, control); });
+    if (!r.session) throw py::error_already_set();  // stopped while converging: only a signal stops it
+
+    const session::Session& session = *r.session;
+    const calc::RunOutcome& run = session.LastRun();
+    const calc::CalcState& state = session.State();
+    if (run.end == calc::RunEnd::Stopped) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
+    }
+    if (!r.shown.empty()) throw Faulted{r.shown.back()};
+
+    const bool completed = run.end == calc::RunEnd::Completed && run.coverage;
+    const calc::InputTexts texts = batch::BaseTexts(r.options);
+    const double stepError = r.rows->StepError();
+    py::dict d;
+    d["total"] = state.etaTotal;
+    d["total_text"] = session.TotalText();
+    d["coverage"] = OrNone(run.coverage);
+    d["step_error"] = completed ? py::object(py::float_(stepError)) : py::object(py::none());
+    d["page"] = session.Page() ? py::object(py::cast(*session.Page())) : py::object(py::none());
+    d["warnings"] = words::English(design::RunWarnings(r.options.model, texts, batch::StudyColumns(), run, state,
+                                                       r.converged ? std::nullopt : std::optional<double>(stepError)));
+    d["inputs"] = InputsOf(texts, r.options.model);
+    std::vector<double> fieldTotals;
+    if (completed) fieldTotals = run.fieldTotals;
+    d["field_totals"] = ArrayOf(std::move(fieldTotals));
+    AddEmission(d, batch::EmissionOf(r.options, state.etaTotal, r.converged ? r.converged->bound : 0));
+    d["converged"] = r.converged ? py::object(ConvergedOf(*r.converged)) : py::object(py::none());
+    d["bound"] = r.converged && completed ? py::object(py::float_(r.converged->bound)) : py::object(py::none());
+    d["bound_text"] =
+        r.converged && completed ? py::object(py::str(design::BoundText(r.converged->bound))) : py::object(py::none());
+    if (r.converged) d["converge_line"] = batch::ConvergeLine(*r.converged, r.options.convergeTolerance);
+
+    Rows& rows = *r.rows;
+    const char* names[] = {"d", "f", "R", "dR", "W", "eta"};
+    std::vector<double>* columns[] = {&rows.d, &rows.f, &rows.R, &rows.dR, &rows.W, &rows.eta};
+    py::dict table;
+    for (int c = 0; c < calc::kColumns; ++c) table[names[c]] = ArrayOf(std::move(*columns[c]));
+    d["table"] = table;
+    if (cells) {
+        // The window's columns are d, f, R, dR, W, eta; row 0 holds the titles.
+        const tabletext::Cells& t = session.Table();
+        py::list header, body;
+        for (int c = 0; c < t.ColCount(); ++c) header.append(py::str(std::string(t.CellView(c, 0))));
+        for (std::int32_t row = 1; row < t.RowCount(); ++row) {
+            py::list line;
+            for (int c = 0; c < t.ColCount(); ++c) line.append(py::str(std::string(t.CellView(c, row))));
+            body.append(py::tuple(line));
+        }
+        d["header"] = header;
+        d["cells"] = body;
+    }
+    return d;
+}
+
+py::dict Solve(const std::vector<std::string>& args) {
+    batch::Options options = Prepared(args);
+    if (!options.solve) throw Refused{"solve needs the name of the input to solve for"};
+    if (!options.target && options.inlet && options.limit) options.target = batch::LimitTargetText(options);
+    if (!options.target) throw Refused{"solve needs target=, or inlet= and limit="};
+    Interruptible control;
+    struct Solved {
+        design::SolveRequest request;
+        design::SolveOutcome outcome;
+    };
+    Solved s = control.Run<Solved>([&] {
+        calc::Workers pool(calc::SweepThreads(options.jobs));
+        Solved out;
+        out.request = batch::SolveRequestOf(options);
+        out.request.stepEstimate = !options.converge;
+        out.outcome = design::SolveDesign(batch::BaseTexts(options), out.request,
+                                          options.converge ? std::optional(options.convergeTolerance) : std::nullopt,
+                                          calc::Engine{options.model, pool}, {}, {}, control.source.get_token());
+        return out;
+    });
+    const design::SolveAnswer& a = s.outcome.answer;
+    const bool f = a.found;
+    const std::optional<long double> target = design::ReadTarget(s.request.targetText);
+    const double bound = s.outcome.converged && s.outcome.converged->ok ? s.outcome.converged->bound : 0;
+    py::dict d;
+    d["solve"] = *options.solve;
+    d["target"] = target ? py::object(py::float_(static_cast<double>(*target))) : py::object(py::none());
+    d["target_text"] = s.request.targetText;
+    d["found"] = f;
+    d["value"] = f ? OrNone(std::optional(a.value)) : py::object(py::none());
+    d["total"] = f ? OrNone(std::optional(a.total)) : py::object(py::none());
+    d["total_value"] = f ? py::object(py::float_(a.totalValue)) : py::object(py::none());
+    d["neighbour"] = f ? OrNone(std::optional(a.neighbour)) : py::object(py::none());
+    d["neighbour_total"] = f ? OrNone(std::optional(a.neighbourTotal)) : py::object(py::none());
+    d["neighbour_total_value"] = f ? py::object(py::float_(a.neighbourTotalValue)) : py::object(py::none());
+    d["coverage"] = OrNone(a.coverage);
+    d["step_error"] = OrNone(a.stepError);
+    d["trials"] = a.trials;
+    d["error"] = f ? py::object(py::none()) : py::object(py::str(a.problem ? words::English(*a.problem) : ""));
+    d["warnings"] = words::English(design::SolveWarnings(options.model, s.outcome.base, s.request, a));
+    d["inputs"] = InputsOf(s.outcome.base, options.model);
+    d["converged"] = s.outcome.converged ? py::object(ConvergedOf(*s.outcome.converged)) : py::object(py::none());
+    d["bound"] = s.outcome.converged ? py::object(py::float_(bound)) : py::object(py::none());
+    if (options.inlet)
+        AddEmission(d, batch::EmissionOf(options, f ? std::optional<double>(a.totalValue) : std::nullopt, bound));
+    else
+        d["outlet"] = py::none(), d["outlet_bound"] = 0.0, d["limit"] = py::none(), d["verdict"] = py::none(),
+        d["meets"] = py::none();
+    return d;
+}
+
+py::dict FitOf(const calc::SizeAnalysis& a, const calc::LogNormalFit& f) {
+    py::dict d;
+    d["median"] = f.median;
+    d["sigma"] = f.sigma;
+    d["r2"] = f.r2;
+    d["max_deviation"] = f.maxDeviation;
+    d["points_used"] = a.used.size();
+    py::list leftOut;
+    for (const calc::SizePoint& p : a.leftOut) leftOut.append(p.line);
+    d["points_left_out"] = a.leftOut.size();
+    d["left_out_lines"] = leftOut;
+    d["share_unit"] = std::string(calc::ShareUnitName(a.unit));
+    d["median_text"] = f.medianText;
+    d["sigma_text"] = f.sigmaText;
+    const auto& i = f.intervals;
+    d["median_low"] = i ? py::object(py::float_(i->medianLow)) : py::object(py::none());
+    d["median_high"] = i ? py::object(py::float_(i->medianHigh)) : py::object(py::none());
+    d["sigma_low"] = i ? OrNone(i->sigmaLow) : py::object(py::none());
+    d["sigma_high"] = i ? OrNone(i->sigmaHigh) : py::object(py::none());
+    return d;
+}
+
+// The lab's points as the text of a size analysis, a point a line, each
+// number its shortest text: the file's rules and messages hold, line N
+// being the N-th point.
+py::dict FitPoints(const std::vector<double>& diameters, const std::vector<double>& shares) {
+    if (diameters.size() != shares.size())
+        throw Refused{"diameters and shares differ in length: " + std::to_string(diameters.size()) + " and " +
+                      std::to_string(shares.size())};
+    std::string text;
+    for (std::size_t i = 0; i < diameters.size(); ++i)
+        text += calc::ShortestText(diameters[i]) + "," + calc::ShortestText(shares[i]) + "\n";
+    auto analysis = calc::ReadSizeAnalysis(text);
+    if (!analysis) throw Refused{words::English(analysis.problem())};
+    auto fit = calc::FitLogNormal(*analysis);
+    if (!fit) throw Refused{words::English(fit.problem())};
+    return FitOf(*analysis, *fit);
+}
+
+py::dict FitFile(const std::string& path) {
+    batch::FitOutcome fitted = batch::FitSizeAnalysisFile(path);
+    if (!fitted.dust) throw Refused{fitted.error};
+    return FitOf(fitted.dust->analysis, fitted.dust->fit);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "The calculation of esp-efficiency: see the package esp_efficiency.";
+    static py::exception<NotConverged> notConverged(m, "NotConvergedError", PyExc_RuntimeError);
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) std::rethrow_exception(p);
+        } catch (const Refused& e) {
+            PyErr_SetString(PyExc_ValueError, e.message.c_str());
+        } catch (const Faulted& e) {
+            PyErr_SetString(PyExc_FloatingPointError, e.message.c_str());
+        } catch (const NotConverged& e) {
+            PyErr_SetString(notConverged.ptr(), e.message.c_str());
+        }
+    });
+    m.def("number_text", &calc::ShortestText, "The shortest text that reads back as the same double.");
+    m.def("run", &Run, py::arg("args"), py::arg("cells") = false);
+    m.def("solve", &Solve, py::arg("args"));
+    m.def("fit_points", &FitPoints, py::arg("diameters"), py::arg("shares"));
+    m.def("fit_file", &FitFile, py::arg("path"));
+    std::vector<std::string> inputs, options;
+    for (const calc::InputInfo& i : calc::kInputs) inputs.emplace_back(i.option);
+    for (const batch::OptionEntry& o : batch::OptionTable())
+        options.push_back(std::string(o.name) + (o.value.empty() ? "" : "="));
+    m.attr("INPUT_OPTIONS") = inputs;
+    m.attr("OTHER_OPTIONS") = options;
+}
