@@ -2,7 +2,7 @@
 
 #include "controls/appcursor.h"
 #include "controls/speedbutton.h"
-#include "tests/toolpanel/qtapp.h"
+#include "tests/support/qtapp.h"
 #include "toolpanel/tframe1.h"
 
 #include <QHeaderView>
