@@ -116,8 +116,8 @@ TEST_F(UnchangedTest, MainMenuKeepsItsItemsWithoutShortcutsAndAddsOnlyDesign) {
         }
     }
     EXPECT_EQ(items, (QStringList{"File", "  Calculate", "  Draw", "  ", "  Exit", "Design", "  Solve for a target...",
-                                  "  Size analysis...", "  Converge...", "  Uncertainty...", "  ", "  Save report...",
-                                  "Help", "  Help", "  About"}));
+                                  "  Size analysis...", "  Converge...", "  Uncertainty...", "  Model...", "  ",
+                                  "  Save report...", "Help", "  Help", "  About"}));
 }
 
 }  // namespace
