@@ -1,7 +1,6 @@
 // The catalogue of bad input through the built esp-batch, one process per
 // case: its exit status, the fault's message, the page and the first row.
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,9 +88,3 @@ INSTANTIATE_TEST_SUITE_P(BadInput, BatchCatalogue, ::testing::ValuesIn(catalogue
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

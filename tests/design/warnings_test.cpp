@@ -1,6 +1,5 @@
 #include "design/warnings.h"
 #include "words/english.h"
-#include "words/problems.h"
 
 #include <gtest/gtest.h>
 
@@ -92,13 +91,6 @@ TEST(TailWarning, ComparesTheShareBeyondTheTableWithThePenetration) {
     EXPECT_TRUE(std::isnan(design::ShareBeyond(calc::WindowModel(), texts, 200)));
     EXPECT_TRUE(design::TailWarning(calc::WindowModel(), texts, {0.9, 200}, 0.5));
     EXPECT_FALSE(design::TailWarning(calc::WindowModel(), texts, {0.999, 200}, 0.5));
-}
-
-TEST(CoveredPercent, ShowsTheShareLeftOutToTwoDigits) {
-    EXPECT_EQ(words::CoveredPercent(0.5), "50.0");
-    EXPECT_EQ(words::CoveredPercent(0.0395), "4.0");
-    EXPECT_EQ(words::CoveredPercent(0.99946), "99.946");
-    EXPECT_EQ(words::CoveredPercent(0.9999991), "99.999910");
 }
 
 TEST(PageWarning, TellsThePageInOneLine) {

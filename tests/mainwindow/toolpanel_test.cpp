@@ -1,7 +1,9 @@
 // The tool panel on the real window: mouse events go to the window as the
 // window system sends them, so what is tested is which widget Qt hands them
 // to (stacking, the implicit grab, mouse tracking) and what the window's
-// handlers pass on to the panel.
+// handlers pass on to the panel. The gestures and their results are the
+// table the panel's own tests read (tests/support/gestures.h), placed on the
+// window's table, image and panel.
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -17,12 +19,14 @@
 #include "controls/appcursor.h"
 #include "controls/combobox.h"
 #include "controls/speedbutton.h"
+#include "tests/support/gestures.h"
 #include "toolpanel/tframe1.h"
 #include "windowfixture.h"
 
 namespace {
 
 using namespace controls;
+using gestures::Part;
 
 class ToolPanelWindowTest : public WindowTest {
 protected:
@@ -101,8 +105,8 @@ TEST_F(ToolPanelWindowTest, PanelInstanceIsLaidOutForEightyPixels) {
     EXPECT_EQ(panel->StaticText2->width(), 80);
     EXPECT_EQ(panel->BlockGS->width(), 39);
     EXPECT_TRUE(panel->BlockGS->isHidden());
-    EXPECT_EQ(panel->FBorderWidth, 5);
-    EXPECT_EQ(panel->FGridStep, 5);
+    EXPECT_EQ(panel->FBorderWidth, gestures::kBandWidth);
+    EXPECT_EQ(panel->FGridStep, gestures::kGridStep);
     EXPECT_EQ(panel->BlockGS->FStep, 1);
     EXPECT_FALSE(panel->SEDragging->Down());
     EXPECT_FALSE(panel->SEResizing->Down());
@@ -174,6 +178,16 @@ std::ostream& operator<<(std::ostream& os, const StepCase& c) {
     return os << c.pointer.x() << ',' << c.pointer.y() << " -> " << c.moved.x() << ',' << c.moved.y();
 }
 
+// A drag of the gestures' table sideways, or up and down.
+#define ACROSS(pointer)                               \
+    StepCase {                                        \
+        {pointer, 0}, { gestures::Moved(pointer), 0 } \
+    }
+#define DOWN(pointer)                                 \
+    StepCase {                                        \
+        {0, pointer}, { 0, gestures::Moved(pointer) } \
+    }
+
 class ToolPanelDragStep : public ToolPanelWindowTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(ToolPanelDragStep, TableMovesInWholeStepsNeverAboveTheTop) {
@@ -184,15 +198,14 @@ TEST_P(ToolPanelDragStep, TableMovesInWholeStepsNeverAboveTheTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StepFive, ToolPanelDragStep,
-                         ::testing::Values(StepCase{{4, 0}, {0, 0}}, StepCase{{5, 0}, {5, 0}}, StepCase{{9, 0}, {5, 0}},
-                                           StepCase{{12, 0}, {10, 0}}, StepCase{{-4, 0}, {0, 0}},
-                                           StepCase{{-5, 0}, {-5, 0}}, StepCase{{-9, 0}, {-5, 0}},
-                                           StepCase{{-12, 0}, {-10, 0}}, StepCase{{0, 4}, {0, 0}},
-                                           StepCase{{0, 5}, {0, 5}}, StepCase{{0, 9}, {0, 5}},
-                                           StepCase{{0, 12}, {0, 10}}, StepCase{{0, -4}, {0, 0}},
-                                           StepCase{{0, -9}, {0, -5}}, StepCase{{0, -12}, {0, -10}},
+                         ::testing::Values(ACROSS(4), ACROSS(5), ACROSS(9), ACROSS(12), ACROSS(-4), ACROSS(-5),
+                                           ACROSS(-9), ACROSS(-12), DOWN(4), DOWN(5), DOWN(9), DOWN(12), DOWN(-4),
+                                           DOWN(-9), DOWN(-12),
                                            // Top 10 less 15 clamps at 0.
-                                           StepCase{{0, -15}, {0, -10}}, StepCase{{12, -15}, {10, -10}}));
+                                           StepCase{{0, -15}, {0, -10}},
+                                           StepCase{{12, -15}, {gestures::Moved(12), -10}}));
+#undef ACROSS
+#undef DOWN
 
 TEST_F(ToolPanelWindowTest, TopClampedAtZeroLeavesTheRestAsThePointersDistance) {
     Dragging();
@@ -317,10 +330,10 @@ TEST_P(ToolPanelOtherButton, PressGrabsNothingAndItsMovesChangeNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RightAndMiddle, ToolPanelOtherButton,
-                         ::testing::Values(OtherButtonCase{Qt::RightButton, false},
-                                           OtherButtonCase{Qt::MiddleButton, false},
-                                           OtherButtonCase{Qt::RightButton, true},
-                                           OtherButtonCase{Qt::MiddleButton, true}));
+                         ::testing::Values(OtherButtonCase{gestures::kOtherButtons[0], false},
+                                           OtherButtonCase{gestures::kOtherButtons[1], false},
+                                           OtherButtonCase{gestures::kOtherButtons[0], true},
+                                           OtherButtonCase{gestures::kOtherButtons[1], true}));
 
 TEST_F(ToolPanelWindowTest, ThrottleDropsAMoveAndNeverReplaysIt) {
     Dragging();
@@ -352,7 +365,7 @@ TEST_F(ToolPanelWindowTest, PressInsideTheBandsGrabsTheTableWithNoEdge) {
     Resizing();
     Drag(sg, kCells, {{-30, -30}, {200, 100}});
     EXPECT_EQ(panel->FControl, sg);
-    EXPECT_EQ(panel->FEdge, 'N');
+    EXPECT_EQ(panel->FEdge, gestures::EdgeOf(Part::Inside));
     EXPECT_EQ(sg->geometry(), QRect(210, 10, 871, 271));
 }
 
@@ -360,8 +373,8 @@ struct ResizeCase {
     const char* name;
     bool table;  // else the panel
     QPoint grab;
+    Part part;                    // where the grab falls
     std::vector<QPoint> pointer;  // from the grab point, window pixels
-    char edge;
     QRect end;
 };
 
@@ -374,29 +387,44 @@ TEST_P(ToolPanelResize, DragsTheGrabbedEdge) {
     QWidget* w = GetParam().table ? static_cast<QWidget*>(sg) : panel;
     Drag(w, GetParam().grab, GetParam().pointer);
     EXPECT_EQ(panel->FControl, w);
-    EXPECT_EQ(panel->FEdge, GetParam().edge);
+    EXPECT_EQ(panel->FEdge, gestures::EdgeOf(GetParam().part));
     EXPECT_EQ(w->geometry(), GetParam().end);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, ToolPanelResize,
     ::testing::Values(
-        ResizeCase{"TableRightOut", true, kRightBand, {{30, 0}}, 'R', {210, 10, 901, 271}},
-        ResizeCase{"TableLeftIn", true, kLeftBand, {{30, 0}}, 'L', {240, 10, 841, 271}},
-        ResizeCase{"TableTopByItsHeaderRow", true, kTopBand, {{0, 20}}, 'T', {210, 30, 871, 251}},
-        ResizeCase{"TableTopStopsAtZero", true, kTopBand, {{0, -20}}, 'T', {210, 0, 871, 281}},
-        ResizeCase{"TableBottomIn", true, kBottomBand, {{0, -40}}, 'B', {210, 10, 871, 231}},
-        ResizeCase{"TableCornerRightWinsOverTop", true, kTopRightCorner, {{20, 20}}, 'R', {210, 10, 891, 271}},
-        ResizeCase{"TableShrunkToWidthZero", true, kRightBand, {{-900, 0}}, 'R', {210, 10, 0, 271}},
-        ResizeCase{"TableShrunkToHeightZero", true, kBottomBand, {{0, -300}}, 'B', {210, 10, 871, 0}},
+        ResizeCase{"TableRightOut", true, kRightBand, Part::RightBand, {{30, 0}}, {210, 10, 901, 271}},
+        ResizeCase{"TableLeftIn", true, kLeftBand, Part::LeftBand, {{30, 0}}, {240, 10, 841, 271}},
+        ResizeCase{"TableTopByItsHeaderRow", true, kTopBand, Part::TopBand, {{0, 20}}, {210, 30, 871, 251}},
+        ResizeCase{"TableTopStopsAtZero", true, kTopBand, Part::TopBand, {{0, -20}}, {210, 0, 871, 281}},
+        ResizeCase{"TableBottomIn", true, kBottomBand, Part::BottomBand, {{0, -40}}, {210, 10, 871, 231}},
+        ResizeCase{"TableCornerRightWinsOverTop",
+                   true,
+                   kTopRightCorner,
+                   Part::TopRightCorner,
+                   {{20, 20}},
+                   {210, 10, 891, 271}},
+        ResizeCase{"TableShrunkToWidthZero", true, kRightBand, Part::RightBand, {{-900, 0}}, {210, 10, 0, 271}},
+        ResizeCase{"TableShrunkToHeightZero", true, kBottomBand, Part::BottomBand, {{0, -300}}, {210, 10, 871, 0}},
         // Past the edge at 0 and back out: the edge follows the pointer again.
-        ResizeCase{"TableOutOfWidthZeroAgain", true, kRightBand, {{-900, 0}, {50 - 866, 0}}, 'R', {210, 10, 50, 271}},
-        ResizeCase{"PanelRightStopsAtItsMinimum", false, {78, 60}, {{-40, 0}}, 'R', {111, 10, 80, 100}},
-        ResizeCase{"PanelBottomStopsAtItsMinimum", false, {40, 97}, {{0, -50}}, 'B', {111, 10, 80, 100}},
-        ResizeCase{"PanelLeftStopsAtItsMinimum", false, {2, 60}, {{30, 0}}, 'L', {111, 10, 80, 100}},
-        ResizeCase{"PanelTopStopsAtItsMinimum", false, {40, 2}, {{0, 30}}, 'T', {111, 10, 80, 100}},
-        ResizeCase{"PanelGrowsDownAndBack", false, {40, 97}, {{0, 30}, {0, 10}}, 'B', {111, 10, 80, 110}},
-        ResizeCase{"PanelCornerByItsTitleRightWinsOverTop", false, {78, 2}, {{20, -5}}, 'R', {111, 10, 100, 100}}),
+        ResizeCase{"TableOutOfWidthZeroAgain",
+                   true,
+                   kRightBand,
+                   Part::RightBand,
+                   {{-900, 0}, {50 - 866, 0}},
+                   {210, 10, 50, 271}},
+        ResizeCase{"PanelRightStopsAtItsMinimum", false, {78, 60}, Part::RightBand, {{-40, 0}}, {111, 10, 80, 100}},
+        ResizeCase{"PanelBottomStopsAtItsMinimum", false, {40, 97}, Part::BottomBand, {{0, -50}}, {111, 10, 80, 100}},
+        ResizeCase{"PanelLeftStopsAtItsMinimum", false, {2, 60}, Part::LeftBand, {{30, 0}}, {111, 10, 80, 100}},
+        ResizeCase{"PanelTopStopsAtItsMinimum", false, {40, 2}, Part::TopBand, {{0, 30}}, {111, 10, 80, 100}},
+        ResizeCase{"PanelGrowsDownAndBack", false, {40, 97}, Part::BottomBand, {{0, 30}, {0, 10}}, {111, 10, 80, 110}},
+        ResizeCase{"PanelCornerByItsTitleRightWinsOverTop",
+                   false,
+                   {78, 2},
+                   Part::TopRightCorner,
+                   {{20, -5}},
+                   {111, 10, 100, 100}}),
     [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolPanelWindowTest, TableShrunkToNothingOffersNoPixelToGrab) {
@@ -418,7 +446,7 @@ TEST_F(ToolPanelWindowTest, LeftBandOfTheTableAtLeftZero) {
     // At x 4 of the client area nothing lies above the table 60 pixels down.
     const QPoint grab{4, 50};
     Drag(sg, grab, {{-20, 0}});
-    EXPECT_EQ(panel->FEdge, 'L');
+    EXPECT_EQ(panel->FEdge, gestures::EdgeOf(Part::LeftBand));
     EXPECT_EQ(sg->geometry(), QRect(0, 10, 871, 271));
     Drag(sg, grab, {{-20, 0}, {10, 0}});
     EXPECT_EQ(sg->geometry(), QRect(10, 10, 861, 271));
@@ -431,7 +459,7 @@ struct CursorCase {
     bool image;  // else the table
     bool resizing;
     QPoint at;
-    std::optional<Qt::CursorShape> code;
+    Part part;  // where that falls
 };
 
 std::ostream& operator<<(std::ostream& os, const CursorCase& c) { return os << c.name; }
@@ -446,26 +474,28 @@ TEST_P(ToolPanelCursor, MovesWithoutAButtonSetIt) {
     SetAppCursor(Qt::ArrowCursor);  // none of the expected codes
     QWidget* w = GetParam().image ? static_cast<QWidget*>(form->Image1) : sg;
     Hover(w, GetParam().at);
-    EXPECT_EQ(AppCursor(), GetParam().code);
+    const std::optional<Qt::CursorShape> expected =
+        GetParam().resizing ? gestures::ResizeCursorOf(GetParam().part) : gestures::kDraggingCursor;
+    EXPECT_EQ(AppCursor(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TableAndImage, ToolPanelCursor,
-    ::testing::Values(CursorCase{"TableDragging", false, false, kCells, Qt::SizeAllCursor},
-                      CursorCase{"TableHeaderDragging", false, false, {300, 12}, Qt::SizeAllCursor},
-                      CursorCase{"TableRight", false, true, kRightBand, Qt::SizeHorCursor},
-                      CursorCase{"TableLeft", false, true, kLeftBand, Qt::SizeHorCursor},
-                      CursorCase{"TableTopInTheHeaderRow", false, true, kTopBand, Qt::SizeVerCursor},
-                      CursorCase{"TableBottom", false, true, kBottomBand, Qt::SizeVerCursor},
-                      CursorCase{"TableCorner", false, true, kTopRightCorner, Qt::SizeHorCursor},
-                      CursorCase{"TableInside", false, true, kCells, std::nullopt},
-                      CursorCase{"ImageDragging", true, false, {300, 250}, Qt::SizeAllCursor},
-                      CursorCase{"ImageRight", true, true, {588, 250}, Qt::SizeHorCursor},
-                      CursorCase{"ImageLeft", true, true, {2, 250}, Qt::SizeHorCursor},
-                      CursorCase{"ImageTop", true, true, {300, 2}, Qt::SizeVerCursor},
-                      CursorCase{"ImageBottom", true, true, {300, 498}, Qt::SizeVerCursor},
-                      CursorCase{"ImageInside", true, true, {300, 400}, std::nullopt}),
-    [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TableAndImage, ToolPanelCursor,
+                         ::testing::Values(CursorCase{"TableDragging", false, false, kCells, Part::Inside},
+                                           CursorCase{"TableHeaderDragging", false, false, {300, 12}, Part::Inside},
+                                           CursorCase{"TableRight", false, true, kRightBand, Part::RightBand},
+                                           CursorCase{"TableLeft", false, true, kLeftBand, Part::LeftBand},
+                                           CursorCase{"TableTopInTheHeaderRow", false, true, kTopBand, Part::TopBand},
+                                           CursorCase{"TableBottom", false, true, kBottomBand, Part::BottomBand},
+                                           CursorCase{"TableCorner", false, true, kTopRightCorner,
+                                                      Part::TopRightCorner},
+                                           CursorCase{"TableInside", false, true, kCells, Part::Inside},
+                                           CursorCase{"ImageDragging", true, false, {300, 250}, Part::Inside},
+                                           CursorCase{"ImageRight", true, true, {588, 250}, Part::RightBand},
+                                           CursorCase{"ImageLeft", true, true, {2, 250}, Part::LeftBand},
+                                           CursorCase{"ImageTop", true, true, {300, 2}, Part::TopBand},
+                                           CursorCase{"ImageBottom", true, true, {300, 498}, Part::BottomBand},
+                                           CursorCase{"ImageInside", true, true, {300, 400}, Part::Inside}),
+                         [](const ::testing::TestParamInfo<CursorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ToolPanelWindowTest, ImageNeverMovesOrResizes) {
     const QRect image = form->Image1->geometry();

@@ -2,7 +2,8 @@
 
 #include "controls/appcursor.h"
 #include "controls/speedbutton.h"
-#include "tests/toolpanel/qtapp.h"
+#include "tests/support/gestures.h"
+#include "tests/support/qtapp.h"
 #include "toolpanel/tframe1.h"
 
 #include <QHeaderView>
@@ -22,13 +23,16 @@
 namespace {
 
 using namespace controls;
+using gestures::Part;
 using testsupport::Hover;
 using testsupport::WaitFor;
 using toolpanel::TDraggingFrame;
 using toolpanel::TFrame1;
 
 // A window as the program has it: the panel at 111, 10 in its 80 x 100
-// size and a control routed to it (presses and moves), well apart.
+// size, with the window's band width and grid step, and a 200 x 150 control
+// routed to it (presses and moves), well apart. The gestures and their
+// results are the table the window's tests read (tests/support/gestures.h).
 class Panel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,7 +44,7 @@ protected:
         panel->RouteMouse(target, true, true);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        panel->OnActivate(5, 5, 1);
+        panel->OnActivate(gestures::kBandWidth, gestures::kGridStep, 1);
         Settle();
     }
     void TearDown() override { RestoreAppCursor(); }
@@ -73,10 +77,10 @@ protected:
 // ---- set-up and layout
 
 TEST_F(Panel, SetUpGivesBandGridStepAndSpinnerIncrement) {
-    EXPECT_EQ(panel->FBorderWidth, 5);
-    EXPECT_EQ(panel->FGridStep, 5);
+    EXPECT_EQ(panel->FBorderWidth, gestures::kBandWidth);
+    EXPECT_EQ(panel->FGridStep, gestures::kGridStep);
     EXPECT_EQ(panel->BlockGS->FStep, 1);
-    EXPECT_EQ(panel->BlockGS->FValue, 5);
+    EXPECT_EQ(panel->BlockGS->FValue, gestures::kGridStep);
     EXPECT_EQ(panel->BlockGS->Edit1->text(), "    5");
 }
 
@@ -164,31 +168,22 @@ INSTANTIATE_TEST_SUITE_P(Texts, PanelSpinnerText,
 
 // ---- dragging
 
-struct DragCase {
-    int offset;  // pointer distance from the grab point along one axis
-    int moved;   // how far the control moves along it
-};
-
-std::ostream& operator<<(std::ostream& os, const DragCase& c) { return os << c.offset << " -> " << c.moved; }
-
-class PanelDragStep : public Panel, public ::testing::WithParamInterface<DragCase> {};
+// Each drag of the gestures' table, along either axis.
+class PanelDragStep : public Panel, public ::testing::WithParamInterface<gestures::Step> {};
 
 TEST_P(PanelDragStep, MovesInWholeStepsHorizontally) {
     Dragging();
-    Drag(target, {20, 20}, {{20 + GetParam().offset, 20}});
+    Drag(target, {20, 20}, {{20 + GetParam().pointer, 20}});
     EXPECT_EQ(target->geometry(), QRect(100 + GetParam().moved, 150, 200, 150));
 }
 
 TEST_P(PanelDragStep, MovesInWholeStepsVertically) {
     Dragging();
-    Drag(target, {20, 20}, {{20, 20 + GetParam().offset}});
+    Drag(target, {20, 20}, {{20, 20 + GetParam().pointer}});
     EXPECT_EQ(target->geometry(), QRect(100, 150 + GetParam().moved, 200, 150));
 }
 
-INSTANTIATE_TEST_SUITE_P(StepFive, PanelDragStep,
-                         ::testing::Values(DragCase{4, 0}, DragCase{5, 5}, DragCase{6, 5}, DragCase{7, 5},
-                                           DragCase{8, 5}, DragCase{9, 5}, DragCase{12, 10}, DragCase{-4, 0},
-                                           DragCase{-5, -5}, DragCase{-9, -5}, DragCase{-12, -10}));
+INSTANTIATE_TEST_SUITE_P(StepFive, PanelDragStep, ::testing::ValuesIn(gestures::kSteps));
 
 TEST_F(Panel, RemainderStaysAsThePointersDistanceFromTheGrabPoint) {
     Dragging();
@@ -265,7 +260,7 @@ TEST_P(PanelOtherButton, PressGrabsNothingAndMovesOnlySetTheCursor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RightAndMiddle, PanelOtherButton, ::testing::Values(Qt::RightButton, Qt::MiddleButton));
+INSTANTIATE_TEST_SUITE_P(RightAndMiddle, PanelOtherButton, ::testing::ValuesIn(gestures::kOtherButtons));
 
 TEST_F(Panel, ThrottleDropsAMoveAndNeverReplaysIt) {
     Dragging();
@@ -301,11 +296,11 @@ TEST_F(Panel, NoModeMovesNothing) {
 
 struct EdgeCase {
     QPoint press;  // in the 200 x 150 control, bands 5 wide; not (0, 0), which QTest reads as "centre"
-    char edge;
+    Part part;     // where that falls
 };
 
 std::ostream& operator<<(std::ostream& os, const EdgeCase& c) {
-    return os << c.press.x() << ',' << c.press.y() << " -> " << c.edge;
+    return os << c.press.x() << ',' << c.press.y() << " -> " << gestures::EdgeOf(c.part);
 }
 
 class PanelEdge : public Panel, public ::testing::WithParamInterface<EdgeCase> {};
@@ -316,18 +311,23 @@ TEST_P(PanelEdge, PressGrabsTheEdgeOfItsBand) {
     panel->FStartY = 777;
     QTest::mousePress(target, Qt::LeftButton, {}, GetParam().press);
     QTest::mouseRelease(target, Qt::LeftButton, {}, GetParam().press);
+    const char edge = gestures::EdgeOf(GetParam().part);
     EXPECT_EQ(panel->FControl, target);
-    EXPECT_EQ(panel->FEdge, GetParam().edge);
-    const QPoint start = GetParam().edge == 'N' ? QPoint(777, 777) : GetParam().press;
+    EXPECT_EQ(panel->FEdge, edge);
+    const QPoint start = edge == 'N' ? QPoint(777, 777) : GetParam().press;
     EXPECT_EQ(QPoint(panel->FStartX, panel->FStartY), start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, PanelEdge,
-                         ::testing::Values(EdgeCase{{197, 50}, 'R'}, EdgeCase{{195, 50}, 'R'}, EdgeCase{{194, 50}, 'N'},
-                                           EdgeCase{{4, 50}, 'L'}, EdgeCase{{5, 50}, 'N'}, EdgeCase{{50, 4}, 'T'},
-                                           EdgeCase{{50, 5}, 'N'}, EdgeCase{{50, 145}, 'B'}, EdgeCase{{50, 144}, 'N'},
-                                           EdgeCase{{100, 75}, 'N'}, EdgeCase{{199, 0}, 'R'}, EdgeCase{{0, 149}, 'L'},
-                                           EdgeCase{{199, 149}, 'R'}, EdgeCase{{1, 0}, 'L'}));
+                         ::testing::Values(EdgeCase{{197, 50}, Part::RightBand}, EdgeCase{{195, 50}, Part::RightBand},
+                                           EdgeCase{{194, 50}, Part::Inside}, EdgeCase{{4, 50}, Part::LeftBand},
+                                           EdgeCase{{5, 50}, Part::Inside}, EdgeCase{{50, 4}, Part::TopBand},
+                                           EdgeCase{{50, 5}, Part::Inside}, EdgeCase{{50, 145}, Part::BottomBand},
+                                           EdgeCase{{50, 144}, Part::Inside}, EdgeCase{{100, 75}, Part::Inside},
+                                           EdgeCase{{199, 0}, Part::TopRightCorner},
+                                           EdgeCase{{0, 149}, Part::BottomLeftCorner},
+                                           EdgeCase{{199, 149}, Part::BottomRightCorner},
+                                           EdgeCase{{1, 0}, Part::TopLeftCorner}));
 
 struct ResizeCase {
     const char* name;
@@ -396,12 +396,13 @@ TEST_F(Panel, PanelCannotShrinkBelowItsMinimum) {
 
 struct CursorCase {
     QPoint at;
-    std::optional<Qt::CursorShape> code;
+    Part part;  // where that falls
 };
 
 std::ostream& operator<<(std::ostream& os, const CursorCase& c) {
     os << c.at.x() << ',' << c.at.y() << " -> ";
-    return c.code ? os << static_cast<int>(*c.code) : os << "the widgets' own";
+    const auto code = gestures::ResizeCursorOf(c.part);
+    return code ? os << static_cast<int>(*code) : os << "the widgets' own";
 }
 
 class PanelResizeCursor : public Panel, public ::testing::WithParamInterface<CursorCase> {};
@@ -409,21 +410,21 @@ class PanelResizeCursor : public Panel, public ::testing::WithParamInterface<Cur
 TEST_P(PanelResizeCursor, FollowsTheBandsWithoutAButtonHeld) {
     Resizing();
     Hover(target, GetParam().at);
-    EXPECT_EQ(AppCursor(), GetParam().code);
+    EXPECT_EQ(AppCursor(), gestures::ResizeCursorOf(GetParam().part));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, PanelResizeCursor,
-    ::testing::Values(CursorCase{{197, 50}, Qt::SizeHorCursor}, CursorCase{{2, 50}, Qt::SizeHorCursor},
-                      CursorCase{{50, 2}, Qt::SizeVerCursor}, CursorCase{{50, 147}, Qt::SizeVerCursor},
-                      CursorCase{{198, 1}, Qt::SizeHorCursor}, CursorCase{{100, 75}, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(Bands, PanelResizeCursor,
+                         ::testing::Values(CursorCase{{197, 50}, Part::RightBand}, CursorCase{{2, 50}, Part::LeftBand},
+                                           CursorCase{{50, 2}, Part::TopBand}, CursorCase{{50, 147}, Part::BottomBand},
+                                           CursorCase{{198, 1}, Part::TopRightCorner},
+                                           CursorCase{{100, 75}, Part::Inside}));
 
 TEST_F(Panel, DraggingModeShowsTheFourWayArrowOnAnyMove) {
     Dragging();
     Hover(target, {100, 75});
-    EXPECT_EQ(AppCursor(), Qt::SizeAllCursor);
+    EXPECT_EQ(AppCursor(), gestures::kDraggingCursor);
     ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeAllCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), gestures::kDraggingCursor);
 }
 
 TEST_F(Panel, CursorKeepsItsLastValueAfterTheModesAreOff) {

@@ -1,6 +1,6 @@
 #include "toolpanel/tframe1.h"
 
-#include "tests/toolpanel/qtapp.h"
+#include "tests/support/qtapp.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 
 #include "controls/appcursor.h"
 #include "controls/speedbutton.h"
-#include "exportfixture.h"
+#include "tests/export/exportfixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the tool panel's tests: a QApplication for the whole run and a
-// wait for an event-loop condition (a timer's tick) without timing anything.
+// For the tests of the tool panel: a wait for an event-loop condition (a
+// timer's tick) without timing anything, and a move with no button held.
 
 #include <QApplication>
 #include <QElapsedTimer>
