@@ -154,7 +154,7 @@ std::string PhysicsCombinationError(const Options& o) {
     if (o.fieldsGiven && o.solve && (*o.solve == "length" || *o.solve == "field"))
         return "--solve " + *o.solve + " does not go with --fields yet: solve for kw, gas-velocity or spacing";
     const bool logNormal = p.dust.kind == calc::DustKind::LogNormal;
-    const std::string kind(calc::InfoOf(p.dust.kind).name);
+    const std::string kind(calc::DustKindInfoOf(p.dust.kind).name);
     if (p.dust.kind == calc::DustKind::Measured && !o.sizeAnalysis)
         return "--dust measured uses the points of --size-analysis: give one";
     if (!logNormal && (o.Text(calc::Input::Edmed) || o.Text(calc::Input::Esigma)))
@@ -209,7 +209,7 @@ std::optional<std::string> PhysicsHeaderError(const Options& o, std::span<const 
     if (o.model.dust.kind != calc::DustKind::LogNormal)
         for (const std::string& name : names)
             if (name == "median" || name == "sigma")
-                return "--dust " + std::string(calc::InfoOf(o.model.dust.kind).name) +
+                return "--dust " + std::string(calc::DustKindInfoOf(o.model.dust.kind).name) +
                        " gives the dust: leave out the columns median and sigma";
     return std::nullopt;
 }

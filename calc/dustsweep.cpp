@@ -249,7 +249,7 @@ RunOutcome KeptDust::Run(const InputTexts& texts, const Model& model, CalcState&
             outcome.end = RunEnd::SigmaPage;
             return outcome;
         }
-        outcome.end = EndOf(Replay(s, outcome));
+        outcome.end = EndOf(ReplayWindowsUnit(s, outcome));
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();
@@ -302,7 +302,7 @@ const double* KeptDust::DriftOf(const CalcState& s) const {
     return drift_.valid ? drift_.W.data() : nullptr;
 }
 
-SweepEnd KeptDust::Replay(CalcState& s, RunOutcome& outcome) const {
+SweepEnd KeptDust::ReplayWindowsUnit(CalcState& s, RunOutcome& outcome) const {
     s.d = 0;
     s.etaTotal = 0;
     fpu::Clear();

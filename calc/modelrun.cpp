@@ -61,8 +61,8 @@ constexpr std::size_t kBlock = 256;
 
 // The precipitator's part of the steps, written into the sink as the sweep
 // commits them; throws the first fault in the order of the steps.
-void Replay(const Model& choice, const ModelDust& dust, CalcState& s, SweepSink& sink, std::vector<double>* fieldTotals,
-            RunOutcome& outcome) {
+void ReplayPrecipitator(const Model& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
+                        std::vector<double>* fieldTotals, RunOutcome& outcome) {
     if (dust.end != RunEnd::Completed) {
         outcome.end = dust.end;
         return;
@@ -260,7 +260,7 @@ RunOutcome ReplayModel(const Model& choice, const ModelDust& dust, CalcState& s,
                        std::vector<double>* fieldTotals) {
     RunOutcome outcome;
     try {
-        Replay(choice, dust, s, sink, fieldTotals, outcome);
+        ReplayPrecipitator(choice, dust, s, sink, fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();
@@ -277,7 +277,7 @@ RunOutcome RunModel(const Model& choice, const InputTexts& texts, CalcState& s, 
     try {
         ReadInputs(texts, s);
         const ModelDust dust = SweepModelDust(choice.dust, s, pool);
-        Replay(choice, dust, s, sink, &outcome.fieldTotals, outcome);
+        ReplayPrecipitator(choice, dust, s, sink, &outcome.fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();
@@ -388,7 +388,7 @@ void KeptModelDust::ForEachStep(const Model& choice, const InputTexts& texts,
     RunOutcome outcome;
     try {
         ReadInputs(texts, s);
-        Replay(choice, dust_, s, sink, nullptr, outcome);
+        ReplayPrecipitator(choice, dust_, s, sink, nullptr, outcome);
     } catch (const FpFault&) {
     }
     fpu::Clear();
@@ -409,7 +409,7 @@ RunOutcome KeptModelDust::Run(const Model& choice, const InputTexts& texts, Calc
     NullSink sink;
     try {
         ReadInputs(texts, s);
-        Replay(choice, dust_, s, sink, fieldTotals, outcome);
+        ReplayPrecipitator(choice, dust_, s, sink, fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();

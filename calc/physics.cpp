@@ -31,14 +31,14 @@ const DustKindInfo* FindDustKind(std::string_view name) {
     return nullptr;
 }
 
-const DustKindInfo& InfoOf(DustKind kind) {
+const DustKindInfo& DustKindInfoOf(DustKind kind) {
     for (const DustKindInfo& k : kDustKinds)
         if (k.kind == kind) return k;
     return kDustKinds[0];
 }
 
 std::string DustChoice::Text() const {
-    std::string text(InfoOf(kind).name);
+    std::string text(DustKindInfoOf(kind).name);
     for (const std::string& part : partTexts) text += ":" + part;
     return text;
 }

@@ -111,7 +111,7 @@ struct DustKindInfo {
 
 std::span<const DustKindInfo> DustKinds();
 const DustKindInfo* FindDustKind(std::string_view name);
-const DustKindInfo& InfoOf(DustKind kind);
+const DustKindInfo& DustKindInfoOf(DustKind kind);
 
 // A lab's points for the measured dust: diameter (µm) and the share finer,
 // as fractions strictly between 0 and 1, the diameters rising.

@@ -72,7 +72,7 @@ struct RunOutcome {
     // completed run of a model other than the window's; else empty.
     std::vector<double> fieldTotals;
 
-    bool Page() const { return end != RunEnd::Completed && end != RunEnd::Fault && end != RunEnd::Stopped; }
+    bool EndedOnPage() const { return end != RunEnd::Completed && end != RunEnd::Fault && end != RunEnd::Stopped; }
 };
 
 // The lines of a run's page, empty for an end that shows none.

@@ -51,7 +51,7 @@ TrialResult Result(const calc::RunOutcome& run, const calc::CalcState& s) {
         r.etaTotal = s.etaTotal;
         r.fault = GraphFault(s);
     }
-    r.status = r.fault ? Status::Fault : run.Page() ? Status::Page : Status::Completed;
+    r.status = r.fault ? Status::Fault : run.EndedOnPage() ? Status::Page : Status::Completed;
     return r;
 }
 

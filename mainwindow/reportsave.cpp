@@ -238,7 +238,7 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
         faulted.status = design::Status::Fault;
         faulted.fault = profile.run.fault;
         row("Расчёт прерван", words::RussianTrialEnd(faulted));
-    } else if (profile.run.Page()) {
+    } else if (profile.run.EndedOnPage()) {
         std::string page;
         for (const std::string& l : calc::PageLines(profile.run.end)) page += (page.empty() ? "" : "\n") + l;
         row("Расчёт закончен сообщением", page);

@@ -84,7 +84,7 @@ const calc::RunOutcome& Session::Run(Watcher* watcher) {
     TableSink sink(table_, gauge_, watcher);
     lastRun_ = calc::Run(texts_, state_, sink, Engine());
     if (lastRun_.end == calc::RunEnd::Fault || lastRun_.end == calc::RunEnd::Stopped) return lastRun_;
-    if (lastRun_.Page()) ShowPage(calc::PageLines(lastRun_.end));
+    if (lastRun_.EndedOnPage()) ShowPage(calc::PageLines(lastRun_.end));
     total_ = calc::TotalText(state_.etaTotal);
     return lastRun_;
 }

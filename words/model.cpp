@@ -71,7 +71,7 @@ std::string English(const design::ModelTextProblem& p, std::string_view option) 
             return name +
                    " takes log-normal, rosin-rammler:D:N, bimodal:W:MEDIAN1:SIGMA1:MEDIAN2:SIGMA2 or measured, not " +
                    Quoted(p.text);
-        const calc::DustKindInfo& kind = calc::InfoOf(p.dust);
+        const calc::DustKindInfo& kind = calc::DustKindInfoOf(p.dust);
         if (p.kind == Kind::DustPartCount) {
             std::string form(kind.name);
             for (const calc::DustPart& part : kind.parts) form += ":" + std::string(part.name);
@@ -119,7 +119,7 @@ std::string Russian(const design::ModelTextProblem& p) {
         return RussianQuoted(p.text) + " — не доля от 0 до 1 (1 не входит); пишите с точкой, например 0.05";
     case Kind::UnknownDust: return "выберите вид пыли";
     case Kind::DustPartCount: {
-        const std::size_t n = calc::InfoOf(p.dust).parts.size();
+        const std::size_t n = calc::DustKindInfoOf(p.dust).parts.size();
         return "нужно " + std::to_string(n) +
                (n == 1  ? " число"
                 : n < 5 ? " числа"
@@ -127,7 +127,7 @@ std::string Russian(const design::ModelTextProblem& p) {
                ", задано " + std::to_string(p.count);
     }
     case Kind::DustPartOutside: {
-        const calc::DustPart& part = calc::InfoOf(p.dust).parts[p.part];
+        const calc::DustPart& part = calc::DustKindInfoOf(p.dust).parts[p.part];
         return RussianPart(part.name) + " " + RussianQuoted(p.item) + ": нужно " + RussianRule(part.rule) +
                "; пишите с точкой";
     }
@@ -178,7 +178,7 @@ std::string RussianModelLine(const calc::Model& m) {
         break;
     default: {
         line += ", пыль " + RussianDustName(m.dust.kind);
-        const calc::DustKindInfo& kind = calc::InfoOf(m.dust.kind);
+        const calc::DustKindInfo& kind = calc::DustKindInfoOf(m.dust.kind);
         for (std::size_t i = 0; i < kind.parts.size() && i < m.dust.partTexts.size(); ++i) {
             const std::string_view name = kind.parts[i].name;
             line += std::string(i ? ", " : " ") + std::string(name) + " " + m.dust.partTexts[i];

@@ -161,7 +161,7 @@ TEST(Run, StoppedRunShowsNoPageAndReportsItsRows) {
     Workers pool(SweepThreads(0));
     const RunOutcome o = calc::Run(texts, s, sink, {WindowModel(), pool});
     EXPECT_EQ(o.end, RunEnd::Stopped);
-    EXPECT_FALSE(o.Page());
+    EXPECT_FALSE(o.EndedOnPage());
     EXPECT_TRUE(PageLines(o.end).empty());
     EXPECT_EQ(o.rowCount, 4);
     EXPECT_EQ(o.coverage, s.R);
