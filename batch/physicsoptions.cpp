@@ -56,6 +56,55 @@ Refusal ApplyRapping(Options& o, std::string_view value) { return Refused(ReadRa
 Refusal ApplyDust(Options& o, std::string_view value) { return Refused(ReadDust(value, o.model, "--dust")); }
 Refusal ApplySlip(Options& o, std::string_view value) { return Refused(ReadSlip(value, o.model, "--slip")); }
 
+std::string_view ModelOptionName(design::ModelText input) {
+    switch (input) {
+    case design::ModelText::Fields: return "fields";
+    case design::ModelText::Sneakage: return "sneakage";
+    case design::ModelText::Rapping: return "rapping";
+    case design::ModelText::Dust: return "dust";
+    case design::ModelText::Slip: return "slip";
+    case design::ModelText::GasTemperature: return "gas-temperature";
+    case design::ModelText::GasPressure: return "gas-pressure";
+    case design::ModelText::Charging: return "charging";
+    case design::ModelText::Permittivity: return "permittivity";
+    case design::ModelText::IonMobility: return "ion-mobility";
+    case design::ModelText::IonDensity: return "ion-density";
+    case design::ModelText::CurrentDensity: return "current-density";
+    case design::ModelText::VelocitySd: return "velocity-sd";
+    case design::ModelText::ParticleDensity: return "particle-density";
+    }
+    return {};
+}
+
+template <design::ModelText Input>
+Refusal ApplyModelText(Options& o, std::string_view value) {
+    return Refused(Read(Input, value, o.model, "--" + std::string(ModelOptionName(Input))));
+}
+template Refusal ApplyModelText<design::ModelText::GasTemperature>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::GasPressure>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::Charging>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::Permittivity>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::IonMobility>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::IonDensity>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::CurrentDensity>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::VelocitySd>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::ParticleDensity>(Options&, std::string_view);
+
+Refusal ApplySizes(Options& o, std::string_view value) {
+    std::size_t bad = 0;
+    const std::optional<std::vector<double>> sizes = design::ReadPositiveList(value, &bad);
+    if (!sizes)
+        return "--sizes takes diameters in µm above 0 separated by commas (such as 0.3,1,2.5,10), not " +
+               calc::Quoted(value);
+    o.sizes = *sizes;
+    o.sizesText = std::string(value);
+    return {};
+}
+
+std::string AirViscosityText(const calc::Model& model) {
+    return calc::SignificantText(static_cast<double>(calc::AirViscosity(model.gasTemperature) * 1e5L), 6);
+}
+
 std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics) {
     using Reader = std::string (*)(std::string_view, calc::Model&, std::string_view);
     constexpr Reader kReaders[] = {ReadFields, ReadSneakage, ReadRapping, ReadDust, ReadSlip};
@@ -149,6 +198,12 @@ void PutPhysics(std::string_view name, const std::string& text, calc::Model& phy
 
 std::string PhysicsCombinationError(const Options& o) {
     const calc::Model& p = o.model;
+    if (const std::optional<design::ModelTextProblem> problem = design::CheckModel(p))
+        return words::English(*problem, "--" + std::string(ModelOptionName(problem->input)));
+    if (!o.sizes.empty() && (o.study || o.solve || !o.vary.empty() || o.varyFit))
+        return std::string("--sizes tells the sizes of one run: leave it out of ") + (o.study   ? "--study"
+                                                                                      : o.solve ? "--solve"
+                                                                                                : "--vary");
     if (o.fieldsGiven && (o.Text(calc::Input::EL) || o.Text(calc::Input::EE)))
         return "--fields gives each field's length and field strength: leave out --length and --field";
     if (o.fieldsGiven && o.solve && (*o.solve == "length" || *o.solve == "field"))
@@ -188,6 +243,21 @@ void AddPhysicsInputs(json::Value& inputs, const calc::Model& choice) {
     inputs.Add("rapping", json::Value::String(choice.rappingText));
     inputs.Add("dust", json::Value::String(choice.dust.Text()));
     inputs.Add("slip", json::Value::String(choice.slipText));
+    if (!choice.GasOrChargingGiven()) return;
+    const auto text = [&](const char* key, const std::string& given, const char* fallback) {
+        inputs.Add(key, json::Value::String(given.empty() ? std::string(fallback) : given));
+    };
+    text("gas_temperature", choice.gasTemperatureText, "20");
+    text("gas_pressure", choice.gasPressureText, "101.325");
+    text("charging", choice.chargingText, "window");
+    text("permittivity", choice.permittivityText, "4");
+    text("ion_mobility", choice.ionMobilityText, "2.2e-4");
+    inputs.Add("ion_density", choice.ionDensityText.empty() ? json::Value::OptionalString(std::nullopt)
+                                                            : json::Value::String(choice.ionDensityText));
+    inputs.Add("current_density", choice.currentDensityText.empty() ? json::Value::OptionalString(std::nullopt)
+                                                                    : json::Value::String(choice.currentDensityText));
+    text("velocity_sd", choice.velocitySdText, "0");
+    text("particle_density", choice.particleDensityText, "2200");
 }
 
 std::string FieldTotalsLine(const std::vector<double>& totals) {

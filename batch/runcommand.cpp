@@ -20,6 +20,7 @@
 #include "batch/program.h"
 #include "batch/reportfile.h"
 #include "batch/sessionrun.h"
+#include "batch/sizesreport.h"
 #include "batch/streamedtable.h"
 #include "batch/trialtexts.h"
 #include "calc/modelrun.h"
@@ -127,6 +128,7 @@ struct RunFacts {
     std::vector<double> fieldTotals;    // after each field, of a physics with fields
     EmissionReport emission;
     const design::ConvergeResult* converged = nullptr;
+    std::optional<design::PermitSizes> sizes;  // of --sizes
 };
 
 // The run's warnings and what --inlet, --limit and a physics make of it.
@@ -147,6 +149,7 @@ RunFacts FactsOf(const Options& options, const session::Session& session, double
     const bool fault = f.run->end == calc::RunEnd::Fault;
     f.emission = EmissionOf(options, fault ? std::nullopt : std::optional<double>(f.state->etaTotal),
                             converged ? converged->bound : 0);
+    f.sizes = SizesOf(options, f.texts);
     return f;
 }
 
@@ -162,6 +165,8 @@ json::Members JsonTrail(const Options& options, const RunFacts& f) {
     if (options.inlet)
         for (auto& member : EmissionMembers(f.emission)) trail.push_back(std::move(member));
     if (f.converged) trail.emplace_back("converged", ConvergedValue(*f.converged));
+    if (f.sizes)
+        for (auto& member : SizesMembers(*f.sizes, options.inlet.has_value())) trail.push_back(std::move(member));
     return trail;
 }
 
@@ -173,6 +178,7 @@ void TellBesideCsv(const Options& options, const RunFacts& f, const Snapshot& sn
     std::string beside;
     if (options.inlet) beside += EmissionLine(f.emission);
     if (f.converged) beside += ConvergeLine(*f.converged, options.convergeTolerance);
+    if (f.sizes) beside += SizesCsv(*f.sizes, options.inlet.has_value());
     std::fwrite(beside.data(), 1, beside.size(), stderr);
 }
 
@@ -287,6 +293,7 @@ int RunCommand(Options options, const FittedDust* dust, calc::Workers& pool) {
             out.Put(EmissionLine(facts.emission));
             if (facts.fieldTotals.size() > 1) out.Put(FieldTotalsLine(facts.fieldTotals));
             if (converged) out.Put(ConvergeLine(*converged, options.convergeTolerance));
+            if (facts.sizes) out.Put(SizesLines(*facts.sizes, options.inlet.has_value()));
         }
         status = Finish(out, status);
     }
