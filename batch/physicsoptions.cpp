@@ -247,17 +247,17 @@ void AddPhysicsInputs(json::Value& inputs, const calc::Model& choice) {
     const auto text = [&](const char* key, const std::string& given, const char* fallback) {
         inputs.Add(key, json::Value::String(given.empty() ? std::string(fallback) : given));
     };
-    text("gas_temperature", choice.gasTemperatureText, "20");
-    text("gas_pressure", choice.gasPressureText, "101.325");
+    text("gas-temperature", choice.gasTemperatureText, "20");
+    text("gas-pressure", choice.gasPressureText, "101.325");
     text("charging", choice.chargingText, "window");
     text("permittivity", choice.permittivityText, "4");
-    text("ion_mobility", choice.ionMobilityText, "2.2e-4");
-    inputs.Add("ion_density", choice.ionDensityText.empty() ? json::Value::OptionalString(std::nullopt)
+    text("ion-mobility", choice.ionMobilityText, "2.2e-4");
+    inputs.Add("ion-density", choice.ionDensityText.empty() ? json::Value::OptionalString(std::nullopt)
                                                             : json::Value::String(choice.ionDensityText));
-    inputs.Add("current_density", choice.currentDensityText.empty() ? json::Value::OptionalString(std::nullopt)
+    inputs.Add("current-density", choice.currentDensityText.empty() ? json::Value::OptionalString(std::nullopt)
                                                                     : json::Value::String(choice.currentDensityText));
-    text("velocity_sd", choice.velocitySdText, "0");
-    text("particle_density", choice.particleDensityText, "2200");
+    text("velocity-sd", choice.velocitySdText, "0");
+    text("particle-density", choice.particleDensityText, "2200");
 }
 
 std::string FieldTotalsLine(const std::vector<double>& totals) {

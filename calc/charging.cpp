@@ -106,8 +106,8 @@ public:
                 if (!m.ionDensity.empty())
                     ions = m.ionDensity[m.ionDensity.size() == 1 ? 0 : j];
                 else
-                    ions = static_cast<long double>(m.currentDensity[m.currentDensity.size() == 1 ? 0 : j]) *
-                           1e-3L / (kElementaryCharge * mobility * f.strength);
+                    ions = static_cast<long double>(m.currentDensity[m.currentDensity.size() == 1 ? 0 : j]) * 1e-3L /
+                           (kElementaryCharge * mobility * f.strength);
                 f.tau = 4.0L * kEpsilon0 / (ions * kElementaryCharge * mobility);
                 // b = pi K_E d c e^2 N / (2 k T), per m of d.
                 f.diffusionRatePer = kPi * kCoulomb * ionSpeed * kElementaryCharge * kElementaryCharge * ions /
@@ -127,7 +127,8 @@ public:
             std::vector<long double> nodes, weights;
             NormalNodes(m.streamtubes, nodes, weights);
             for (std::size_t i = 0; i < nodes.size(); ++i)
-                tubes_.push_back({static_cast<long double>(s.VG) * std::exp(sigma * nodes[i] - sigma2 / 2), weights[i]});
+                tubes_.push_back(
+                    {static_cast<long double>(s.VG) * std::exp(sigma * nodes[i] - sigma2 / 2), weights[i]});
         } else {
             tubes_.push_back({static_cast<long double>(s.VG), 1.0L});
         }

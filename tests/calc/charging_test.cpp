@@ -72,8 +72,8 @@ Reference Integrate(const Unit& u, ChargingKind kind, bool slip, double dMicrome
     const double tk = u.celsius + 273.15;
     const double z = u.mobility * tk / 293.15 * 101.325 / u.kilopascal;
     const double c = 240 * std::sqrt(tk / 293.15);
-    const double lambda = 0.0665e-6 * (tk / 293.15) * (tk / 293.15) * (293.15 + 110.4) / (tk + 110.4) * 101.325 /
-                          u.kilopascal;
+    const double lambda =
+        0.0665e-6 * (tk / 293.15) * (tk / 293.15) * (293.15 + 110.4) / (tk + 110.4) * 101.325 / u.kilopascal;
     const double cc = slip ? Cunningham(d, lambda) : 1.0;
     const double p = 3 * u.permittivity / (u.permittivity + 2);
     const double a = d * kK * tk / (2 * kKE * kE * kE);
@@ -95,7 +95,8 @@ Reference Integrate(const Unit& u, ChargingKind kind, bool slip, double dMicrome
         const double time = u.length[j] / u.VG;
         double integral = 0;
         for (int i = 0; i < stepsPerField; ++i) {
-            const double h = time * (std::pow(double(i + 1) / stepsPerField, 3) - std::pow(double(i) / stepsPerField, 3));
+            const double h =
+                time * (std::pow(double(i + 1) / stepsPerField, 3) - std::pow(double(i) / stepsPerField, 3));
             double k1[3], k2[3], k3[3], k4[3];
             rates(qf, qd, k1);
             rates(qf + h / 2 * k1[0], qd + h / 2 * k1[1], k2);
@@ -215,7 +216,8 @@ TEST(ChargedFields, DiffusionChargeDoesNotDependOnTheField) {
         std::vector<double> charges;
         for (double e : {50.0, 200.0, 600.0}) {
             u.field = {e};
-            charges.push_back(*MakePrecipitator(ModelOf(u, ChargingKind::Diffusion, SlipKind::Window), s)->OutletCharge(d));
+            charges.push_back(
+                *MakePrecipitator(ModelOf(u, ChargingKind::Diffusion, SlipKind::Window), s)->OutletCharge(d));
         }
         EXPECT_EQ(charges[0], charges[1]) << d;
         EXPECT_EQ(charges[0], charges[2]) << d;
