@@ -368,7 +368,10 @@ const OptionEntry kOptions[] = {
      "limit marked, beside the sensitivity bars. Not with\n"
      "--solve, for now. Also sneakage, rapping and a\n"
      "--dust's numbers as KIND-PART: rosin-rammler-d,\n"
-     "rosin-rammler-n, bimodal-w, bimodal-median1, ...",
+     "rosin-rammler-n, bimodal-w, bimodal-median1, ...\n"
+     "And gas-temperature, gas-pressure, permittivity,\n"
+     "ion-density, current-density (a draw is every\n"
+     "field's) and velocity-sd",
      [](Options& o, std::string_view value) -> Refusal {
          if (value == "fit") value = "fit=";
          const std::size_t eq = value.find('=');

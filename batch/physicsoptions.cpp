@@ -106,15 +106,17 @@ std::string AirViscosityText(const calc::Model& model) {
 }
 
 std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics) {
-    using Reader = std::string (*)(std::string_view, calc::Model&, std::string_view);
-    constexpr Reader kReaders[] = {ReadFields, ReadSneakage, ReadRapping, ReadDust, ReadSlip};
-    static_assert(std::size(kReaders) == std::size(kPhysicsColumns));
-    for (std::size_t i = 0; i < texts.size() && i < std::size(kReaders); ++i) {
+    // The columns are the model's texts in their order.
+    static_assert(std::size(kPhysicsColumns) == static_cast<std::size_t>(design::ModelText::ParticleDensity) + 1);
+    for (std::size_t i = 0; i < texts.size() && i < std::size(kPhysicsColumns); ++i) {
         if (texts[i].empty()) continue;
         const std::string option = "the column " + std::string(kPhysicsColumns[i]);
-        if (std::string error = kReaders[i](texts[i], physics, option); !error.empty())
+        if (std::string error = Read(static_cast<design::ModelText>(i), texts[i], physics, option); !error.empty())
             return error + "; the line does not run";
     }
+    if (const std::optional<design::ModelTextProblem> problem = design::CheckModel(physics))
+        return words::English(*problem, "the column " + std::string(ModelOptionName(problem->input))) +
+               "; the line does not run";
     if (physics.dust.kind == calc::DustKind::Measured && !physics.dust.points)
         return "the column dust: measured uses the points of --size-analysis, which gives none whose first two and "
                "last two differ in share; the line does not run";
@@ -144,10 +146,35 @@ double LowestDraw(const design::Distribution& d, bool& reached) {
     return d.kind == design::DistributionKind::Normal ? 0 : d.a;
 }
 
+// The numbers of the gas and the charging that --vary draws, by their option's name.
+constexpr design::ModelText kVariedModelTexts[] = {design::ModelText::GasTemperature, design::ModelText::GasPressure,
+                                                   design::ModelText::Permittivity,   design::ModelText::IonDensity,
+                                                   design::ModelText::CurrentDensity, design::ModelText::VelocitySd};
+
+std::optional<design::ModelText> VariedModelText(std::string_view name) {
+    for (design::ModelText input : kVariedModelTexts)
+        if (ModelOptionName(input) == name) return input;
+    return std::nullopt;
+}
+
 // The usage error of a drawn physics input whose draws leave its range.
 std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
     bool reached = false;
     const double low = LowestDraw(v.distribution, reached), high = design::HighestDraw(v.distribution);
+    if (const std::optional<design::ModelText> input = VariedModelText(v.name)) {
+        if (*input == design::ModelText::IonDensity && o.model.ionDensity.empty())
+            return "--vary ion-density draws the ion density of --ion-density, which is not given";
+        if (*input == design::ModelText::CurrentDensity && o.model.currentDensity.empty())
+            return "--vary current-density draws the current density of --current-density, which is not given";
+        const bool ok = *input == design::ModelText::GasTemperature ? low > calc::kAbsoluteZero
+                        : *input == design::ModelText::Permittivity ? low >= 1
+                        : *input == design::ModelText::VelocitySd   ? low >= 0 && high <= 1
+                                                                    : (low > 0 || (!reached && low >= 0));
+        if (!ok)
+            return "--vary " + v.name + " draws from " + calc::ShortestText(low) + " to " + calc::ShortestText(high) +
+                   ", outside what --" + v.name + " takes";
+        return {};
+    }
     if (v.name == "sneakage" || v.name == "rapping") {
         if (low < 0 || !(high < 1))
             return "--vary " + v.name + " draws shares from " + calc::ShortestText(low) + " to " +
@@ -171,7 +198,7 @@ std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
 }  // namespace
 
 bool IsPhysicsVaryName(std::string_view name) {
-    return name == "sneakage" || name == "rapping" || FindPart(name).has_value();
+    return name == "sneakage" || name == "rapping" || FindPart(name).has_value() || VariedModelText(name).has_value();
 }
 
 std::string PhysicsVaryNames() {
@@ -193,6 +220,9 @@ void PutPhysics(std::string_view name, const std::string& text, calc::Model& phy
         if (physics.dust.kind != part->kind->kind || part->part >= physics.dust.parts.size()) return;
         physics.dust.parts[part->part] = value;
         physics.dust.partTexts[part->part] = text;
+    } else if (const std::optional<design::ModelText> input = VariedModelText(name)) {
+        // A drawn ion or current density is every field's.
+        design::ReadModelText(*input, text, physics);
     }
 }
 

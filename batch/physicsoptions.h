@@ -46,7 +46,10 @@ std::string ReadSlip(std::string_view value, calc::Model& choice, std::string_vi
 
 // A study's columns of the physics, and what a line's texts in them (in
 // that order, "" for none) make of the command line's physics.
-inline constexpr std::string_view kPhysicsColumns[] = {"fields", "sneakage", "rapping", "dust", "slip"};
+inline constexpr std::string_view kPhysicsColumns[] = {
+    "fields",       "sneakage",        "rapping",      "dust",         "slip",        "gas-temperature",
+    "gas-pressure", "charging",        "permittivity", "ion-mobility", "ion-density", "current-density",
+    "velocity-sd",  "particle-density"};
 std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics);
 
 // Whether --vary may name it as an input of the physics: sneakage, rapping,

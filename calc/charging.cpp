@@ -21,8 +21,9 @@ namespace calc {
 
 namespace {
 
-// u - ln(1 + u), for u >= 0, without the cancellation of small u.
-long double LogGap(long double u) {
+// u - ln(1 + u), for u >= 0, without the cancellation of small u; ln1p is
+// ln(1 + u), already at hand.
+long double LogGap(long double u, long double ln1p) {
     if (u < 1e-3L) {
         // The series u^2/2 - u^3/3 + ... to u^9; its rest is below 1e-24 of the sum.
         long double sum = 0, power = u;
@@ -32,8 +33,9 @@ long double LogGap(long double u) {
         }
         return sum;
     }
-    return u - std::log1p(u);
+    return u - ln1p;
 }
+long double LogGap(long double u) { return u < 1e-3L ? LogGap(u, 0) : LogGap(u, std::log1p(u)); }
 
 // The nodes and weights of Gauss-Hermite quadrature for the standard normal
 // (weights summing to 1), by Newton's method on the Hermite polynomials.
@@ -267,7 +269,8 @@ private:
             } else {
                 const long double t0 = f.tau * q / (ns - q);
                 const long double span = t0 + f.tau;
-                integral += ns * (time * t0 / span + f.tau * LogGap(time / span));
+                const long double u = time / span;
+                integral += ns * (time * t0 / span + f.tau * LogGap(u));
                 q = ns * (t0 + time) / (span + time);
             }
         }
@@ -276,10 +279,10 @@ private:
             const long double b = f.diffusionRatePer * z.metres;
             long double& q = charges[1];
             const long double ln0 = q / a;  // ln s0, s0 = 1 + b t0
-            const long double s0 = std::exp(ln0);
+            const long double s0 = q == 0 ? 1.0L : std::exp(ln0);
             const long double v = b * time / s0;
             const long double lnGrowth = std::log1p(v);
-            integral += a * (time * (ln0 + lnGrowth) - s0 / b * LogGap(v));
+            integral += a * (time * (ln0 + lnGrowth) - s0 / b * LogGap(v, lnGrowth));
             q = q + a * lnGrowth;
         }
         long double x = driftPer_ * f.strength * z.slip / z.metres * integral / spacing_;

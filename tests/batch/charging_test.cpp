@@ -29,9 +29,16 @@ std::string Joined(const std::vector<std::string>& args) {
     return j;
 }
 
-const std::vector<std::string> kCharged = {"--charging", "field+diffusion", "--current-density", "0.3",
-                                           "--fields",   "5:300,5:280",     "--max-diameter",    "20",
-                                           "--step",     "0.1"};
+const std::vector<std::string> kCharged = {"--charging",
+                                           "field+diffusion",
+                                           "--current-density",
+                                           "0.3",
+                                           "--fields",
+                                           "5:300,5:280",
+                                           "--max-diameter",
+                                           "20",
+                                           "--step",
+                                           "0.1"};
 
 TEST(Charging, BadTextsAreUsageErrorsNamingTheOption) {
     struct Case {
@@ -174,8 +181,8 @@ TEST(Charging, RunsConvergedAndSolved) {
                                        "0.2", "--converge", "--format", "json"});
     ASSERT_EQ(converged.status, 0) << converged.err;
     EXPECT_TRUE(Json(converged)["converged"].toObject()["error"].isNull());
-    const Result solved = RunBatch(
-        With(kCharged, {"--solve", "kw", "--target", "0.6", "--format", "json", "--gas-temperature", "150"}));
+    const Result solved =
+        RunBatch(With(kCharged, {"--solve", "kw", "--target", "0.6", "--format", "json", "--gas-temperature", "150"}));
     ASSERT_EQ(solved.status, 0) << solved.err;
     const double kw = Json(solved)["value"].toString().toDouble();
     EXPECT_GT(kw, 0);
