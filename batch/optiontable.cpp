@@ -158,7 +158,7 @@ const OptionEntry kOptions[] = {
      "uneven gas flow, 0 <= S <= 1 (0): streamtubes of\n"
      "log-normal velocity, mean VG and relative standard\n"
      "deviation S, each through every field; a size's\n"
-     "penetration is their mean (12-point quadrature)",
+     "penetration is their mean (10-point quadrature)",
      ApplyModelText<design::ModelText::VelocitySd>},
     {'\0', "particle-density", "RHO", Section::Physics,
      "the particles' density, kg/m³, above 0 (2200): the\n"

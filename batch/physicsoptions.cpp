@@ -56,25 +56,7 @@ Refusal ApplyRapping(Options& o, std::string_view value) { return Refused(ReadRa
 Refusal ApplyDust(Options& o, std::string_view value) { return Refused(ReadDust(value, o.model, "--dust")); }
 Refusal ApplySlip(Options& o, std::string_view value) { return Refused(ReadSlip(value, o.model, "--slip")); }
 
-std::string_view ModelOptionName(design::ModelText input) {
-    switch (input) {
-    case design::ModelText::Fields: return "fields";
-    case design::ModelText::Sneakage: return "sneakage";
-    case design::ModelText::Rapping: return "rapping";
-    case design::ModelText::Dust: return "dust";
-    case design::ModelText::Slip: return "slip";
-    case design::ModelText::GasTemperature: return "gas-temperature";
-    case design::ModelText::GasPressure: return "gas-pressure";
-    case design::ModelText::Charging: return "charging";
-    case design::ModelText::Permittivity: return "permittivity";
-    case design::ModelText::IonMobility: return "ion-mobility";
-    case design::ModelText::IonDensity: return "ion-density";
-    case design::ModelText::CurrentDensity: return "current-density";
-    case design::ModelText::VelocitySd: return "velocity-sd";
-    case design::ModelText::ParticleDensity: return "particle-density";
-    }
-    return {};
-}
+std::string_view ModelOptionName(design::ModelText input) { return design::ModelTextOption(input); }
 
 template <design::ModelText Input>
 Refusal ApplyModelText(Options& o, std::string_view value) {

@@ -32,6 +32,7 @@
 #include "design/bands.h"
 #include "design/converge.h"
 #include "design/emission.h"
+#include "design/permitsizes.h"
 #include "design/progress.h"
 #include "design/steperror.h"
 #include "design/warnings.h"
@@ -214,10 +215,32 @@ void AddRunAnswer(exports::ReportFacts& report, const Snapshot& snapshot, const 
     }
 }
 
+// The grade efficiency at the sizes a permit reads, and with --inlet the
+// outlet's PM10 and PM2.5: for a unit given its gas, charging or sizes.
+void AddGradeEfficiency(exports::ReportFacts& report, const RunFacts& f, const Options& options) {
+    if (!options.model.GasOrChargingGiven() && options.sizes.empty()) return;
+    const std::optional<double> inlet = options.inlet ? design::ReadPositive(*options.inlet) : std::nullopt;
+    const std::optional<design::PermitSizes> facts =
+        design::PermitSizesOf(options.model, f.texts, design::kGradeSizes, inlet);
+    if (!facts) return;
+    std::string grade;
+    for (const design::SizeFact& s : facts->sizes)
+        grade += (grade.empty() ? "" : "\n") + calc::SignificantText(s.d, 6) +
+                 " µm: " + calc::SignificantText(s.efficiency, 6);
+    report.answer.emplace_back(QStringLiteral("Grade efficiency"), FromUtf8(grade));
+    if (inlet)
+        for (const design::PmFact& pm : facts->pm)
+            report.answer.emplace_back(
+                QString::fromUtf8(pm.aerodynamic == 10 ? "PM10 at the outlet" : "PM2.5 at the outlet"),
+                FromUtf8(calc::SignificantText(*pm.outlet, 6) + " mg/m³ of " + calc::SignificantText(*pm.inlet, 6) +
+                         " mg/m³, efficiency " + calc::SignificantText(pm.efficiency, 6)));
+}
+
 int WriteRunReport(const Options& options, const FittedDust* dust, const Snapshot& snapshot, const RunFacts& f,
                    const design::ProfileTally& profile) {
     exports::ReportFacts report = BaseFacts(options, f.texts, dust);
     AddRunAnswer(report, snapshot, f, options);
+    AddGradeEfficiency(report, f, options);
     report.fieldTotals = f.fieldTotals;
     for (const std::string& w : f.warnings) report.warnings << QString::fromStdString(w);
     if (f.completed) report.profile = profile.Finish(*f.run, *f.state);

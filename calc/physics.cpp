@@ -57,9 +57,9 @@ bool Model::GasOrChargingGiven() const {
 long double Model::GasKelvin() const { return static_cast<long double>(gasTemperature) + 273.15L; }
 
 long double Model::MeanFreePath() const {
+    if (slip == SlipKind::Cunningham && slipText != "cunningham") return lambda;  // --slip cunningham:LAMBDA
     // Air's at 20 °C and 1 atm is the constant itself, to the bit, when no gas is given.
-    if (slipText != "cunningham" || (gasTemperatureText.empty() && gasPressureText.empty()))
-        return slip == SlipKind::Cunningham ? lambda : kAirMeanFreePath;
+    if (gasTemperatureText.empty() && gasPressureText.empty()) return kAirMeanFreePath;
     return AirMeanFreePath(gasTemperature, gasPressure);
 }
 

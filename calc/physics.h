@@ -186,7 +186,7 @@ struct Model {
     std::vector<double> currentDensity;  // mA/m², the same
     double velocitySd = 0;               // relative standard deviation of the streamtubes' velocity
     double particleDensity = 2200;       // kg/m³, for the aerodynamic diameter
-    int streamtubes = 12;                // the quadrature's nodes over an uneven flow
+    int streamtubes = 10;                // the quadrature's nodes over an uneven flow
     std::string gasTemperatureText, gasPressureText, chargingText, permittivityText, ionMobilityText, ionDensityText,
         currentDensityText, velocitySdText, particleDensityText;
 

@@ -184,6 +184,42 @@ std::optional<ModelTextProblem> ReadCharging(std::string_view value, calc::Model
 
 }  // namespace
 
+std::string_view ModelTextOption(ModelText input) {
+    switch (input) {
+    case ModelText::Fields: return "fields";
+    case ModelText::Sneakage: return "sneakage";
+    case ModelText::Rapping: return "rapping";
+    case ModelText::Dust: return "dust";
+    case ModelText::Slip: return "slip";
+    case ModelText::GasTemperature: return "gas-temperature";
+    case ModelText::GasPressure: return "gas-pressure";
+    case ModelText::Charging: return "charging";
+    case ModelText::Permittivity: return "permittivity";
+    case ModelText::IonMobility: return "ion-mobility";
+    case ModelText::IonDensity: return "ion-density";
+    case ModelText::CurrentDensity: return "current-density";
+    case ModelText::VelocitySd: return "velocity-sd";
+    case ModelText::ParticleDensity: return "particle-density";
+    }
+    return {};
+}
+
+std::vector<std::pair<ModelText, std::string>> GivenGasTexts(const calc::Model& m) {
+    const std::pair<ModelText, const std::string*> all[] = {{ModelText::GasTemperature, &m.gasTemperatureText},
+                                                            {ModelText::GasPressure, &m.gasPressureText},
+                                                            {ModelText::Charging, &m.chargingText},
+                                                            {ModelText::Permittivity, &m.permittivityText},
+                                                            {ModelText::IonMobility, &m.ionMobilityText},
+                                                            {ModelText::IonDensity, &m.ionDensityText},
+                                                            {ModelText::CurrentDensity, &m.currentDensityText},
+                                                            {ModelText::VelocitySd, &m.velocitySdText},
+                                                            {ModelText::ParticleDensity, &m.particleDensityText}};
+    std::vector<std::pair<ModelText, std::string>> given;
+    for (const auto& [input, text] : all)
+        if (!text->empty()) given.emplace_back(input, *text);
+    return given;
+}
+
 std::optional<std::vector<double>> ReadPositiveList(std::string_view text, std::size_t* bad) {
     std::vector<double> values;
     const std::vector<std::string_view> items = Split(text, ',');
@@ -215,6 +251,9 @@ std::optional<ModelTextProblem> CheckModel(const calc::Model& model) {
     if (auto p = length(ModelText::CurrentDensity, model.currentDensity, model.currentDensityText)) return p;
     if (model.charging != calc::ChargingKind::Window && !ions && !current)
         return Problem(Kind::IonsMissing, ModelText::Charging, model.chargingText);
+    if (model.charging == calc::ChargingKind::Window && (ions || current))
+        return Problem(Kind::IonsUnused, ions ? ModelText::IonDensity : ModelText::CurrentDensity,
+                       ions ? model.ionDensityText : model.currentDensityText);
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/physics.h"
@@ -54,6 +55,7 @@ struct ModelTextProblem {
         ListLength,           // a list of one a field whose length `count` is not the fields'
         IonsMissing,          // a charging model without an ion density or a current density
         IonsTwice,            // both an ion density and a current density
+        IonsUnused,           // ions given to the window's charging, which has no use for them
     };
     Kind kind = Kind::FieldEmpty;
     ModelText input = ModelText::Fields;
@@ -69,6 +71,14 @@ struct ModelTextProblem {
 // The charging's lists are checked against the fields by CheckModel.
 // A dust keeps the measured points the model already holds.
 std::optional<ModelTextProblem> ReadModelText(ModelText input, std::string_view text, calc::Model& model);
+
+// The option of esp-batch, and a study's column, that gives a text of the
+// model, without "--": "gas-temperature".
+std::string_view ModelTextOption(ModelText input);
+
+// The texts of the gas, the charging and the flow that were given, in the
+// options' order, each with its input.
+std::vector<std::pair<ModelText, std::string>> GivenGasTexts(const calc::Model& model);
 
 // What the model's texts, each read, refuse together: a list of the ion
 // density or current density whose length is neither 1 nor the number of

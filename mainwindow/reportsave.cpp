@@ -12,6 +12,7 @@
 #include "calc/lognormalfit.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
+#include "design/modeltext.h"
 #include "calc/workers.h"
 #include "design/bands.h"
 #include "design/emission.h"
@@ -121,6 +122,8 @@ std::string ModelOptions(const calc::Model& model) {
     if (model.rapping != 0) options += " --rapping " + calc::ShellQuoted(model.rappingText);
     if (model.dust.kind != calc::DustKind::LogNormal) options += " --dust " + calc::ShellQuoted(model.dust.Text());
     if (model.slip != calc::SlipKind::Window) options += " --slip " + calc::ShellQuoted(model.slipText);
+    for (const auto& [input, text] : design::GivenGasTexts(model))
+        options += " --" + std::string(design::ModelTextOption(input)) + " " + calc::ShellQuoted(text);
     return options;
 }
 

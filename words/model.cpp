@@ -198,6 +198,7 @@ std::string Russian(const design::ModelTextProblem& p) {
                ": одно значение для всех полей или по одному на поле";
     case Kind::IonsMissing: return "для зарядки частиц задайте концентрацию ионов или плотность тока короны";
     case Kind::IonsTwice: return "задайте либо концентрацию ионов, либо плотность тока короны, не обе";
+    case Kind::IonsUnused: return "ионы нужны только зарядке частиц: выберите ударную, диффузионную или обе";
     }
     return {};
 }
@@ -207,6 +208,16 @@ std::string Russian(design::MeasuredProblem problem) {
         return "в окне «Дисперсный состав пыли» нет двух точек с долей между 0 и 100 %";
     return "первые две и последние две точки окна «Дисперсный состав пыли» должны различаться долей: пыль "
            "продолжает крайние отрезки за точки";
+}
+
+std::string RussianChargingName(calc::ChargingKind kind) {
+    switch (kind) {
+    case calc::ChargingKind::Window: return "окна: заряд насыщения сразу";
+    case calc::ChargingKind::Field: return "ударная (в поле)";
+    case calc::ChargingKind::Diffusion: return "диффузионная";
+    case calc::ChargingKind::FieldDiffusion: return "ударная и диффузионная";
+    }
+    return {};
 }
 
 std::string RussianDustName(calc::DustKind kind) {
@@ -252,6 +263,10 @@ std::string RussianModelLine(const calc::Model& m) {
     }
     if (m.slip == calc::SlipKind::Cunningham)
         line += ", поправка Каннингема λ " + calc::ShortestText(m.lambda) + " мкм";
+    if (m.slip == calc::SlipKind::None) line += ", без поправки на скольжение";
+    if (m.charging != calc::ChargingKind::Window) line += ", зарядка " + RussianChargingName(m.charging);
+    if (m.velocitySd > 0) line += ", неравномерность скорости " + m.velocitySdText;
+    if (!m.gasTemperatureText.empty()) line += ", газ " + m.gasTemperatureText + " °C";
     return line;
 }
 

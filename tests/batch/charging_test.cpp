@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ TEST(Charging, BadTextsAreUsageErrorsNamingTheOption) {
          "--current-density gives 2 values for a unit of 1 field",
          "one a field"},
         {{"--sizes", "1", "--solve", "kw", "--target", "0.9"}, "--sizes tells the sizes of one run", "--solve"},
+        {{"--current-density", "0.3"}, "--current-density gives the ions of a charging model", "--charging field"},
     };
     for (const Case& c : cases) {
         const Result r = RunBatch(c.args);
@@ -187,6 +189,27 @@ TEST(Charging, RunsConvergedAndSolved) {
     const double kw = Json(solved)["value"].toString().toDouble();
     EXPECT_GT(kw, 0);
     EXPECT_LT(kw, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// --slip cunningham names no mean free path: the gas's is air's at its
+// temperature and pressure, 0.0665 (423.15/293.15)² (403.55/533.55) (101.325/90) µm at 150 °C and 90 kPa.
+TEST(Charging, TheGasSetsTheMeanFreePathOfTheSlipFactor) {
+    const double lambda = 0.0665 * (423.15 / 293.15) * (423.15 / 293.15) * (403.55 / 533.55) * (101.325 / 90);
+    char text[64];
+    std::snprintf(text, sizeof text, "cunningham:%.17g", lambda);
+    const std::vector<std::string> run = {"--max-diameter", "20", "--step", "0.1", "--format", "json"};
+    const Result gas =
+        RunBatch(With(run, {"--slip", "cunningham", "--gas-temperature", "150", "--gas-pressure", "90"}));
+    const Result named = RunBatch(With(run, {"--slip", text}));
+    const Result air = RunBatch(With(run, {"--slip", "cunningham"}));
+    ASSERT_EQ(gas.status, 0) << gas.err;
+    const double total = Json(gas)["total_value"].toDouble();
+    EXPECT_NEAR(total, Json(named)["total_value"].toDouble(), 1e-13);
+    EXPECT_GT(total, Json(air)["total_value"].toDouble() + 1e-4);
 }
 
 }  // namespace
