@@ -94,6 +94,8 @@ std::string English(const design::ModelTextProblem& p, std::string_view option) 
     case Kind::IonsMissing:
         return name + " " + p.text + " charges the particles by the ions: give --ion-density or --current-density";
     case Kind::IonsTwice: return "--ion-density and --current-density each give the ions of a field: give one of them";
+    case Kind::IonsUnused:
+        return name + " gives the ions of a charging model: give --charging field, diffusion or field+diffusion";
     default: break;
     }
     switch (p.input) {
