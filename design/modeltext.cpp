@@ -204,6 +204,18 @@ std::string_view ModelTextOption(ModelText input) {
     return {};
 }
 
+std::string_view ModelTextUnit(ModelText input) {
+    switch (input) {
+    case ModelText::GasTemperature: return "°C";
+    case ModelText::GasPressure: return "kPa";
+    case ModelText::IonMobility: return "m²/(V s)";
+    case ModelText::IonDensity: return "1/m³";
+    case ModelText::CurrentDensity: return "mA/m²";
+    case ModelText::ParticleDensity: return "kg/m³";
+    default: return "";
+    }
+}
+
 std::vector<std::pair<ModelText, std::string>> GivenGasTexts(const calc::Model& m) {
     const std::pair<ModelText, const std::string*> all[] = {{ModelText::GasTemperature, &m.gasTemperatureText},
                                                             {ModelText::GasPressure, &m.gasPressureText},

@@ -76,6 +76,10 @@ std::optional<ModelTextProblem> ReadModelText(ModelText input, std::string_view 
 // model, without "--": "gas-temperature".
 std::string_view ModelTextOption(ModelText input);
 
+// The unit of a number of the gas or the charging: "°C", "kPa", "m²/(V s)",
+// "1/m³", "mA/m²", "kg/m³"; "" for a ratio or a name.
+std::string_view ModelTextUnit(ModelText input);
+
 // The texts of the gas, the charging and the flow that were given, in the
 // options' order, each with its input.
 std::vector<std::pair<ModelText, std::string>> GivenGasTexts(const calc::Model& model);

@@ -51,7 +51,8 @@ ReportBlock InputsBlock(const ReportFacts& f, const ReportWords& w) {
     }
     for (const auto& [input, text] : design::GivenGasTexts(m)) {
         const QString option = Q(std::string(design::ModelTextOption(input)));
-        b.rows.push_back({option, QStringLiteral("--") + option, Q(text), QString()});
+        b.rows.push_back(
+            {option, QStringLiteral("--") + option, Q(text), Q(std::string(design::ModelTextUnit(input)))});
     }
     b.rows.push_back({w.inlet, QStringLiteral("--inlet"), f.inlet ? Q(*f.inlet) : w.notGiven, w.gPerM3});
     b.rows.push_back({w.limit, QStringLiteral("--limit"), f.limit ? Q(*f.limit) : w.notGiven, w.mgPerM3});
