@@ -5,11 +5,13 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,68 @@ TEST(Charging, TheGasSetsTheMeanFreePathOfTheSlipFactor) {
     const double total = Json(gas)["total_value"].toDouble();
     EXPECT_NEAR(total, Json(named)["total_value"].toDouble(), 1e-13);
     EXPECT_GT(total, Json(air)["total_value"].toDouble() + 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// A study's columns of the options' names: a line's texts make its model, a
+// refused one makes the line invalid; the same design run alone gives the
+// same total.
+TEST(Charging, StudyColumnsOfTheOptionsNames) {
+    QTemporaryDir dir;
+    const std::string study = dir.filePath("designs.csv").toStdString();
+    {
+        std::ofstream f(study);
+        f << "charging,current-density,gas-temperature,velocity-sd\n"
+             "field+diffusion,0.3,150,\n"
+             "field,0.2,,0.2\n"
+             ",,-300,\n"
+             "field,,,\n";
+    }
+    const std::vector<std::string> rows = {"--max-diameter", "20", "--step", "0.1"};
+    const Result r = RunBatch(With(rows, {"--study", study}));
+    EXPECT_EQ(r.status, 6) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 5u) << r.out;
+    struct Line {
+        std::vector<std::string> alone;  // the options of the line run alone; empty: invalid
+        std::string error;
+    } const expected[] = {
+        {{"--charging", "field+diffusion", "--current-density", "0.3", "--gas-temperature", "150"}, ""},
+        {{"--charging", "field", "--current-density", "0.2", "--velocity-sd", "0.2"}, ""},
+        {{}, "the column gas-temperature takes the gas's temperature in °C"},
+        {{}, "the column charging field charges the particles by the ions"},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const std::string& line = lines[i + 1];
+        if (expected[i].alone.empty()) {
+            EXPECT_NE(line.find(",invalid,"), std::string::npos) << line;
+            EXPECT_NE(line.find(expected[i].error), std::string::npos) << line;
+            continue;
+        }
+        const Result alone = RunBatch(With(With(rows, expected[i].alone), {"--format", "json"}));
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        const std::vector<std::string> fields = Fields(line, ',');
+        std::string total = Text(Json(alone)["total"]);
+        total.erase(0, total.find_first_not_of(' '));
+        EXPECT_EQ(fields[4], total) << line;
+    }
+}
+
+TEST(Charging, VaryDrawsTheGasAndTheCharging) {
+    const Result r = RunBatch({"--max-diameter", "20", "--step", "0.5", "--charging", "field", "--ion-density", "1e14",
+                               "--vary", "gas-temperature=uniform:100:200", "--vary", "velocity-sd=uniform:0:0.4",
+                               "--vary", "ion-density=uniform:5e13:2e14", "--samples", "20", "--format", "json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject o = Json(r);
+    EXPECT_EQ(o["uncertainty"].toObject()["completed"].toInt(), 20) << r.out;
+    const Result refused = RunBatch({"--vary", "ion-density=uniform:5e13:2e14", "--samples", "3"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--vary ion-density draws the ion density of --ion-density, which is not given"),
+              std::string::npos)
+        << refused.err;
 }
 
 }  // namespace
