@@ -13,6 +13,7 @@
 #include "calc/numtext.h"
 #include "calc/textbits.h"
 #include "design/modeltext.h"
+#include "design/permitsizes.h"
 #include "calc/workers.h"
 #include "design/bands.h"
 #include "design/emission.h"
@@ -254,6 +255,22 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
         const std::string line = words::RussianModelLine(model);
         row("Модель", line.substr(line.find(": ") + 2));
     }
+    // A unit given its gas or charging: the grade efficiency a permit reads,
+    // and with the inlet loading the outlet's PM10 and PM2.5.
+    if (model.GasOrChargingGiven())
+        if (const auto sizes = design::PermitSizesOf(model, texts, design::kGradeSizes,
+                                                     f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt)) {
+            std::string grade;
+            for (const design::SizeFact& s : sizes->sizes)
+                grade += (grade.empty() ? "" : "\n") + calc::SignificantText(s.d, 6) +
+                         " мкм: " + calc::SignificantText(s.efficiency, 6);
+            row("Фракционная эффективность", grade);
+            if (f.inlet)
+                for (const design::PmFact& pm : sizes->pm)
+                    row(pm.aerodynamic == 10 ? "PM10 на выходе" : "PM2.5 на выходе",
+                        calc::SignificantText(*pm.outlet, 6) + " мг/м³ из " + calc::SignificantText(*pm.inlet, 6) +
+                            " мг/м³, эффективность " + calc::SignificantText(pm.efficiency, 6));
+        }
     f.model = model;
     f.fieldTotals = profile.run.fieldTotals;
     const bool completed = profile.Completed() && profile.run.coverage;
