@@ -4,6 +4,7 @@
 
 #include "batch/optionchecks.h"
 #include "batch/optiontable.h"
+#include "batch/physicsoptions.h"
 #include "calc/textbits.h"
 #include "design/emission.h"
 #include "design/inputcheck.h"
@@ -130,6 +131,10 @@ Refusal StrictInputError(const Options& o) {
 ParseResult ParseArguments(std::span<const std::string_view> args) {
     ParseResult result;
     Walk(args, result).Run();
+    Options& typed = result.options;
+    // "air" stands for air's viscosity at the gas's temperature, whichever came first.
+    if (const std::optional<std::string>& v = typed.Text(calc::Input::Evjaz); v && *v == "air")
+        typed.texts[static_cast<std::size_t>(calc::Input::Evjaz)] = AirViscosityText(typed.model);
     const Options& o = result.options;
     if (result.ok() && !o.help && !o.version) result.error = CombinationError(o);
     // Checked once every argument is read: a later --help still answers.

@@ -58,6 +58,9 @@ struct Options {
     // --slip): the window's own when none is given.
     calc::Model model;
     bool fieldsGiven = false;
+    // --sizes: the diameters told one by one, µm, and the text as given.
+    std::vector<double> sizes;
+    std::string sizesText;
     // --summarize: the sample CSVs of --vary, in order; "-" for standard input.
     std::vector<std::string> summarize;
 

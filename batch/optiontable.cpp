@@ -109,8 +109,71 @@ const OptionEntry kOptions[] = {
      "(2 LAMBDA/d)(1.257 + 0.4 exp(-0.55 d/LAMBDA)) at\n"
      "every d, LAMBDA the mean free path in µm (0.0665,\n"
      "air at 20 °C), in place of 1 + 0.2/d up to 2 µm;\n"
-     "window is the window's term",
+     "window is the window's term\n"
+     "none: no slip factor at all (C = 1). Cunningham\n"
+     "without LAMBDA takes air's at --gas-temperature and\n"
+     "--gas-pressure when either is given",
      ApplySlip},
+    {'\0', "gas-temperature", "T", Section::Physics,
+     "the gas's temperature, °C, above -273.15 (20). It\n"
+     "sets the mean free path of --slip cunningham, the\n"
+     "viscosity of --viscosity air (Sutherland's air,\n"
+     "typed into the box) and the ions' speed and\n"
+     "mobility of --charging; nothing else",
+     ApplyModelText<design::ModelText::GasTemperature>},
+    {'\0', "gas-pressure", "P", Section::Physics,
+     "the gas's absolute pressure, kPa, above 0\n"
+     "(101.325): the mean free path and the ions'\n"
+     "mobility",
+     ApplyModelText<design::ModelText::GasPressure>},
+    {'\0', "charging", "KIND", Section::Physics,
+     "how particles are charged: window (the window's\n"
+     "saturation charge from the inlet on), field\n"
+     "(Pauthenier), diffusion (White) or field+diffusion\n"
+     "(their sum), along the unit from its inlet, in\n"
+     "each field's E and ions; the drift velocity\n"
+     "Kw n e E C(d)/(3 pi mu d) with Cunningham's C at\n"
+     "the gas's mean free path (--slip none: C = 1).\n"
+     "Needs --ion-density or --current-density",
+     ApplyModelText<design::ModelText::Charging>},
+    {'\0', "permittivity", "EPS", Section::Physics,
+     "the particles' relative permittivity, at least 1\n"
+     "(4): field charging's p = 3 EPS/(EPS + 2)",
+     ApplyModelText<design::ModelText::Permittivity>},
+    {'\0', "ion-mobility", "Z0", Section::Physics,
+     "the ions' mobility at 20 °C and 101.325 kPa,\n"
+     "m²/(V s) (2.2e-4), scaled by T_K/293.15 and\n"
+     "101.325/P",
+     ApplyModelText<design::ModelText::IonMobility>},
+    {'\0', "ion-density", "N[,N2,...]", Section::Physics,
+     "the ion density of the fields, 1/m³, above 0: one\n"
+     "for every field, or one a field",
+     ApplyModelText<design::ModelText::IonDensity>},
+    {'\0', "current-density", "J[,J2,...]", Section::Physics,
+     "the corona current density, mA/m², above 0, in\n"
+     "place of --ion-density: N = J/(e Z E), one for\n"
+     "every field or one a field",
+     ApplyModelText<design::ModelText::CurrentDensity>},
+    {'\0', "velocity-sd", "S", Section::Physics,
+     "uneven gas flow, 0 <= S <= 1 (0): streamtubes of\n"
+     "log-normal velocity, mean VG and relative standard\n"
+     "deviation S, each through every field; a size's\n"
+     "penetration is their mean (10-point quadrature)",
+     ApplyModelText<design::ModelText::VelocitySd>},
+    {'\0', "particle-density", "RHO", Section::Physics,
+     "the particles' density, kg/m³, above 0 (2200): the\n"
+     "aerodynamic diameter d sqrt(RHO/1000) of PM10 and\n"
+     "PM2.5",
+     ApplyModelText<design::ModelText::ParticleDensity>},
+    {'\0', "sizes", "D1,D2,...", Section::Physics,
+     "tell for each diameter (µm) the charge at the\n"
+     "outlet (with --charging), the drift velocity at\n"
+     "the outlet, the penetration and the fractional\n"
+     "efficiency (after the table; CSV on standard\n"
+     "error; JSON sizes). With --inlet, also the\n"
+     "outlet's PM10 and PM2.5 and the unit's efficiency\n"
+     "for each (JSON pm10, pm2_5)",
+     ApplySizes},
     {'\0', "solve", "NAME", Section::Design,
      "find the value of length, gas-velocity, field,\n"
      "spacing or kw that gives a total efficiency of at\n"
@@ -305,7 +368,10 @@ const OptionEntry kOptions[] = {
      "limit marked, beside the sensitivity bars. Not with\n"
      "--solve, for now. Also sneakage, rapping and a\n"
      "--dust's numbers as KIND-PART: rosin-rammler-d,\n"
-     "rosin-rammler-n, bimodal-w, bimodal-median1, ...",
+     "rosin-rammler-n, bimodal-w, bimodal-median1, ...\n"
+     "And gas-temperature, gas-pressure, permittivity,\n"
+     "ion-density, current-density (a draw is every\n"
+     "field's) and velocity-sd",
      [](Options& o, std::string_view value) -> Refusal {
          if (value == "fit") value = "fit=";
          const std::size_t eq = value.find('=');

@@ -56,16 +56,49 @@ Refusal ApplyRapping(Options& o, std::string_view value) { return Refused(ReadRa
 Refusal ApplyDust(Options& o, std::string_view value) { return Refused(ReadDust(value, o.model, "--dust")); }
 Refusal ApplySlip(Options& o, std::string_view value) { return Refused(ReadSlip(value, o.model, "--slip")); }
 
+std::string_view ModelOptionName(design::ModelText input) { return design::ModelTextOption(input); }
+
+template <design::ModelText Input>
+Refusal ApplyModelText(Options& o, std::string_view value) {
+    return Refused(Read(Input, value, o.model, "--" + std::string(ModelOptionName(Input))));
+}
+template Refusal ApplyModelText<design::ModelText::GasTemperature>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::GasPressure>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::Charging>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::Permittivity>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::IonMobility>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::IonDensity>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::CurrentDensity>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::VelocitySd>(Options&, std::string_view);
+template Refusal ApplyModelText<design::ModelText::ParticleDensity>(Options&, std::string_view);
+
+Refusal ApplySizes(Options& o, std::string_view value) {
+    std::size_t bad = 0;
+    const std::optional<std::vector<double>> sizes = design::ReadPositiveList(value, &bad);
+    if (!sizes)
+        return "--sizes takes diameters in µm above 0 separated by commas (such as 0.3,1,2.5,10), not " +
+               calc::Quoted(value);
+    o.sizes = *sizes;
+    o.sizesText = std::string(value);
+    return {};
+}
+
+std::string AirViscosityText(const calc::Model& model) {
+    return calc::SignificantText(static_cast<double>(calc::AirViscosity(model.gasTemperature) * 1e5L), 6);
+}
+
 std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics) {
-    using Reader = std::string (*)(std::string_view, calc::Model&, std::string_view);
-    constexpr Reader kReaders[] = {ReadFields, ReadSneakage, ReadRapping, ReadDust, ReadSlip};
-    static_assert(std::size(kReaders) == std::size(kPhysicsColumns));
-    for (std::size_t i = 0; i < texts.size() && i < std::size(kReaders); ++i) {
+    // The columns are the model's texts in their order.
+    static_assert(std::size(kPhysicsColumns) == static_cast<std::size_t>(design::ModelText::ParticleDensity) + 1);
+    for (std::size_t i = 0; i < texts.size() && i < std::size(kPhysicsColumns); ++i) {
         if (texts[i].empty()) continue;
         const std::string option = "the column " + std::string(kPhysicsColumns[i]);
-        if (std::string error = kReaders[i](texts[i], physics, option); !error.empty())
+        if (std::string error = Read(static_cast<design::ModelText>(i), texts[i], physics, option); !error.empty())
             return error + "; the line does not run";
     }
+    if (const std::optional<design::ModelTextProblem> problem = design::CheckModel(physics))
+        return words::English(*problem, "the column " + std::string(ModelOptionName(problem->input))) +
+               "; the line does not run";
     if (physics.dust.kind == calc::DustKind::Measured && !physics.dust.points)
         return "the column dust: measured uses the points of --size-analysis, which gives none whose first two and "
                "last two differ in share; the line does not run";
@@ -95,10 +128,35 @@ double LowestDraw(const design::Distribution& d, bool& reached) {
     return d.kind == design::DistributionKind::Normal ? 0 : d.a;
 }
 
+// The numbers of the gas and the charging that --vary draws, by their option's name.
+constexpr design::ModelText kVariedModelTexts[] = {design::ModelText::GasTemperature, design::ModelText::GasPressure,
+                                                   design::ModelText::Permittivity,   design::ModelText::IonDensity,
+                                                   design::ModelText::CurrentDensity, design::ModelText::VelocitySd};
+
+std::optional<design::ModelText> VariedModelText(std::string_view name) {
+    for (design::ModelText input : kVariedModelTexts)
+        if (ModelOptionName(input) == name) return input;
+    return std::nullopt;
+}
+
 // The usage error of a drawn physics input whose draws leave its range.
 std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
     bool reached = false;
     const double low = LowestDraw(v.distribution, reached), high = design::HighestDraw(v.distribution);
+    if (const std::optional<design::ModelText> input = VariedModelText(v.name)) {
+        if (*input == design::ModelText::IonDensity && o.model.ionDensity.empty())
+            return "--vary ion-density draws the ion density of --ion-density, which is not given";
+        if (*input == design::ModelText::CurrentDensity && o.model.currentDensity.empty())
+            return "--vary current-density draws the current density of --current-density, which is not given";
+        const bool ok = *input == design::ModelText::GasTemperature ? low > calc::kAbsoluteZero
+                        : *input == design::ModelText::Permittivity ? low >= 1
+                        : *input == design::ModelText::VelocitySd   ? low >= 0 && high <= 1
+                                                                    : (low > 0 || (!reached && low >= 0));
+        if (!ok)
+            return "--vary " + v.name + " draws from " + calc::ShortestText(low) + " to " + calc::ShortestText(high) +
+                   ", outside what --" + v.name + " takes";
+        return {};
+    }
     if (v.name == "sneakage" || v.name == "rapping") {
         if (low < 0 || !(high < 1))
             return "--vary " + v.name + " draws shares from " + calc::ShortestText(low) + " to " +
@@ -122,7 +180,7 @@ std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
 }  // namespace
 
 bool IsPhysicsVaryName(std::string_view name) {
-    return name == "sneakage" || name == "rapping" || FindPart(name).has_value();
+    return name == "sneakage" || name == "rapping" || FindPart(name).has_value() || VariedModelText(name).has_value();
 }
 
 std::string PhysicsVaryNames() {
@@ -144,11 +202,20 @@ void PutPhysics(std::string_view name, const std::string& text, calc::Model& phy
         if (physics.dust.kind != part->kind->kind || part->part >= physics.dust.parts.size()) return;
         physics.dust.parts[part->part] = value;
         physics.dust.partTexts[part->part] = text;
+    } else if (const std::optional<design::ModelText> input = VariedModelText(name)) {
+        // A drawn ion or current density is every field's.
+        design::ReadModelText(*input, text, physics);
     }
 }
 
 std::string PhysicsCombinationError(const Options& o) {
     const calc::Model& p = o.model;
+    if (const std::optional<design::ModelTextProblem> problem = design::CheckModel(p))
+        return words::English(*problem, "--" + std::string(ModelOptionName(problem->input)));
+    if (!o.sizes.empty() && (o.study || o.solve || !o.vary.empty() || o.varyFit))
+        return std::string("--sizes tells the sizes of one run: leave it out of ") + (o.study   ? "--study"
+                                                                                      : o.solve ? "--solve"
+                                                                                                : "--vary");
     if (o.fieldsGiven && (o.Text(calc::Input::EL) || o.Text(calc::Input::EE)))
         return "--fields gives each field's length and field strength: leave out --length and --field";
     if (o.fieldsGiven && o.solve && (*o.solve == "length" || *o.solve == "field"))
@@ -188,6 +255,21 @@ void AddPhysicsInputs(json::Value& inputs, const calc::Model& choice) {
     inputs.Add("rapping", json::Value::String(choice.rappingText));
     inputs.Add("dust", json::Value::String(choice.dust.Text()));
     inputs.Add("slip", json::Value::String(choice.slipText));
+    if (!choice.GasOrChargingGiven()) return;
+    const auto text = [&](const char* key, const std::string& given, const char* fallback) {
+        inputs.Add(key, json::Value::String(given.empty() ? std::string(fallback) : given));
+    };
+    text("gas-temperature", choice.gasTemperatureText, "20");
+    text("gas-pressure", choice.gasPressureText, "101.325");
+    text("charging", choice.chargingText, "window");
+    text("permittivity", choice.permittivityText, "4");
+    text("ion-mobility", choice.ionMobilityText, "2.2e-4");
+    inputs.Add("ion-density", choice.ionDensityText.empty() ? json::Value::OptionalString(std::nullopt)
+                                                            : json::Value::String(choice.ionDensityText));
+    inputs.Add("current-density", choice.currentDensityText.empty() ? json::Value::OptionalString(std::nullopt)
+                                                                    : json::Value::String(choice.currentDensityText));
+    text("velocity-sd", choice.velocitySdText, "0");
+    text("particle-density", choice.particleDensityText, "2200");
 }
 
 std::string FieldTotalsLine(const std::vector<double>& totals) {

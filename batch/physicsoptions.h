@@ -11,6 +11,7 @@
 #include "batch/json.h"
 #include "batch/options.h"
 #include "calc/physics.h"
+#include "design/modeltext.h"
 
 namespace batch {
 
@@ -20,6 +21,20 @@ Refusal ApplySneakage(Options& o, std::string_view value);
 Refusal ApplyRapping(Options& o, std::string_view value);
 Refusal ApplyDust(Options& o, std::string_view value);
 Refusal ApplySlip(Options& o, std::string_view value);
+// The gas and the charging: --gas-temperature, --gas-pressure, --charging,
+// --permittivity, --ion-mobility, --ion-density, --current-density,
+// --velocity-sd, --particle-density.
+template <design::ModelText Input>
+Refusal ApplyModelText(Options& o, std::string_view value);
+// --sizes D1,D2,...: the diameters whose charge, drift and penetration are told.
+Refusal ApplySizes(Options& o, std::string_view value);
+
+// The option that gives a text of the model, without "--": "gas-temperature".
+std::string_view ModelOptionName(design::ModelText input);
+
+// --viscosity air: air's viscosity at the gas's temperature typed into the
+// box (x100000 Pa s, six significant digits).
+std::string AirViscosityText(const calc::Model& model);
 
 // The same readers for a study's fields: the choice with the text read in, or
 // the message. `option` names the column or option in the message.
@@ -31,7 +46,10 @@ std::string ReadSlip(std::string_view value, calc::Model& choice, std::string_vi
 
 // A study's columns of the physics, and what a line's texts in them (in
 // that order, "" for none) make of the command line's physics.
-inline constexpr std::string_view kPhysicsColumns[] = {"fields", "sneakage", "rapping", "dust", "slip"};
+inline constexpr std::string_view kPhysicsColumns[] = {
+    "fields",       "sneakage",        "rapping",      "dust",         "slip",        "gas-temperature",
+    "gas-pressure", "charging",        "permittivity", "ion-mobility", "ion-density", "current-density",
+    "velocity-sd",  "particle-density"};
 std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics);
 
 // Whether --vary may name it as an input of the physics: sneakage, rapping,

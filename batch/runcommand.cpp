@@ -20,6 +20,7 @@
 #include "batch/program.h"
 #include "batch/reportfile.h"
 #include "batch/sessionrun.h"
+#include "batch/sizesreport.h"
 #include "batch/streamedtable.h"
 #include "batch/trialtexts.h"
 #include "calc/modelrun.h"
@@ -31,6 +32,7 @@
 #include "design/bands.h"
 #include "design/converge.h"
 #include "design/emission.h"
+#include "design/permitsizes.h"
 #include "design/progress.h"
 #include "design/steperror.h"
 #include "design/warnings.h"
@@ -127,6 +129,7 @@ struct RunFacts {
     std::vector<double> fieldTotals;    // after each field, of a physics with fields
     EmissionReport emission;
     const design::ConvergeResult* converged = nullptr;
+    std::optional<design::PermitSizes> sizes;  // of --sizes
 };
 
 // The run's warnings and what --inlet, --limit and a physics make of it.
@@ -147,6 +150,7 @@ RunFacts FactsOf(const Options& options, const session::Session& session, double
     const bool fault = f.run->end == calc::RunEnd::Fault;
     f.emission = EmissionOf(options, fault ? std::nullopt : std::optional<double>(f.state->etaTotal),
                             converged ? converged->bound : 0);
+    f.sizes = SizesOf(options, f.texts);
     return f;
 }
 
@@ -162,6 +166,8 @@ json::Members JsonTrail(const Options& options, const RunFacts& f) {
     if (options.inlet)
         for (auto& member : EmissionMembers(f.emission)) trail.push_back(std::move(member));
     if (f.converged) trail.emplace_back("converged", ConvergedValue(*f.converged));
+    if (f.sizes)
+        for (auto& member : SizesMembers(*f.sizes, options.inlet.has_value())) trail.push_back(std::move(member));
     return trail;
 }
 
@@ -173,6 +179,7 @@ void TellBesideCsv(const Options& options, const RunFacts& f, const Snapshot& sn
     std::string beside;
     if (options.inlet) beside += EmissionLine(f.emission);
     if (f.converged) beside += ConvergeLine(*f.converged, options.convergeTolerance);
+    if (f.sizes) beside += SizesCsv(*f.sizes, options.inlet.has_value());
     std::fwrite(beside.data(), 1, beside.size(), stderr);
 }
 
@@ -208,10 +215,32 @@ void AddRunAnswer(exports::ReportFacts& report, const Snapshot& snapshot, const 
     }
 }
 
+// The grade efficiency at the sizes a permit reads, and with --inlet the
+// outlet's PM10 and PM2.5: for a unit given its gas, charging or sizes.
+void AddGradeEfficiency(exports::ReportFacts& report, const RunFacts& f, const Options& options) {
+    if (!options.model.GasOrChargingGiven() && options.sizes.empty()) return;
+    const std::optional<double> inlet = options.inlet ? design::ReadPositive(*options.inlet) : std::nullopt;
+    const std::optional<design::PermitSizes> facts =
+        design::PermitSizesOf(options.model, f.texts, design::kGradeSizes, inlet);
+    if (!facts) return;
+    std::string grade;
+    for (const design::SizeFact& s : facts->sizes)
+        grade += (grade.empty() ? "" : "\n") + calc::SignificantText(s.d, 6) +
+                 " µm: " + calc::SignificantText(s.efficiency, 6);
+    report.answer.emplace_back(QStringLiteral("Grade efficiency"), FromUtf8(grade));
+    if (inlet)
+        for (const design::PmFact& pm : facts->pm)
+            report.answer.emplace_back(
+                QString::fromUtf8(pm.aerodynamic == 10 ? "PM10 at the outlet" : "PM2.5 at the outlet"),
+                FromUtf8(calc::SignificantText(*pm.outlet, 6) + " mg/m³ of " + calc::SignificantText(*pm.inlet, 6) +
+                         " mg/m³, efficiency " + calc::SignificantText(pm.efficiency, 6)));
+}
+
 int WriteRunReport(const Options& options, const FittedDust* dust, const Snapshot& snapshot, const RunFacts& f,
                    const design::ProfileTally& profile) {
     exports::ReportFacts report = BaseFacts(options, f.texts, dust);
     AddRunAnswer(report, snapshot, f, options);
+    AddGradeEfficiency(report, f, options);
     report.fieldTotals = f.fieldTotals;
     for (const std::string& w : f.warnings) report.warnings << QString::fromStdString(w);
     if (f.completed) report.profile = profile.Finish(*f.run, *f.state);
@@ -287,6 +316,7 @@ int RunCommand(Options options, const FittedDust* dust, calc::Workers& pool) {
             out.Put(EmissionLine(facts.emission));
             if (facts.fieldTotals.size() > 1) out.Put(FieldTotalsLine(facts.fieldTotals));
             if (converged) out.Put(ConvergeLine(*converged, options.convergeTolerance));
+            if (facts.sizes) out.Put(SizesLines(*facts.sizes, options.inlet.has_value()));
         }
         status = Finish(out, status);
     }

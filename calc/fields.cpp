@@ -20,7 +20,8 @@ public:
         : sneakage_(choice.sneakage),
           rapping_(choice.rapping),
           cunningham_(choice.slip == SlipKind::Cunningham),
-          lambda_(choice.lambda) {
+          none_(choice.slip == SlipKind::None),
+          lambda_(choice.MeanFreePath()) {
         std::vector<FieldChoice> fields = choice.fields;
         if (fields.empty()) fields.push_back({s.L, s.E, {}, {}});
         for (const FieldChoice& f : fields) {
@@ -71,20 +72,20 @@ public:
 
 private:
     // The slip factor at d: the window's 1 + 0.2 / d up to 2 µm, or
-    // Cunningham's at every diameter.
+    // Cunningham's at every diameter, or none.
     template <bool Checked>
     long double Slip(double d) const {
         long double slip = 1;
         if (cunningham_)
             slip = CunninghamFactor(d, lambda_);
-        else if (!(d > 2.0))
+        else if (!none_ && !(d > 2.0))
             slip = 0.2L / d + 1.0L;
         Tested<Checked>(slip);
         return slip;
     }
 
     long double sneakage_, rapping_;
-    bool cunningham_;
+    bool cunningham_, none_;
     long double lambda_;
     std::vector<long double> perMicrometre_;  // each field's drift velocity per µm of diameter, before slip
     std::vector<long double> time_;           // each field's L / (H VG)

@@ -343,8 +343,19 @@ std::optional<long double> EfficiencyProbe::At(const CalcState& s, long double x
                                s.KW,
                                model_.sneakage,
                                model_.rapping,
-                               model_.slip == SlipKind::Cunningham ? model_.lambda : -1.0};
+                               model_.slip == SlipKind::Cunningham ? model_.lambda : -1.0,
+                               model_.slip == SlipKind::None ? 1.0 : 0.0,
+                               model_.gasTemperature,
+                               model_.gasPressure,
+                               static_cast<double>(model_.charging),
+                               model_.permittivity,
+                               model_.ionMobility,
+                               model_.velocitySd};
     for (const FieldChoice& f : model_.fields) now.insert(now.end(), {f.length, f.field});
+    now.push_back(static_cast<double>(model_.ionDensity.size()));
+    now.insert(now.end(), model_.ionDensity.begin(), model_.ionDensity.end());
+    now.push_back(static_cast<double>(model_.currentDensity.size()));
+    now.insert(now.end(), model_.currentDensity.begin(), model_.currentDensity.end());
     long double eta = std::numeric_limits<long double>::quiet_NaN();
     try {
         if (!unit_ || now.size() != madeOf_.size() ||

@@ -45,7 +45,34 @@ std::string DustChoice::Text() const {
 
 bool Model::Plain() const {
     return fields.empty() && sneakage == 0 && rapping == 0 && dust.kind == DustKind::LogNormal &&
-           slip == SlipKind::Window;
+           slip == SlipKind::Window && charging == ChargingKind::Window && velocitySd == 0;
+}
+
+bool Model::GasOrChargingGiven() const {
+    return !gasTemperatureText.empty() || !gasPressureText.empty() || !chargingText.empty() ||
+           !permittivityText.empty() || !ionMobilityText.empty() || !ionDensityText.empty() ||
+           !currentDensityText.empty() || !velocitySdText.empty() || !particleDensityText.empty();
+}
+
+long double Model::GasKelvin() const { return static_cast<long double>(gasTemperature) + 273.15L; }
+
+long double Model::MeanFreePath() const {
+    if (slip == SlipKind::Cunningham && slipText != "cunningham") return lambda;  // --slip cunningham:LAMBDA
+    // Air's at 20 °C and 1 atm is the constant itself, to the bit, when no gas is given.
+    if (gasTemperatureText.empty() && gasPressureText.empty()) return kAirMeanFreePath;
+    return AirMeanFreePath(gasTemperature, gasPressure);
+}
+
+long double AirMeanFreePath(double celsius, double kilopascal) {
+    const long double t = static_cast<long double>(celsius) + 273.15L;
+    const long double r = t / 293.15L;
+    return 0.0665L * r * r * ((293.15L + 110.4L) / (t + 110.4L)) * (101.325L / kilopascal);
+}
+
+long double AirViscosity(double celsius) {
+    const long double t = static_cast<long double>(celsius) + 273.15L;
+    const long double r = t / 273.15L;
+    return 1.716e-5L * r * std::sqrt(r) * ((273.15L + 110.4L) / (t + 110.4L));
 }
 
 std::unique_ptr<Dust> MakeDust(const DustChoice& choice, const CalcState& s) {
@@ -60,6 +87,7 @@ std::unique_ptr<Dust> MakeDust(const DustChoice& choice, const CalcState& s) {
 }
 
 std::unique_ptr<Precipitator> MakePrecipitator(const Model& choice, const CalcState& s) {
+    if (choice.charging != ChargingKind::Window || choice.velocitySd > 0) return MakeChargedFields(choice, s);
     return MakeFieldsInSeries(choice, s);
 }
 

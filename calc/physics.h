@@ -73,8 +73,14 @@ public:
     // (Fields() values; the last is the unit's). Tested.
     virtual double Penetration(double d, double* after) const = 0;
     virtual double PenetrationUntested(double d, double* after) const = 0;
-    // The drift velocity at d in the first field, m/s (the table's W).
+    // The drift velocity at d in the first field, m/s (the table's W); a
+    // model that charges particles along the unit gives it at the outlet.
     virtual double Drift(double d) const = 0;
+    // The charge of a particle of diameter d (µm) at the outlet, elementary
+    // charges; nullopt for a model that gives charge no time.
+    virtual std::optional<double> OutletCharge(double) const { return std::nullopt; }
+    // That charge as a share of the field saturation charge of the last field.
+    virtual std::optional<double> SaturationShare(double) const { return std::nullopt; }
 };
 
 template <class Derived>
@@ -135,10 +141,23 @@ struct FieldChoice {
     std::string lengthText, fieldText;
 };
 
-enum class SlipKind : std::uint8_t { Window, Cunningham };
+// None: no slip correction at all (C = 1).
+enum class SlipKind : std::uint8_t { Window, Cunningham, None };
 
 // The mean free path of air at 20 °C and 1 atm, µm.
 inline constexpr double kAirMeanFreePath = 0.0665;
+
+// How a particle is charged: at once to the window's saturation charge, or
+// along the unit by field charging, diffusion charging or both (calc/charging.cpp).
+enum class ChargingKind : std::uint8_t { Window, Field, Diffusion, FieldDiffusion };
+
+// The physical constants of charging, SI.
+inline constexpr long double kElementaryCharge = 1.602176634e-19L;  // C
+inline constexpr long double kEpsilon0 = 8.8541878128e-12L;         // F/m
+inline constexpr long double kBoltzmann = 1.380649e-23L;            // J/K
+inline constexpr long double kPi = 3.14159265358979323846264338327950288L;
+inline constexpr long double kCoulomb = 1.0L / (4.0L * kPi * kEpsilon0);  // K_E, m/F
+inline constexpr double kAbsoluteZero = -273.15;                          // °C
 
 // A model of the unit: its dust and its precipitator. The default value is
 // the window's own model; a run, a solve, a converge, a study and a Monte
@@ -155,9 +174,41 @@ struct Model {
     // The texts as given, for reports and reproduction.
     std::string fieldsText, sneakageText = "0", rappingText = "0", slipText = "window";
 
+    // The gas and the charging of its particles. A text left empty was not
+    // given; the value then is the default, and outputs that list the model's
+    // texts leave it out, as they did before these existed.
+    double gasTemperature = 20;    // °C
+    double gasPressure = 101.325;  // kPa
+    ChargingKind charging = ChargingKind::Window;
+    double permittivity = 4;             // relative, of the particles
+    double ionMobility = 2.2e-4;         // Z0 at 20 °C and 101.325 kPa, m²/(V s)
+    std::vector<double> ionDensity;      // 1/m³: one for every field, or one a field
+    std::vector<double> currentDensity;  // mA/m², the same
+    double velocitySd = 0;               // relative standard deviation of the streamtubes' velocity
+    double particleDensity = 2200;       // kg/m³, for the aerodynamic diameter
+    int streamtubes = 10;                // the quadrature's nodes over an uneven flow
+    std::string gasTemperatureText, gasPressureText, chargingText, permittivityText, ionMobilityText, ionDensityText,
+        currentDensityText, velocitySdText, particleDensityText;
+
     // The window's model: runs through the window's sweep.
     bool Plain() const;
+    // Whether a text of the gas or the charging was given.
+    bool GasOrChargingGiven() const;
+    // The gas's absolute temperature, K.
+    long double GasKelvin() const;
+    // The mean free path of the Cunningham factor, µm: the one --slip names,
+    // else air's at the gas's temperature and pressure.
+    long double MeanFreePath() const;
+    // The number of fields of the unit.
+    std::size_t FieldCount() const { return fields.empty() ? 1 : fields.size(); }
 };
+
+// The mean free path of air at T (°C) and P (kPa), µm:
+// 0.0665 (T_K/293.15)² ((293.15 + 110.4)/(T_K + 110.4)) (101.325/P).
+long double AirMeanFreePath(double celsius, double kilopascal);
+// Air's viscosity at T (°C), Pa s (Sutherland):
+// 1.716e-5 (T_K/273.15)^1.5 (273.15 + 110.4)/(T_K + 110.4).
+long double AirViscosity(double celsius);
 
 // The dust of the choice with the run's inputs: the log-normal reads the
 // median, sigma, step and tolerance of s; the others only their parts.
@@ -176,6 +227,7 @@ std::unique_ptr<Dust> MakeRosinRammlerDust(double size, double spread);
 std::unique_ptr<Dust> MakeBimodalDust(double weight, double med1, double sig1, double med2, double sig2);
 std::unique_ptr<Dust> MakeMeasuredDust(std::shared_ptr<const std::vector<MeasuredPoint>> points);
 std::unique_ptr<Precipitator> MakeFieldsInSeries(const Model& choice, const CalcState& s);
+std::unique_ptr<Precipitator> MakeChargedFields(const Model& choice, const CalcState& s);
 
 // The Cunningham slip factor at d with mean free path lambda (both µm):
 // 1 + (2 lambda / d) (1.257 + 0.4 exp(-0.55 d / lambda)).

@@ -112,6 +112,17 @@ public:
         const long double sumError = std::fabs(coverage - (share - out.tail));
         const long double weighed = sumError + eps * std::max(0.0L, static_cast<long double>(coverage) - t.etaTotal);
         out.integration = static_cast<double>(std::min(eps * t.etaTotal, weighed));
+        // An uneven flow's quadrature over the streamtubes: its error is taken
+        // as the change that twice its nodes make.
+        if (engine_.model.velocitySd > 0) {
+            calc::Model finer = engine_.model;
+            finer.streamtubes *= 2;
+            const TrialResult fine =
+                RunTrial(WithSettings(base_, SettingsOf(p)), calc::Engine{finer, engine_.pool}, stop_);
+            out.integration = fine.status == Status::Completed
+                                  ? static_cast<double>(out.integration + std::fabs(fine.etaTotal - t.etaTotal))
+                                  : out.integration + 1.0;
+        }
         out.bound = static_cast<double>(static_cast<long double>(out.tail) + out.stepError + out.integration);
     }
 

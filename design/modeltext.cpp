@@ -112,6 +112,8 @@ std::optional<ModelTextProblem> ReadSlip(std::string_view value, calc::Model& mo
     double lambda = calc::kAirMeanFreePath;
     if (value == "window") {
         slip = calc::SlipKind::Window;
+    } else if (value == "none") {
+        slip = calc::SlipKind::None;
     } else if (value.starts_with("cunningham:")) {
         const std::optional<double> read = ReadAbove0(value.substr(11));
         if (!read) return Problem(Kind::SlipUnknown, ModelText::Slip, value);
@@ -125,7 +127,147 @@ std::optional<ModelTextProblem> ReadSlip(std::string_view value, calc::Model& mo
     return std::nullopt;
 }
 
+ModelTextProblem Outside(ModelText input, std::string_view text, std::size_t place, std::string_view item) {
+    ModelTextProblem p = Problem(Kind::ValueOutside, input, text);
+    p.field = place;
+    p.item = std::string(item);
+    return p;
+}
+
+// A number of the gas or the charging: the rule of its input.
+bool InRange(ModelText input, double v) {
+    switch (input) {
+    case ModelText::GasTemperature: return v > calc::kAbsoluteZero;
+    case ModelText::Permittivity: return v >= 1;
+    case ModelText::VelocitySd: return v >= 0 && v <= 1;
+    default: return v > 0;
+    }
+}
+
+std::optional<ModelTextProblem> ReadScalar(ModelText input, std::string_view value, double& out, std::string& text) {
+    const std::optional<double> v = ReadNumber(value);
+    if (!v || !InRange(input, *v)) return Outside(input, value, 0, value);
+    out = *v;
+    text = std::string(value);
+    return std::nullopt;
+}
+
+std::optional<ModelTextProblem> ReadList(ModelText input, std::string_view value, std::vector<double>& out,
+                                         std::string& text) {
+    std::size_t bad = 0;
+    const std::optional<std::vector<double>> list = ReadPositiveList(value, &bad);
+    if (!list) {
+        const std::vector<std::string_view> items = Split(value, ',');
+        return Outside(input, value, bad, bad >= 1 && bad <= items.size() ? items[bad - 1] : value);
+    }
+    out = *list;
+    text = std::string(value);
+    return std::nullopt;
+}
+
+std::optional<ModelTextProblem> ReadCharging(std::string_view value, calc::Model& model) {
+    calc::ChargingKind kind;
+    if (value == "window")
+        kind = calc::ChargingKind::Window;
+    else if (value == "field")
+        kind = calc::ChargingKind::Field;
+    else if (value == "diffusion")
+        kind = calc::ChargingKind::Diffusion;
+    else if (value == "field+diffusion")
+        kind = calc::ChargingKind::FieldDiffusion;
+    else
+        return Problem(Kind::ChargingUnknown, ModelText::Charging, value);
+    model.charging = kind;
+    model.chargingText = std::string(value);
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string_view ModelTextOption(ModelText input) {
+    switch (input) {
+    case ModelText::Fields: return "fields";
+    case ModelText::Sneakage: return "sneakage";
+    case ModelText::Rapping: return "rapping";
+    case ModelText::Dust: return "dust";
+    case ModelText::Slip: return "slip";
+    case ModelText::GasTemperature: return "gas-temperature";
+    case ModelText::GasPressure: return "gas-pressure";
+    case ModelText::Charging: return "charging";
+    case ModelText::Permittivity: return "permittivity";
+    case ModelText::IonMobility: return "ion-mobility";
+    case ModelText::IonDensity: return "ion-density";
+    case ModelText::CurrentDensity: return "current-density";
+    case ModelText::VelocitySd: return "velocity-sd";
+    case ModelText::ParticleDensity: return "particle-density";
+    }
+    return {};
+}
+
+std::string_view ModelTextUnit(ModelText input) {
+    switch (input) {
+    case ModelText::GasTemperature: return "°C";
+    case ModelText::GasPressure: return "kPa";
+    case ModelText::IonMobility: return "m²/(V s)";
+    case ModelText::IonDensity: return "1/m³";
+    case ModelText::CurrentDensity: return "mA/m²";
+    case ModelText::ParticleDensity: return "kg/m³";
+    default: return "";
+    }
+}
+
+std::vector<std::pair<ModelText, std::string>> GivenGasTexts(const calc::Model& m) {
+    const std::pair<ModelText, const std::string*> all[] = {{ModelText::GasTemperature, &m.gasTemperatureText},
+                                                            {ModelText::GasPressure, &m.gasPressureText},
+                                                            {ModelText::Charging, &m.chargingText},
+                                                            {ModelText::Permittivity, &m.permittivityText},
+                                                            {ModelText::IonMobility, &m.ionMobilityText},
+                                                            {ModelText::IonDensity, &m.ionDensityText},
+                                                            {ModelText::CurrentDensity, &m.currentDensityText},
+                                                            {ModelText::VelocitySd, &m.velocitySdText},
+                                                            {ModelText::ParticleDensity, &m.particleDensityText}};
+    std::vector<std::pair<ModelText, std::string>> given;
+    for (const auto& [input, text] : all)
+        if (!text->empty()) given.emplace_back(input, *text);
+    return given;
+}
+
+std::optional<std::vector<double>> ReadPositiveList(std::string_view text, std::size_t* bad) {
+    std::vector<double> values;
+    const std::vector<std::string_view> items = Split(text, ',');
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::optional<double> v = ReadAbove0(items[i]);
+        if (!v) {
+            if (bad) *bad = i + 1;
+            return std::nullopt;
+        }
+        values.push_back(*v);
+    }
+    return values;
+}
+
+std::optional<ModelTextProblem> CheckModel(const calc::Model& model) {
+    const bool ions = !model.ionDensity.empty(), current = !model.currentDensity.empty();
+    if (ions && current) return Problem(Kind::IonsTwice, ModelText::IonDensity, model.ionDensityText);
+    const std::size_t fields = model.FieldCount();
+    const auto length = [&](ModelText input, const std::vector<double>& list, const std::string& text) {
+        std::optional<ModelTextProblem> p;
+        if (!list.empty() && list.size() != 1 && list.size() != fields) {
+            p = Problem(Kind::ListLength, input, text);
+            p->count = list.size();
+            p->field = fields;
+        }
+        return p;
+    };
+    if (auto p = length(ModelText::IonDensity, model.ionDensity, model.ionDensityText)) return p;
+    if (auto p = length(ModelText::CurrentDensity, model.currentDensity, model.currentDensityText)) return p;
+    if (model.charging != calc::ChargingKind::Window && !ions && !current)
+        return Problem(Kind::IonsMissing, ModelText::Charging, model.chargingText);
+    if (model.charging == calc::ChargingKind::Window && (ions || current))
+        return Problem(Kind::IonsUnused, ions ? ModelText::IonDensity : ModelText::CurrentDensity,
+                       ions ? model.ionDensityText : model.currentDensityText);
+    return std::nullopt;
+}
 
 std::optional<ModelTextProblem> ReadModelText(ModelText input, std::string_view text, calc::Model& model) {
     switch (input) {
@@ -134,6 +276,15 @@ std::optional<ModelTextProblem> ReadModelText(ModelText input, std::string_view 
     case ModelText::Rapping: return ReadShare(input, text, model.rapping, model.rappingText);
     case ModelText::Dust: return ReadDust(text, model);
     case ModelText::Slip: return ReadSlip(text, model);
+    case ModelText::GasTemperature: return ReadScalar(input, text, model.gasTemperature, model.gasTemperatureText);
+    case ModelText::GasPressure: return ReadScalar(input, text, model.gasPressure, model.gasPressureText);
+    case ModelText::Charging: return ReadCharging(text, model);
+    case ModelText::Permittivity: return ReadScalar(input, text, model.permittivity, model.permittivityText);
+    case ModelText::IonMobility: return ReadScalar(input, text, model.ionMobility, model.ionMobilityText);
+    case ModelText::IonDensity: return ReadList(input, text, model.ionDensity, model.ionDensityText);
+    case ModelText::CurrentDensity: return ReadList(input, text, model.currentDensity, model.currentDensityText);
+    case ModelText::VelocitySd: return ReadScalar(input, text, model.velocitySd, model.velocitySdText);
+    case ModelText::ParticleDensity: return ReadScalar(input, text, model.particleDensity, model.particleDensityText);
     }
     return std::nullopt;
 }

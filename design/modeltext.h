@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/physics.h"
@@ -19,7 +20,22 @@
 namespace design {
 
 // The model's texts, in the order of the options and a study's columns.
-enum class ModelText : std::uint8_t { Fields, Sneakage, Rapping, Dust, Slip };
+enum class ModelText : std::uint8_t {
+    Fields,
+    Sneakage,
+    Rapping,
+    Dust,
+    Slip,
+    GasTemperature,
+    GasPressure,
+    Charging,
+    Permittivity,
+    IonMobility,
+    IonDensity,
+    CurrentDensity,
+    VelocitySd,
+    ParticleDensity,
+};
 
 // Why a text of the model is refused.
 struct ModelTextProblem {
@@ -32,7 +48,14 @@ struct ModelTextProblem {
         UnknownDust,          // the text starts with no dust's name
         DustPartCount,        // `dust` takes its parts, not `count` numbers
         DustPartOutside,      // `dust`'s part `part`, `item`, breaks its rule
-        SlipUnknown,          // neither window, cunningham, nor cunningham:LAMBDA above 0
+        SlipUnknown,          // neither window, none, cunningham, nor cunningham:LAMBDA above 0
+        ValueOutside,         // a number of the gas or the charging outside its range; `field` its
+                              // place in a list (from 1), `item` the piece
+        ChargingUnknown,      // not window, field, diffusion or field+diffusion
+        ListLength,           // a list of one a field whose length `count` is not the fields'
+        IonsMissing,          // a charging model without an ion density or a current density
+        IonsTwice,            // both an ion density and a current density
+        IonsUnused,           // ions given to the window's charging, which has no use for them
     };
     Kind kind = Kind::FieldEmpty;
     ModelText input = ModelText::Fields;
@@ -45,8 +68,30 @@ struct ModelTextProblem {
 };
 
 // Reads one text into the model; a refused text leaves the model as it was.
+// The charging's lists are checked against the fields by CheckModel.
 // A dust keeps the measured points the model already holds.
 std::optional<ModelTextProblem> ReadModelText(ModelText input, std::string_view text, calc::Model& model);
+
+// The option of esp-batch, and a study's column, that gives a text of the
+// model, without "--": "gas-temperature".
+std::string_view ModelTextOption(ModelText input);
+
+// The unit of a number of the gas or the charging: "°C", "kPa", "m²/(V s)",
+// "1/m³", "mA/m²", "kg/m³"; "" for a ratio or a name.
+std::string_view ModelTextUnit(ModelText input);
+
+// The texts of the gas, the charging and the flow that were given, in the
+// options' order, each with its input.
+std::vector<std::pair<ModelText, std::string>> GivenGasTexts(const calc::Model& model);
+
+// What the model's texts, each read, refuse together: a list of the ion
+// density or current density whose length is neither 1 nor the number of
+// fields, both of them, or a charging model with neither.
+std::optional<ModelTextProblem> CheckModel(const calc::Model& model);
+
+// A list of numbers above 0 separated by commas ("0.1,0.3,1"); nullopt
+// when a piece is no such number, `bad` then its place from 1.
+std::optional<std::vector<double>> ReadPositiveList(std::string_view text, std::size_t* bad = nullptr);
 
 // Why a lab's points serve no measured dust: fewer than two, or an end
 // segment (the first two or the last two points) flat in share, which the

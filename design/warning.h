@@ -20,6 +20,9 @@ enum class WarningKind {
     Step,                  // the step moves the total by more than 1 % of the penetration
     Page,                  // the run ended on a message page
     CalibratedKwAboveOne,  // a solve calibrated Kw to above 1
+    Sparkover,             // a field above the sparkover of air at the gas's density
+    FewIons,               // the median size reaches less than a tenth of its field saturation charge
+    UnevenFlow,            // a velocity-sd above 0.5
 };
 
 struct Warning {
@@ -33,6 +36,8 @@ struct Warning {
     double coverage = 0;         // Tail: the passage of the last row
     bool againstTarget = false;  // Tail, Step: the penetration is 1 - target
     calc::RunEnd end{};          // Page
+    std::size_t field = 0;       // Sparkover: the field, from 1
+    double limit = 0;            // Sparkover: the sparkover field, kV/m; FewIons: the median, µm
 
     friend bool operator==(const Warning&, const Warning&) = default;
 };

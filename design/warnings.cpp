@@ -114,10 +114,61 @@ std::optional<Warning> PageWarning(calc::RunEnd end) {
     return w;
 }
 
+std::vector<Warning> ModelWarnings(const calc::Model& model, const calc::InputTexts& texts) {
+    std::vector<Warning> found;
+    if (!model.GasOrChargingGiven()) return found;
+    calc::CalcState s;
+    try {
+        calc::ReadInputs(texts, s);
+    } catch (const calc::FpFault&) {
+        calc::fpu::Clear();
+        return found;
+    }
+    const long double sparkover = 3000.0L * (293.15L / model.GasKelvin()) * (model.gasPressure / 101.325L);
+    std::vector<double> strengths;
+    for (const calc::FieldChoice& f : model.fields) strengths.push_back(f.field);
+    if (strengths.empty()) strengths.push_back(s.E);
+    for (std::size_t j = 0; j < strengths.size(); ++j)
+        if (strengths[j] > sparkover) {
+            Warning w;
+            w.kind = WarningKind::Sparkover;
+            w.field = j + 1;
+            w.amount = strengths[j];
+            w.limit = static_cast<double>(sparkover);
+            w.text = calc::SignificantText(strengths[j], 6);
+            found.push_back(std::move(w));
+        }
+    if (model.charging != calc::ChargingKind::Window && s.H > 0 && s.VG > 0 && s.vjaz > 0 && s.E > 0 && s.L > 0)
+        if (const std::optional<long double> median = calc::MedianOf(model, texts); median && std::isfinite(*median)) {
+            try {
+                const std::optional<double> share =
+                    calc::MakePrecipitator(model, s)->SaturationShare(static_cast<double>(*median));
+                if (share && *share < 0.1) {
+                    Warning w;
+                    w.kind = WarningKind::FewIons;
+                    w.amount = *share;
+                    w.limit = static_cast<double>(*median);
+                    found.push_back(std::move(w));
+                }
+            } catch (const calc::FpFault&) {
+            }
+            calc::fpu::Clear();
+        }
+    if (model.velocitySd > 0.5) {
+        Warning w;
+        w.kind = WarningKind::UnevenFlow;
+        w.amount = model.velocitySd;
+        w.text = model.velocitySdText;
+        found.push_back(std::move(w));
+    }
+    return found;
+}
+
 std::vector<Warning> RunWarnings(const calc::Model& model, const calc::InputTexts& texts, std::span<const Column> names,
                                  const calc::RunOutcome& run, const calc::CalcState& state,
                                  std::optional<double> stepError) {
     std::vector<Warning> found = InputWarnings(texts, names);
+    for (Warning& w : ModelWarnings(model, texts)) found.push_back(std::move(w));
     const bool completed = run.end == calc::RunEnd::Completed && run.coverage;
     if (completed)
         if (auto tail = TailWarning(model, texts, {*run.coverage, state.d}, state.etaTotal))
@@ -138,6 +189,7 @@ std::optional<Warning> SolveTail(const calc::Model& model, const calc::InputText
 std::vector<Warning> SolveWarnings(const calc::Model& model, const calc::InputTexts& base, const SolveRequest& request,
                                    const SolveAnswer& answer) {
     std::vector<Warning> warnings = InputWarnings(base, InputColumns());
+    for (Warning& w : ModelWarnings(model, base)) warnings.push_back(std::move(w));
     if (std::optional<Warning> tail = SolveTail(model, base, request, answer)) warnings.push_back(std::move(*tail));
     const std::optional<long double> required = RequiredTotal(model, request);
     if (answer.found && answer.stepError && required)

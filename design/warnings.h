@@ -46,6 +46,12 @@ struct Counted {
 std::optional<Warning> TailWarning(const calc::Model& model, const calc::InputTexts& texts, const Counted& counted,
                                    double total, bool againstTarget = false);
 
+// The gas's and the charging's: a field above the sparkover of air at the
+// gas's density, 3.0 MV/m (293.15/T_K)(P/101.325); a median size charged to
+// less than a tenth of its field saturation charge; a velocity-sd above 0.5.
+// None unless a text of the gas or the charging was given.
+std::vector<Warning> ModelWarnings(const calc::Model& model, const calc::InputTexts& texts);
+
 // A Page warning for a run that showed a page.
 std::optional<Warning> PageWarning(calc::RunEnd end);
 

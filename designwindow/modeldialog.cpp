@@ -63,6 +63,7 @@ ModelDialog::ModelDialog(PointsSource points, QWidget* parent) : QDialog(parent)
     Slip = new QComboBox(this);
     Slip->addItem(Utf8("поправка окна (ниже 2 мкм)"));
     Slip->addItem(Utf8("поправка Каннингема"));
+    Slip->addItem(Utf8("без поправки"));
     Lambda = new QLineEdit(this);
     Lambda->setMinimumWidth(80);
     Lambda->setMaximumWidth(120);
@@ -77,6 +78,34 @@ ModelDialog::ModelDialog(PointsSource points, QWidget* parent) : QDialog(parent)
     RappingProblem = ProblemLabel(this);
     DustProblem = ProblemLabel(this);
     SlipProblem = ProblemLabel(this);
+    const auto edit = [this](const char* placeholder) {
+        auto* e = new QLineEdit(this);
+        e->setPlaceholderText(QString::fromUtf8(placeholder));
+        e->setMaximumWidth(160);
+        connect(e, &QLineEdit::textChanged, this, [this] { Validate(); });
+        return e;
+    };
+    GasTemperature = edit("20");
+    GasPressure = edit("101.325");
+    Charging = new QComboBox(this);
+    for (calc::ChargingKind k : {calc::ChargingKind::Window, calc::ChargingKind::Field, calc::ChargingKind::Diffusion,
+                                 calc::ChargingKind::FieldDiffusion})
+        Charging->addItem(Utf8(words::RussianChargingName(k)));
+    Permittivity = edit("4");
+    IonMobility = edit("2.2e-4");
+    IonDensity = edit("");
+    CurrentDensity = edit("");
+    VelocitySd = edit("0");
+    ParticleDensity = edit("2200");
+    GasProblem = ProblemLabel(this);
+    const auto pair = [this](QWidget* a, const char* second, QWidget* b) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(a);
+        row->addWidget(new QLabel(Utf8(second), this));
+        row->addWidget(b);
+        row->addStretch(1);
+        return row;
+    };
 
     auto* form = new QFormLayout;
     form->addRow(Utf8("Поля по ходу газа, длина м : напряженность кВ/м, через запятую:"), Fields);
@@ -90,6 +119,14 @@ ModelDialog::ModelDialog(PointsSource points, QWidget* parent) : QDialog(parent)
     form->addRow(QString(), DustProblem);
     form->addRow(Utf8("Скольжение частиц:"), slip);
     form->addRow(QString(), SlipProblem);
+    form->addRow(Utf8("Температура газа, °C:"), pair(GasTemperature, "давление газа, кПа:", GasPressure));
+    form->addRow(Utf8("Зарядка частиц:"), Charging);
+    form->addRow(Utf8("Диэлектрическая проницаемость частиц:"),
+                 pair(Permittivity, "подвижность ионов, м²/(В·с):", IonMobility));
+    form->addRow(Utf8("Концентрация ионов, 1/м³:"), pair(IonDensity, "или плотность тока, мА/м²:", CurrentDensity));
+    form->addRow(Utf8("Отклонение скорости газа, доля:"),
+                 pair(VelocitySd, "плотность частиц, кг/м³:", ParticleDensity));
+    form->addRow(QString(), GasProblem);
 
     WindowModelButton = new QPushButton(Utf8("Модель окна"), this);
     WindowModelButton->setToolTip(
@@ -111,12 +148,13 @@ ModelDialog::ModelDialog(PointsSource points, QWidget* parent) : QDialog(parent)
     whole->addLayout(form);
     whole->addStretch(1);
     whole->addLayout(buttons);
-    resize(820, 340);
+    resize(820, 520);
 
     for (QLineEdit* e : {Fields, Sneakage, Rapping, Lambda})
         connect(e, &QLineEdit::textChanged, this, [this] { Validate(); });
     connect(DustKind, &QComboBox::currentIndexChanged, this, [this] { DustChosen(); });
     connect(Slip, &QComboBox::currentIndexChanged, this, [this] { Validate(); });
+    connect(Charging, &QComboBox::currentIndexChanged, this, [this] { Validate(); });
     connect(WindowModelButton, &QPushButton::clicked, this, [this] { Show(calc::Model{}); });
     connect(OkButton, &QPushButton::clicked, this, [this] {
         Set();
@@ -139,7 +177,16 @@ void ModelDialog::Show(const calc::Model& model) {
     DustChosen();
     for (std::size_t i = 0; i < Parts.size(); ++i)
         Parts[i]->setText(i < model.dust.partTexts.size() ? Utf8(model.dust.partTexts[i]) : QString());
-    Slip->setCurrentIndex(model.slip == calc::SlipKind::Cunningham ? 1 : 0);
+    Slip->setCurrentIndex(model.slip == calc::SlipKind::Cunningham ? 1 : model.slip == calc::SlipKind::None ? 2 : 0);
+    GasTemperature->setText(Utf8(model.gasTemperatureText));
+    GasPressure->setText(Utf8(model.gasPressureText));
+    Charging->setCurrentIndex(static_cast<int>(model.charging));
+    Permittivity->setText(Utf8(model.permittivityText));
+    IonMobility->setText(Utf8(model.ionMobilityText));
+    IonDensity->setText(Utf8(model.ionDensityText));
+    CurrentDensity->setText(Utf8(model.currentDensityText));
+    VelocitySd->setText(Utf8(model.velocitySdText));
+    ParticleDensity->setText(Utf8(model.particleDensityText));
     const std::string lead = std::string(kCunningham) + ":";
     Lambda->setText(model.slipText.starts_with(lead) ? Utf8(model.slipText.substr(lead.size())) : QString());
     showing_ = false;
@@ -166,13 +213,14 @@ std::array<std::string, 5> ModelDialog::Texts() const {
     std::string dust(kind.name);
     for (std::size_t i = 0; i < kind.parts.size(); ++i) dust += ":" + Trimmed(Parts[i]);
     const std::string lambda = Trimmed(Lambda);
-    const std::string slip = Slip->currentIndex() == 0 ? std::string("window")
-                             : lambda.empty()          ? std::string(kCunningham)
-                                                       : std::string(kCunningham) + ":" + lambda;
+    const std::string slip = Slip->currentIndex() == 0   ? std::string("window")
+                             : Slip->currentIndex() == 2 ? std::string("none")
+                             : lambda.empty()            ? std::string(kCunningham)
+                                                         : std::string(kCunningham) + ":" + lambda;
     return {Trimmed(Fields), Trimmed(Sneakage), Trimmed(Rapping), dust, slip};
 }
 
-calc::Model ModelDialog::Read(std::array<std::string, 5>& problems) const {
+calc::Model ModelDialog::Read(std::array<std::string, 6>& problems) const {
     calc::Model model;
     const std::array<std::string, 5> texts = Texts();
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -181,6 +229,26 @@ calc::Model ModelDialog::Read(std::array<std::string, 5>& problems) const {
         if (input == design::ModelText::Fields && texts[i].empty()) continue;
         if (const auto problem = design::ReadModelText(input, texts[i], model)) problems[i] = words::Russian(*problem);
     }
+    // The gas's and the charging's texts: an empty one is not given.
+    const int charging = Charging->currentIndex();
+    const std::pair<design::ModelText, std::string> gas[] = {
+        {design::ModelText::GasTemperature, Trimmed(GasTemperature)},
+        {design::ModelText::GasPressure, Trimmed(GasPressure)},
+        {design::ModelText::Charging, charging <= 0   ? std::string()
+                                      : charging == 1 ? std::string("field")
+                                      : charging == 2 ? std::string("diffusion")
+                                                      : std::string("field+diffusion")},
+        {design::ModelText::Permittivity, Trimmed(Permittivity)},
+        {design::ModelText::IonMobility, Trimmed(IonMobility)},
+        {design::ModelText::IonDensity, Trimmed(IonDensity)},
+        {design::ModelText::CurrentDensity, Trimmed(CurrentDensity)},
+        {design::ModelText::VelocitySd, Trimmed(VelocitySd)},
+        {design::ModelText::ParticleDensity, Trimmed(ParticleDensity)}};
+    for (const auto& [input, text] : gas)
+        if (!text.empty() && problems[5].empty())
+            if (const auto problem = design::ReadModelText(input, text, model)) problems[5] = words::Russian(*problem);
+    if (problems[5].empty() && problems[0].empty())
+        if (const auto problem = design::CheckModel(model)) problems[5] = words::Russian(*problem);
     if (problems[3].empty() && model.dust.kind == calc::DustKind::Measured) {
         const std::optional<std::vector<calc::MeasuredPoint>> points = points_ ? points_() : std::nullopt;
         if (!points)
@@ -192,7 +260,7 @@ calc::Model ModelDialog::Read(std::array<std::string, 5>& problems) const {
 }
 
 std::optional<calc::Model> ModelDialog::Model() const {
-    std::array<std::string, 5> problems;
+    std::array<std::string, 6> problems;
     calc::Model model = Read(problems);
     for (const std::string& p : problems)
         if (!p.empty()) return std::nullopt;
@@ -201,9 +269,10 @@ std::optional<calc::Model> ModelDialog::Model() const {
 
 void ModelDialog::Validate() {
     if (showing_) return;
-    std::array<std::string, 5> problems;
+    std::array<std::string, 6> problems;
     Read(problems);
-    const std::array<QLabel*, 5> labels = {FieldsProblem, SneakageProblem, RappingProblem, DustProblem, SlipProblem};
+    const std::array<QLabel*, 6> labels = {FieldsProblem, SneakageProblem, RappingProblem,
+                                           DustProblem,   SlipProblem,     GasProblem};
     bool ok = true;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         labels[i]->setText(Utf8(problems[i]));

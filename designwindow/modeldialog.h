@@ -3,7 +3,8 @@
 // --fields, --sneakage, --rapping, --dust and --slip set it: the fields in
 // series, the gas that bypasses each field, the re-entrainment of the last
 // field's catch, the dust's kind and parts (the measured dust from the size
-// analysis dialog's points) and the slip correction. Each field's text is
+// analysis dialog's points), the slip correction, and the gas, the particles'
+// charging and the flow's unevenness. Each field's text is
 // read by the same reader as esp-batch's option, and a refused one shows
 // why beside it. OK and "Применить" set the model and run the calculation;
 // "Модель окна" puts the window's own model in the fields.
@@ -50,8 +51,20 @@ public:
     QComboBox* DustKind;               // in the order of calc::DustKinds()
     std::array<QLabel*, 5> PartNames;  // the dust's parts' captions
     std::array<QLineEdit*, 5> Parts;   // and their texts
-    QComboBox* Slip;                   // the window's term, Cunningham
-    QLineEdit* Lambda;                 // µm; empty for air at 20 °C
+    QComboBox* Slip;                   // the window's term, Cunningham, none
+    QLineEdit* Lambda;                 // µm; empty for air at the gas's temperature and pressure
+    // The gas, the charging and the flow, as --gas-temperature ... --particle-density;
+    // an empty text is not given.
+    QLineEdit* GasTemperature;  // °C
+    QLineEdit* GasPressure;     // kPa
+    QComboBox* Charging;        // in the order of calc::ChargingKind
+    QLineEdit* Permittivity;
+    QLineEdit* IonMobility;     // m²/(V s)
+    QLineEdit* IonDensity;      // 1/m³, one or one a field
+    QLineEdit* CurrentDensity;  // mA/m², one or one a field
+    QLineEdit* VelocitySd;
+    QLineEdit* ParticleDensity;  // kg/m³
+    QLabel* GasProblem;          // the first of their problems
     // Why a field's text is refused, under it; hidden while it reads.
     QLabel* FieldsProblem;
     QLabel* SneakageProblem;
@@ -68,7 +81,8 @@ private:
     void Validate();
     void Set();
     // The model the fields give, and each text's problem in Russian ("" when it reads).
-    calc::Model Read(std::array<std::string, 5>& problems) const;
+    // The sixth is the gas's and the charging's.
+    calc::Model Read(std::array<std::string, 6>& problems) const;
 
     PointsSource points_;
     bool showing_ = false;  // the fields are being filled: one check at the end

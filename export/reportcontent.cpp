@@ -1,5 +1,7 @@
 #include "export/reportcontent.h"
 
+#include "design/modeltext.h"
+
 #include <cmath>
 
 #include "calc/inputs.h"
@@ -46,6 +48,11 @@ ReportBlock InputsBlock(const ReportFacts& f, const ReportWords& w) {
         b.rows.push_back({w.rapping, QStringLiteral("--rapping"), Q(m.rappingText), w.share});
         b.rows.push_back({w.dustKind, QStringLiteral("--dust"), Q(m.dust.Text()), QString()});
         b.rows.push_back({w.slip, QStringLiteral("--slip"), Q(m.slipText), QString()});
+    }
+    for (const auto& [input, text] : design::GivenGasTexts(m)) {
+        const QString option = Q(std::string(design::ModelTextOption(input)));
+        b.rows.push_back(
+            {option, QStringLiteral("--") + option, Q(text), Q(std::string(design::ModelTextUnit(input)))});
     }
     b.rows.push_back({w.inlet, QStringLiteral("--inlet"), f.inlet ? Q(*f.inlet) : w.notGiven, w.gPerM3});
     b.rows.push_back({w.limit, QStringLiteral("--limit"), f.limit ? Q(*f.limit) : w.notGiven, w.mgPerM3});

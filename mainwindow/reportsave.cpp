@@ -12,6 +12,8 @@
 #include "calc/lognormalfit.h"
 #include "calc/numtext.h"
 #include "calc/textbits.h"
+#include "design/modeltext.h"
+#include "design/permitsizes.h"
 #include "calc/workers.h"
 #include "design/bands.h"
 #include "design/emission.h"
@@ -121,6 +123,8 @@ std::string ModelOptions(const calc::Model& model) {
     if (model.rapping != 0) options += " --rapping " + calc::ShellQuoted(model.rappingText);
     if (model.dust.kind != calc::DustKind::LogNormal) options += " --dust " + calc::ShellQuoted(model.dust.Text());
     if (model.slip != calc::SlipKind::Window) options += " --slip " + calc::ShellQuoted(model.slipText);
+    for (const auto& [input, text] : design::GivenGasTexts(model))
+        options += " --" + std::string(design::ModelTextOption(input)) + " " + calc::ShellQuoted(text);
     return options;
 }
 
@@ -252,6 +256,22 @@ exports::Saved TForm1::SaveReportTo(const QString& path) {
         const std::string line = words::RussianModelLine(model);
         row("Модель", line.substr(line.find(": ") + 2));
     }
+    // A unit given its gas or charging: the grade efficiency a permit reads,
+    // and with the inlet loading the outlet's PM10 and PM2.5.
+    if (model.GasOrChargingGiven())
+        if (const auto sizes = design::PermitSizesOf(model, texts, design::kGradeSizes,
+                                                     f.inlet ? design::ReadInlet(*f.inlet) : std::nullopt)) {
+            std::string grade;
+            for (const design::SizeFact& s : sizes->sizes)
+                grade += (grade.empty() ? "" : "\n") + calc::SignificantText(s.d, 6) +
+                         " мкм: " + calc::SignificantText(s.efficiency, 6);
+            row("Фракционная эффективность", grade);
+            if (f.inlet)
+                for (const design::PmFact& pm : sizes->pm)
+                    row(pm.aerodynamic == 10 ? "PM10 на выходе" : "PM2.5 на выходе",
+                        calc::SignificantText(*pm.outlet, 6) + " мг/м³ из " + calc::SignificantText(*pm.inlet, 6) +
+                            " мг/м³, эффективность " + calc::SignificantText(pm.efficiency, 6));
+        }
     f.model = model;
     f.fieldTotals = profile.run.fieldTotals;
     const bool completed = profile.Completed() && profile.run.coverage;

@@ -55,6 +55,19 @@ std::string English(const design::Warning& w) {
                " is above 1, outside the physical range: the coefficient reduces the drift velocity, so the model "
                "collects less than the measured efficiency even at full drift velocity; check the measured "
                "efficiency, the field strength, the gas velocity and the dust's size analysis";
+    case WarningKind::Sparkover:
+        return "the field strength of field " + std::to_string(w.field) + ", " + w.text +
+               " kV/m, is above the sparkover of air at the gas's density, " + calc::SignificantText(w.limit, 4) +
+               " kV/m: the unit would spark before it reached it";
+    case WarningKind::FewIons:
+        return "particles of the median size, " + calc::SignificantText(w.limit, 4) + " µm, reach " +
+               calc::SignificantText(w.amount * 100, 3) +
+               " % of their field saturation charge in the unit, less than a tenth: too few ions; check the "
+               "current density";
+    case WarningKind::UnevenFlow:
+        return "--velocity-sd " + w.text +
+               " is above 0.5: a gas distribution that fails the usual acceptance (a relative standard deviation of "
+               "the velocity of at most 0.25 or so); the answer holds for that flow only";
     }
     return {};
 }

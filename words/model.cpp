@@ -38,10 +38,66 @@ std::string FieldCount(std::size_t n) {
     return std::to_string(n) + " " + word;
 }
 
+// What a number of the gas or the charging is and must be.
+const char* EnglishTakes(design::ModelText input) {
+    switch (input) {
+    case design::ModelText::GasTemperature: return "the gas's temperature in °C, a number above -273.15 (such as 150)";
+    case design::ModelText::GasPressure:
+        return "the gas's absolute pressure in kPa, a number above 0 (such as 101.325)";
+    case design::ModelText::Permittivity:
+        return "the particles' relative permittivity, a number of at least 1 (such as 4)";
+    case design::ModelText::IonMobility:
+        return "the ions' mobility at 20 °C and 101.325 kPa in m²/(V s), a number above 0 (such as 2.2e-4)";
+    case design::ModelText::IonDensity:
+        return "the ion density in 1/m³, a number above 0, or one a field separated by commas (such as 1e15)";
+    case design::ModelText::CurrentDensity:
+        return "the corona current density in mA/m², a number above 0, or one a field separated by commas (such as "
+               "0.3)";
+    case design::ModelText::VelocitySd:
+        return "the relative standard deviation of the gas velocity, a number from 0 to 1 (such as 0.25)";
+    case design::ModelText::ParticleDensity: return "the particles' density in kg/m³, a number above 0 (such as 2200)";
+    default: return "";
+    }
+}
+
+const char* RussianTakes(design::ModelText input) {
+    switch (input) {
+    case design::ModelText::GasTemperature: return "нужна температура газа, °C, больше −273.15";
+    case design::ModelText::GasPressure: return "нужно абсолютное давление газа, кПа, больше 0";
+    case design::ModelText::Permittivity: return "нужна относительная диэлектрическая проницаемость не меньше 1";
+    case design::ModelText::IonMobility: return "нужна подвижность ионов, м²/(В·с), больше 0";
+    case design::ModelText::IonDensity: return "нужна концентрация ионов, 1/м³, больше 0 (одна или по одной на поле)";
+    case design::ModelText::CurrentDensity:
+        return "нужна плотность тока короны, мА/м², больше 0 (одна или по одной на поле)";
+    case design::ModelText::VelocitySd: return "нужно относительное стандартное отклонение скорости от 0 до 1";
+    case design::ModelText::ParticleDensity: return "нужна плотность частиц, кг/м³, больше 0";
+    default: return "";
+    }
+}
+
 }  // namespace
 
 std::string English(const design::ModelTextProblem& p, std::string_view option) {
     const std::string name(option);
+    switch (p.kind) {
+    case Kind::ValueOutside: {
+        std::string text = name + " takes " + EnglishTakes(p.input) + ", not " + Quoted(p.text);
+        if (p.field > 0 && p.item != p.text)
+            text += ": value " + std::to_string(p.field) + ", " + Quoted(p.item) + ", is not a number above 0";
+        return text;
+    }
+    case Kind::ChargingUnknown:
+        return name + " takes window, field, diffusion or field+diffusion, not " + Quoted(p.text);
+    case Kind::ListLength:
+        return name + " gives " + std::to_string(p.count) + " values for a unit of " + std::to_string(p.field) +
+               (p.field == 1 ? " field" : " fields") + ": give one value for every field, or one a field";
+    case Kind::IonsMissing:
+        return name + " " + p.text + " charges the particles by the ions: give --ion-density or --current-density";
+    case Kind::IonsTwice: return "--ion-density and --current-density each give the ions of a field: give one of them";
+    case Kind::IonsUnused:
+        return name + " gives the ions of a charging model: give --charging field, diffusion or field+diffusion";
+    default: break;
+    }
     switch (p.input) {
     case design::ModelText::Fields: {
         const std::string expected =
@@ -88,6 +144,7 @@ std::string English(const design::ModelTextProblem& p, std::string_view option) 
                " takes cunningham, or cunningham:LAMBDA with the gas's mean free path in µm above "
                "0 (0.0665, air at 20 °C), or window, not " +
                Quoted(p.text);
+    default: break;
     }
     return {};
 }
@@ -134,6 +191,16 @@ std::string Russian(const design::ModelTextProblem& p) {
     case Kind::SlipUnknown:
         return "λ " + RussianQuoted(p.text.starts_with("cunningham:") ? p.text.substr(11) : p.text) +
                " — не число больше 0 (длина свободного пробега, мкм; воздух при 20 °C — 0.0665)";
+    case Kind::ValueOutside:
+        return RussianQuoted(p.field > 0 && p.item != p.text ? p.item : p.text) + ": " + RussianTakes(p.input) +
+               "; пишите с точкой";
+    case Kind::ChargingUnknown: return "выберите зарядку частиц";
+    case Kind::ListLength:
+        return "задано " + std::to_string(p.count) + " значений, а полей " + std::to_string(p.field) +
+               ": одно значение для всех полей или по одному на поле";
+    case Kind::IonsMissing: return "для зарядки частиц задайте концентрацию ионов или плотность тока короны";
+    case Kind::IonsTwice: return "задайте либо концентрацию ионов, либо плотность тока короны, не обе";
+    case Kind::IonsUnused: return "ионы нужны только зарядке частиц: выберите ударную, диффузионную или обе";
     }
     return {};
 }
@@ -143,6 +210,16 @@ std::string Russian(design::MeasuredProblem problem) {
         return "в окне «Дисперсный состав пыли» нет двух точек с долей между 0 и 100 %";
     return "первые две и последние две точки окна «Дисперсный состав пыли» должны различаться долей: пыль "
            "продолжает крайние отрезки за точки";
+}
+
+std::string RussianChargingName(calc::ChargingKind kind) {
+    switch (kind) {
+    case calc::ChargingKind::Window: return "окна: заряд насыщения сразу";
+    case calc::ChargingKind::Field: return "ударная (в поле)";
+    case calc::ChargingKind::Diffusion: return "диффузионная";
+    case calc::ChargingKind::FieldDiffusion: return "ударная и диффузионная";
+    }
+    return {};
 }
 
 std::string RussianDustName(calc::DustKind kind) {
@@ -188,6 +265,10 @@ std::string RussianModelLine(const calc::Model& m) {
     }
     if (m.slip == calc::SlipKind::Cunningham)
         line += ", поправка Каннингема λ " + calc::ShortestText(m.lambda) + " мкм";
+    if (m.slip == calc::SlipKind::None) line += ", без поправки на скольжение";
+    if (m.charging != calc::ChargingKind::Window) line += ", зарядка " + RussianChargingName(m.charging);
+    if (m.velocitySd > 0) line += ", неравномерность скорости " + m.velocitySdText;
+    if (!m.gasTemperatureText.empty()) line += ", газ " + m.gasTemperatureText + " °C";
     return line;
 }
 

@@ -27,6 +27,9 @@ std::string Russian(design::MeasuredProblem problem);
 // The dust's kind as the dialog lists it: "Розина–Раммлера".
 std::string RussianDustName(calc::DustKind kind);
 
+// How particles are charged, as the dialog lists it: "ударная и диффузионная".
+std::string RussianChargingName(calc::ChargingKind kind);
+
 // A dust's part as the dialog captions it: "медиана 1, мкм" for median1.
 std::string RussianPart(std::string_view part);
 

@@ -349,3 +349,59 @@ TEST_F(RefusedText, WindowsOwnModelBringsBackTheWindowsOwnResults) {
 }
 
 }  // namespace
+
+// The gas and the charging typed into the dialog: the window computes what
+// esp-batch computes with the same options, and a refused text shows why
+// under them.
+class GasAndCharging : public ModelDialogTest {};
+
+TEST_F(GasAndCharging, GivesWhatEspBatchGivesWithTheSameOptions) {
+    designwindow::ModelDialog* d = Open();
+    Put(d->GasTemperature, "150");
+    d->Charging->setCurrentIndex(3);
+    Put(d->CurrentDensity, "0.3");
+    Put(d->VelocitySd, "0.2");
+    EXPECT_TRUE(d->GasProblem->isHidden()) << d->GasProblem->text().toStdString();
+    ASSERT_TRUE(d->OkButton->isEnabled());
+    QTest::mouseClick(d->OkButton, Qt::LeftButton);
+    EXPECT_EQ(form->Session().Model().charging, calc::ChargingKind::FieldDiffusion);
+    const runbatch::Result batch =
+        runbatch::RunBatch({"--max-diameter", "40", "--step", "0.1", "--gas-temperature", "150", "--charging",
+                            "field+diffusion", "--current-density", "0.3", "--velocity-sd", "0.2", "--format", "json"});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const QJsonObject o = runbatch::Json(batch);
+    EXPECT_EQ(Total(), runbatch::Text(o["total"]));
+    EXPECT_EQ(form->State().etaTotal, o["total_value"].toDouble());
+    EXPECT_NE(form->ModelLine1->text().toStdString().find("зарядка ударная и диффузионная"), std::string::npos)
+        << form->ModelLine1->text().toStdString();
+}
+
+TEST_F(GasAndCharging, RefusedTextsShowWhyUnderThem) {
+    struct Case {
+        const char* what;
+        QLineEdit* designwindow::ModelDialog::*edit;
+        int charging;
+        const char* text;
+        const char* message;
+    } const cases[] = {
+        {"temperature", &designwindow::ModelDialog::GasTemperature, 0, "-300",
+         "«-300»: нужна температура газа, °C, больше −273.15; пишите с точкой"},
+        {"permittivity", &designwindow::ModelDialog::Permittivity, 0, "0.5",
+         "«0.5»: нужна относительная диэлектрическая проницаемость не меньше 1; пишите с точкой"},
+        {"no ions", &designwindow::ModelDialog::VelocitySd, 1, "0.1",
+         "для зарядки частиц задайте концентрацию ионов или плотность тока короны"},
+        {"list", &designwindow::ModelDialog::IonDensity, 1, "1e15,2e15",
+         "задано 2 значений, а полей 1: одно значение для всех полей или по одному на поле"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        designwindow::ModelDialog* d = Open();
+        d->Show(calc::Model{});
+        d->Charging->setCurrentIndex(c.charging);
+        Put(d->*c.edit, c.text);
+        EXPECT_TRUE(d->GasProblem->isVisible());
+        EXPECT_EQ(d->GasProblem->text().toStdString(), c.message);
+        EXPECT_FALSE(d->OkButton->isEnabled());
+    }
+    EXPECT_TRUE(form->Session().Model().Plain());
+}
