@@ -20,8 +20,8 @@ grep -E '^=* ?[0-9]+ passed.* in [0-9.]+s' Testing/Temporary/LastTest.log || tru
 echo "test.sh: tested after $SECONDS s"
 # The same tests built with clang, ASan and UBSan, then the bounded fuzzing
 # of the number text, the size analysis and the command line in the same
-# tree (about a minute and a half).
+# tree (about 45 seconds in all: the test command stays within its time).
 "$root/scripts/sanitize.sh"
 echo "test.sh: sanitized tests after $SECONDS s"
-FUZZ_SECONDS="${FUZZ_SECONDS:-10}" "$root/scripts/fuzz.sh"
+FUZZ_SECONDS="${FUZZ_SECONDS:-5}" "$root/scripts/fuzz.sh"
 echo "test.sh: fuzzed after $SECONDS s"
