@@ -14,6 +14,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "reportpdf.h"
 #include "runbatch.h"
 #include "version.h"
 
@@ -21,20 +22,7 @@ namespace {
 
 using namespace runbatch;
 
-// The text of a PDF as pdftotext extracts it (-layout keeps a table's rows on their lines).
-std::string PdfText(const QString& pdf, bool layout = false) {
-    QProcess p;
-    QStringList args;
-    if (layout) args << QStringLiteral("-layout");
-    args << pdf << QStringLiteral("-");
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext (poppler-utils, scripts/setup.sh installs it) could not read " << pdf.toStdString()
-                      << ": " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput().toStdString();
-}
+using reportpdf::PdfText;
 
 // Blanks of any kind, line ends among them, as one space.
 std::string Squeezed(const std::string& text) {
@@ -72,25 +60,8 @@ std::string Row(const std::string& text, const std::string& label) {
     return value;
 }
 
-struct BandRow {
-    double low, high, share, mean, through;
-};
-
-// The band table's rows, read from the layout text.
-std::vector<BandRow> Bands(const std::string& layoutText) {
-    static const QRegularExpression row(
-        QStringLiteral(R"(^\s*([0-9.e+-]+)\s*–\s*([0-9.e+-]+)\s+(\S+)\s+(\S+)\s+(\S+)(\s+\S+)?\s*$)"));
-    std::vector<BandRow> rows;
-    for (const QString& line : QString::fromStdString(layoutText).split(u'\n')) {
-        const QRegularExpressionMatch m = row.match(line);
-        if (!m.hasMatch()) continue;
-        const auto number = [&](int i) {
-            return m.captured(i) == QStringLiteral("—") ? NAN : m.captured(i).toDouble();
-        };
-        rows.push_back({number(1), number(2), number(3), number(4), number(5)});
-    }
-    return rows;
-}
+using reportpdf::BandRow;
+using reportpdf::Bands;
 
 class Report : public ::testing::Test {
 protected:
