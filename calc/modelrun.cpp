@@ -288,15 +288,6 @@ RunOutcome RunModel(const Model& choice, const InputTexts& texts, CalcState& s, 
     return outcome;
 }
 
-std::vector<double> FieldTotals(const Model& choice, const InputTexts& texts, Workers& pool) {
-    CalcState s;
-    NullSink sink;
-    std::vector<double> totals;
-    const RunOutcome run = RunModel(choice, texts, s, sink, pool, &totals);
-    if (run.end != RunEnd::Completed) return {};
-    return totals;
-}
-
 namespace {
 
 // The model's dust with the texts' inputs; nullptr when they cannot be read.

@@ -48,9 +48,6 @@ RunOutcome ReplayModel(const Model& choice, const ModelDust& dust, CalcState& s,
 RunOutcome RunModel(const Model& choice, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
                     std::vector<double>* fieldTotals = nullptr);
 
-// The total after each field of a run of the texts.
-std::vector<double> FieldTotals(const Model& choice, const InputTexts& texts, Workers& pool);
-
 // The share of the particles the model's dust describes over all
 // diameters: sqrt(2 pi / 6.2832) for a log-normal, whose density divides by
 // sqrt(6.2832), else 1.

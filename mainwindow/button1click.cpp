@@ -150,10 +150,10 @@ private:
 
 void TForm1::ShowModelLine() {
     std::string line = words::RussianModelLine(session_->Model());
-    if (!fieldTotals_.empty()) {
+    if (!FieldTotals().empty()) {
         line += "; общая эффективность после каждого поля:";
-        for (std::size_t i = 0; i < fieldTotals_.size(); ++i)
-            line += (i ? ", " : " ") + std::string(calc::TrimBlanks(calc::TotalText(fieldTotals_[i])));
+        for (std::size_t i = 0; i < FieldTotals().size(); ++i)
+            line += (i ? ", " : " ") + std::string(calc::TrimBlanks(calc::TotalText(FieldTotals()[i])));
     }
     ModelLine1->setText(QString::fromStdString(line));
     ModelLine1->setToolTip(ModelLine1->text());
@@ -193,9 +193,6 @@ void TForm1::Button1Click(QObject*) {
         runWarnings_ = design::RunWarnings(session_->Model(), session_->Texts(), design::InputColumns(), run,
                                            session_->State(), stepError);
         Warnings1->SetWarnings(words::Russian(runWarnings_));
-        fieldTotals_.clear();
-        if (!session_->Model().Plain() && run.end == calc::RunEnd::Completed)
-            fieldTotals_ = calc::FieldTotals(session_->Model(), session_->Texts(), session_->Pool());
         ShowModelLine();
         // A fault ends the run's handler once the buttons are back.
         if (run.end == calc::RunEnd::Fault) fault = run.fault;

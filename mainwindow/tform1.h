@@ -203,7 +203,7 @@ public:
     QLabel* ModelLine1 = nullptr;
     // The totals after each field of the last completed run of a model
     // other than the window's own; empty otherwise.
-    const std::vector<double>& FieldTotals() const { return fieldTotals_; }
+    const std::vector<double>& FieldTotals() const { return session_->LastRun().fieldTotals; }
 
     // Whether the first-activation steps have run.
     bool Activated() const { return activated_; }
@@ -258,6 +258,5 @@ private:
     controls::MouseHook* mouse_ = nullptr;
     RunObserver runObserver_;
     std::vector<design::Warning> runWarnings_;
-    std::vector<double> fieldTotals_;
     void ShowModelLine();
 };

@@ -45,7 +45,9 @@ const Design kDesigns[] = {
 
 calc::Model ModelOf(const Design& d) {
     calc::Model m;
-    if (*d.fields) EXPECT_FALSE(design::ReadModelText(design::ModelText::Fields, d.fields, m)) << d.name;
+    if (*d.fields) {
+        EXPECT_FALSE(design::ReadModelText(design::ModelText::Fields, d.fields, m)) << d.name;
+    }
     EXPECT_FALSE(design::ReadModelText(design::ModelText::Sneakage, d.sneakage, m)) << d.name;
     EXPECT_FALSE(design::ReadModelText(design::ModelText::Rapping, d.rapping, m)) << d.name;
     EXPECT_FALSE(design::ReadModelText(design::ModelText::Dust, d.dust, m)) << d.name;
