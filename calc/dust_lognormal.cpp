@@ -24,7 +24,7 @@ public:
     double Density(double d) const override { return density_(d); }
     long double Beyond(long double d) const override {
         const long double z = std::log(d / s_.dmed) / std::log(static_cast<long double>(s_.sigma));
-        return Described() * 0.5L * std::erfc(z / std::sqrt(2.0L));
+        return LogNormalBeyond(z);
     }
     long double Described() const override { return LogNormalDescribed(); }
 

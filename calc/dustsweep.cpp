@@ -208,17 +208,12 @@ KeptDust::KeptDust(const InputTexts& texts, const Engine& engine, std::stop_toke
     for (std::size_t i = 0; i < kDustInputs.size(); ++i) texts_[i] = Text(texts, kDustInputs[i]);
     if (!engine.model.Plain()) {
         modelDust_ = engine.model.dust.Text();
-        model_ = std::make_shared<const KeptModelDust>(engine.model, texts, engine.pool);
+        model_ = std::make_shared<const KeptModelDust>(engine.model, texts, engine.pool, stop);
         return;
     }
     CalcState s;
     try {
-        const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
-        s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
-        s.dmed = TextToDouble(Text(texts, Input::Edmed));
-        s.dmax = TextToDouble(Text(texts, Input::Edmax));
-        s.delta = TextToDouble(Text(texts, Input::Edelta));
-        s.sigma = TextToDouble(Text(texts, Input::Esigma));
+        ReadDustInputs(texts, s);
     } catch (const FpFault&) {
         return;  // every run of these texts faults while reading them
     }
@@ -229,7 +224,7 @@ KeptDust::KeptDust(const InputTexts& texts, const Engine& engine, std::stop_toke
 }
 
 bool KeptDust::Holds(const InputTexts& texts, const Model& model) const {
-    if (end_.end == SweepEnd::Stopped) return false;
+    if (end_.end == RunEnd::Stopped || (model_ && model_->Dust().end == RunEnd::Stopped)) return false;
     if (model.Plain() == static_cast<bool>(model_)) return false;
     if (model_ && model.dust.Text() != modelDust_) return false;
     for (std::size_t i = 0; i < kDustInputs.size(); ++i)
@@ -249,7 +244,7 @@ RunOutcome KeptDust::Run(const InputTexts& texts, const Model& model, CalcState&
             outcome.end = RunEnd::SigmaPage;
             return outcome;
         }
-        outcome.end = EndOf(ReplayWindowsUnit(s, outcome));
+        outcome.end = ReplayWindowsUnit(s, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();
@@ -302,13 +297,13 @@ const double* KeptDust::DriftOf(const CalcState& s) const {
     return drift_.valid ? drift_.W.data() : nullptr;
 }
 
-SweepEnd KeptDust::ReplayWindowsUnit(CalcState& s, RunOutcome& outcome) const {
+RunEnd KeptDust::ReplayWindowsUnit(CalcState& s, RunOutcome& outcome) const {
     s.d = 0;
     s.etaTotal = 0;
     fpu::Clear();
     // A refused sweep kept its first step: its velocity and efficiency
     // decide whether the sweep is refused or runs into their fault.
-    const bool refusal = end_.end == SweepEnd::TooManySteps && !end_.fault;
+    const bool refusal = end_.end == RunEnd::TooManyStepsPage && !end_.fault;
     const std::size_t n = steps_.size();
     auto leave = [&](std::size_t rows, double d) {
         outcome.rowCount = static_cast<std::int32_t>(rows + 1);
@@ -342,7 +337,7 @@ SweepEnd KeptDust::ReplayWindowsUnit(CalcState& s, RunOutcome& outcome) const {
     };
     if (refusal) {
         tested(0, n, 0);
-        return SweepEnd::TooManySteps;
+        return RunEnd::TooManyStepsPage;
     }
     std::unique_lock lock(drift_.guard, std::try_to_lock);
     const double* drift = lock.owns_lock() ? DriftOf(s) : nullptr;

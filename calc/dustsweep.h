@@ -84,7 +84,7 @@ public:
 private:
     // The sweep's steps with the precipitator of s; fills the outcome's row
     // count and coverage as the sweep leaves them.
-    SweepEnd ReplayWindowsUnit(CalcState& s, RunOutcome& outcome) const;
+    RunEnd ReplayWindowsUnit(CalcState& s, RunOutcome& outcome) const;
     // The drift velocity of every step for the field, viscosity and Kw of s,
     // computed now unless the last run had the same; nullptr when one of
     // them faults. Called with drift_.guard held.

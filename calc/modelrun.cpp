@@ -10,33 +10,12 @@
 
 #include "calc/models.h"
 #include "calc/numtext.h"
+#include "calc/rowformat.h"
 #include "calc/workers.h"
 
 namespace calc {
 
 namespace {
-
-std::int32_t Width(std::int32_t decimals, std::int32_t extra) {
-    const std::int64_t w = static_cast<std::int64_t>(decimals) + extra;
-    return w > 255 ? 255 : static_cast<std::int32_t>(w);
-}
-
-// The gauge: d / dmax * 100, rounded; a quotient beyond the range is only a
-// large count, no fault of the run's.
-std::int32_t Percent(double d, double dmax) {
-    const long double q = static_cast<long double>(d) / dmax * 100.0L;
-    const std::int32_t percent = std::isfinite(q) ? Low32(RoundToInt64(q)) : 0;
-    fpu::Clear();
-    return percent;
-}
-
-class NullSink final : public SweepSink {
-public:
-    void SetRowCount(std::int32_t) override {}
-    void SetGauge(std::int32_t) override {}
-    void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
-    bool WantsRows() const override { return false; }
-};
 
 // What a step of the dust computes on its own: its density, share and
 // middle, or the fault that stopped it.
@@ -63,7 +42,7 @@ constexpr std::size_t kBlock = 256;
 // commits them; throws the first fault in the order of the steps.
 void ReplayPrecipitator(const Model& choice, const ModelDust& dust, CalcState& s, SweepSink& sink,
                         std::vector<double>* fieldTotals, RunOutcome& outcome) {
-    if (dust.end != RunEnd::Completed) {
+    if (dust.EndedBeforeSteps()) {
         outcome.end = dust.end;
         return;
     }
@@ -75,7 +54,7 @@ void ReplayPrecipitator(const Model& choice, const ModelDust& dust, CalcState& s
     const std::size_t fields = unit->Fields();
     if (fieldTotals) fieldTotals->assign(fields, 0.0);
     const bool texts = sink.WantsRows();
-    const std::int32_t wd = Width(s.td, 5), wf = Width(s.tf, 3), wR = Width(s.tR, 3);
+    const RowFormat format(s);
     std::vector<double> penetration(kBlock), after(kBlock * fields);
     const std::size_t n = dust.steps.size();
     for (std::size_t begin = 0; begin < n; begin += kBlock) {
@@ -105,7 +84,7 @@ void ReplayPrecipitator(const Model& choice, const ModelDust& dust, CalcState& s
             outcome.rowCount = k + 1;
             s.d = step.d;
             // A sink that shows no rows shows no gauge either.
-            if (texts) sink.SetGauge(Percent(s.d, s.dmax));
+            if (texts) sink.SetGauge(GaugePercent(s.d, s.dmax, GaugeRange::Ignored));
             s.f = step.f;
             if (s.f > s.fMax) s.fMax = s.f;
             s.dR = step.dR;
@@ -127,9 +106,9 @@ void ReplayPrecipitator(const Model& choice, const ModelDust& dust, CalcState& s
                     (*fieldTotals)[j] = static_cast<double>(
                         (*fieldTotals)[j] + (1.0L - after[(i - begin) * fields + j]) * static_cast<long double>(s.dR));
             if (texts) {
-                std::array<std::string, kColumns> cells = {FormatReal(s.d, wd, s.td), FormatReal(s.f, wf, s.tf),
-                                                           FormatReal(s.R, wR, s.tR), FormatReal(s.dR, wR, s.tR),
-                                                           FormatReal(s.W, wR, s.tR), FormatReal(s.eta, wR, s.tR)};
+                std::array<std::string, kColumns> cells = {format.Diameter(s.d), format.Density(s.f),
+                                                           format.Rest(s.R),     format.Rest(s.dR),
+                                                           format.Rest(s.W),     format.Rest(s.eta)};
                 sink.WriteRow(k, cells);
             }
             outcome.coverage = s.R;
@@ -148,18 +127,13 @@ void ReplayPrecipitator(const Model& choice, const ModelDust& dust, CalcState& s
         outcome.rowCount = static_cast<std::int32_t>(n) + 2;
         fpu::RaiseKind(*dust.fault);
     }
-    outcome.end = EndOf(dust.sweepEnd);
+    outcome.end = dust.end;
 }
 
 // The dust's texts as a run reads them, without the precipitator's.
 bool ReadDust(const InputTexts& texts, CalcState& s) {
     try {
-        const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
-        s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
-        s.dmed = TextToDouble(Text(texts, Input::Edmed));
-        s.dmax = TextToDouble(Text(texts, Input::Edmax));
-        s.delta = TextToDouble(Text(texts, Input::Edelta));
-        s.sigma = TextToDouble(Text(texts, Input::Esigma));
+        ReadDustInputs(texts, s);
     } catch (const FpFault&) {
         fpu::Clear();
         return false;  // every run of these texts faults while reading them
@@ -169,7 +143,7 @@ bool ReadDust(const InputTexts& texts, CalcState& s) {
 
 }  // namespace
 
-ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& pool) {
+ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& pool, SweepSink& sink) {
     ModelDust out;
     if (choice.kind == DustKind::LogNormal && s.sigma <= 1) {
         out.end = RunEnd::SigmaPage;
@@ -188,7 +162,6 @@ ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& 
     std::vector<double> diameters;
     double d = 0;
     std::optional<FpKind> planFault;
-    out.sweepEnd = SweepEnd::Completed;
     for (;;) {
         long double next = static_cast<long double>(d) + s.delta;
         double nextD = static_cast<double>(next);
@@ -202,7 +175,7 @@ ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& 
         }
         diameters.push_back(nextD);
         if (!(nextD > d)) {
-            out.sweepEnd = SweepEnd::Stalled;
+            out.end = RunEnd::StalledPage;
             break;
         }
         if (!(nextD < s.dmax)) break;
@@ -211,6 +184,7 @@ ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& 
     const std::unique_ptr<Dust> dust = MakeDust(choice, s);
     std::vector<DustLocal> local(diameters.size());
     const auto slices = static_cast<std::int32_t>((diameters.size() + kSlice - 1) / kSlice);
+    StopPoll poll(sink);
     SliceJob job(slices, [&](std::int32_t slice) {
         const std::size_t begin = static_cast<std::size_t>(slice) * kSlice;
         const std::size_t end = std::min(diameters.size(), begin + kSlice);
@@ -233,10 +207,15 @@ ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& 
                 }
             }
         }
+        poll.AfterSlice(job);
         fpu::Clear();
     });
     pool.Submit(job);
     pool.Finish(job);
+    if (poll.Stopped()) {
+        out.end = RunEnd::Stopped;
+        return out;
+    }
     out.steps.reserve(diameters.size());
     double R = 0;
     for (std::size_t i = 0; i < diameters.size(); ++i) {
@@ -276,7 +255,7 @@ RunOutcome RunModel(const Model& choice, const InputTexts& texts, CalcState& s, 
     fpu::Clear();
     try {
         ReadInputs(texts, s);
-        const ModelDust dust = SweepModelDust(choice.dust, s, pool);
+        const ModelDust dust = SweepModelDust(choice.dust, s, pool, sink);
         ReplayPrecipitator(choice, dust, s, sink, &outcome.fieldTotals, outcome);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
@@ -362,31 +341,20 @@ std::optional<long double> EfficiencyProbe::At(const CalcState& s, long double x
     return eta;
 }
 
-KeptModelDust::KeptModelDust(const Model& choice, const InputTexts& texts, Workers& pool) {
+KeptModelDust::KeptModelDust(const Model& choice, const InputTexts& texts, Workers& pool, std::stop_token stop) {
     CalcState s;
     if (!ReadDust(texts, s)) return;
-    dust_ = SweepModelDust(choice.dust, s, pool);
+    QuietSink sink(std::move(stop));
+    dust_ = SweepModelDust(choice.dust, s, pool, sink);
     fpu::Clear();
 }
 
 void KeptModelDust::ForEachStep(const Model& choice, const InputTexts& texts,
                                 const std::function<void(const CalcState&)>& visit) const {
-    class Visitor final : public SweepSink {
-    public:
-        explicit Visitor(const std::function<void(const CalcState&)>& visit) : visit_(visit) {}
-        void SetRowCount(std::int32_t) override {}
-        void SetGauge(std::int32_t) override {}
-        void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
-        bool WantsRows() const override { return false; }
-        void StepDone(std::int32_t, const CalcState& s) override { visit_(s); }
-
-    private:
-        const std::function<void(const CalcState&)>& visit_;
-    };
     CalcState s;
     s.ResetMaxima();
     fpu::Clear();
-    Visitor sink(visit);
+    QuietSink sink({}, visit);
     RunOutcome outcome;
     try {
         ReadInputs(texts, s);
@@ -408,7 +376,7 @@ RunOutcome KeptModelDust::Run(const Model& choice, const InputTexts& texts, Calc
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();
-    NullSink sink;
+    QuietSink sink;
     try {
         ReadInputs(texts, s);
         ReplayPrecipitator(choice, dust_, s, sink, fieldTotals, outcome);

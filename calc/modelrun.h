@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,19 @@ struct ModelStep {
 
 // The dust part of a run: its steps and how it ended.
 struct ModelDust {
-    RunEnd end = RunEnd::Completed;  // a page ends it before any step
-    SweepEnd sweepEnd = SweepEnd::Completed;
+    // Completed or StalledPage after the last step; SigmaPage,
+    // TooManyStepsPage or Stopped before any step is kept.
+    RunEnd end = RunEnd::Completed;
     std::optional<FpKind> fault;  // the step after the last kept one faulted
     std::vector<ModelStep> steps;
+
+    bool EndedBeforeSteps() const { return end != RunEnd::Completed && end != RunEnd::StalledPage; }
 };
 
 // Sweeps the dust of the choice on the state's inputs (read by ReadInputs).
-ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& pool);
+// The sink is asked whether to stop between the slices this thread computes:
+// a stop asked for ends the dust Stopped, with no step kept.
+ModelDust SweepModelDust(const DustChoice& choice, const CalcState& s, Workers& pool, SweepSink& sink);
 
 // The precipitator's part over a dust's steps: the rows (when the sink wants
 // them), the total and, when given, the total after each field.
@@ -82,7 +88,8 @@ private:
 // calc::KeptDust).
 class KeptModelDust {
 public:
-    KeptModelDust(const Model& choice, const InputTexts& texts, Workers& pool);
+    // A stop asked for ends the dust's sweep Stopped.
+    KeptModelDust(const Model& choice, const InputTexts& texts, Workers& pool, std::stop_token stop = {});
     RunOutcome Run(const Model& choice, const InputTexts& texts, CalcState& s,
                    std::vector<double>* fieldTotals = nullptr) const;
     // The total after each field; empty when the run does not complete.

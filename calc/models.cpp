@@ -30,6 +30,11 @@ thread_local std::uint64_t tEvaluations = 0;
 
 long double LogNormalDescribed() { return std::sqrt(2.0L * 3.14159265358979323846L / 6.2832L); }
 
+long double LogNormalBeyond(long double z) {
+    const long double whole = LogNormalDescribed();
+    return whole * 0.5L * std::erfc(z / std::sqrt(2.0L));
+}
+
 double fnlr(double x, double med, double sig) {
     double c = static_cast<double>(1.0L / std::sqrt(6.2832L));
     long double ls = std::log(static_cast<long double>(sig));

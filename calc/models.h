@@ -17,6 +17,11 @@ namespace calc {
 // sqrt(2 pi / 6.2832), a little below 1.
 long double LogNormalDescribed();
 
+// The share that density describes beyond the diameter whose standard score
+// is z = ln(d / med) / ln(sig): LogNormalDescribed() * erfc(z / sqrt 2) / 2.
+// Callers compute z in their own way, which decides its last bits.
+long double LogNormalBeyond(long double z);
+
 // Density at x of the log-normal distribution with median med and geometric
 // standard deviation sig, per um, every factor computed on each call.
 double fnlr(double x, double med, double sig);

@@ -67,30 +67,24 @@ const std::vector<std::string>& PageLines(RunEnd end) {
 
 std::string TotalText(double etaTotal) { return FormatReal(etaTotal, 10, 5); }
 
-RunEnd EndOf(SweepEnd end) {
-    switch (end) {
-    case SweepEnd::Completed: return RunEnd::Completed;
-    case SweepEnd::TooManySteps: return RunEnd::TooManyStepsPage;
-    case SweepEnd::Stalled: return RunEnd::StalledPage;
-    case SweepEnd::Stopped: return RunEnd::Stopped;
-    }
-    return RunEnd::Completed;
+void ReadDustInputs(const InputTexts& texts, CalcState& s) {
+    const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
+    s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
+    s.dmed = TextToDouble(Text(texts, Input::Edmed));
+    s.dmax = TextToDouble(Text(texts, Input::Edmax));
+    s.delta = TextToDouble(Text(texts, Input::Edelta));
+    s.sigma = TextToDouble(Text(texts, Input::Esigma));
 }
 
 void ReadInputs(const InputTexts& texts, CalcState& s) {
     s.td = SpinValue(Text(texts, Input::SEtd), kSEtdMin);
     s.tf = SpinValue(Text(texts, Input::SEtf), kSEtfMin);
     s.tR = SpinValue(Text(texts, Input::SEtR), kSEtRMin);
-    const std::int32_t tolerance = SpinValue(Text(texts, Input::SEpint), kSEpintMin);
-    s.eps = static_cast<double>(static_cast<long double>(tolerance < 1 ? 1 : tolerance) / 1000000.0L);
     s.R = 0;
 
     // The window's order: the first text beyond the double range is the
     // one whose overflow is reported.
-    s.dmed = TextToDouble(Text(texts, Input::Edmed));
-    s.dmax = TextToDouble(Text(texts, Input::Edmax));
-    s.delta = TextToDouble(Text(texts, Input::Edelta));
-    s.sigma = TextToDouble(Text(texts, Input::Esigma));
+    ReadDustInputs(texts, s);
     s.vjaz = TextToDouble(Text(texts, Input::Evjaz));
     s.L = TextToDouble(Text(texts, Input::EL));
     s.H = TextToDouble(Text(texts, Input::EH));
@@ -113,7 +107,7 @@ RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, const Eng
             outcome.end = RunEnd::SigmaPage;
             return outcome;
         }
-        outcome.end = EndOf(Sweep(s, recorder, engine.pool));
+        outcome.end = Sweep(s, recorder, engine.pool);
     } catch (const FpFault& fault) {
         outcome.end = RunEnd::Fault;
         outcome.fault = fault.kind();

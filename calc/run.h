@@ -16,6 +16,7 @@
 #include "calc/calcstate.h"
 #include "calc/engine.h"
 #include "calc/fpfault.h"
+#include "calc/runend.h"
 #include "calc/sweep.h"
 
 namespace calc {
@@ -51,15 +52,6 @@ inline constexpr std::int32_t kSEtfMin = 1;
 inline constexpr std::int32_t kSEtRMin = 1;
 inline constexpr std::int32_t kSEpintMin = 1;
 
-enum class RunEnd : std::uint8_t {
-    Completed,
-    SigmaPage,         // a standard deviation of 1 or less
-    TooManyStepsPage,  // more than a million steps asked for
-    StalledPage,       // a step did not advance the diameter
-    Fault,             // a floating-point fault ended the run
-    Stopped,           // the sink asked the sweep to stop (Esc in the window)
-};
-
 struct RunOutcome {
     RunEnd end = RunEnd::Completed;
     FpKind fault = FpKind::Invalid;  // when end is Fault
@@ -81,8 +73,10 @@ const std::vector<std::string>& PageLines(RunEnd end);
 // The text of Eeta for a total efficiency.
 std::string TotalText(double etaTotal);
 
-// How a run ends when its sweep ends so.
-RunEnd EndOf(SweepEnd end);
+// Reads the tolerance, then the median, dmax, delta and sigma: the texts a
+// sweep's dust reads, in the window's order; a text beyond the double range
+// raises the overflow fault.
+void ReadDustInputs(const InputTexts& texts, CalcState& s);
 
 // Reads the decimals, the tolerance and the ten inputs into the state, in
 // the window's order; a text beyond the double range raises the overflow

@@ -10,29 +10,10 @@
 #include "calc/fpfault.h"
 #include "calc/models.h"
 #include "calc/numtext.h"
+#include "calc/rowformat.h"
 #include "calc/workers.h"
 
 namespace calc {
-namespace {
-
-// A cell's width: its decimals plus room for the integer part. Decimals come
-// as typed, so the sum is kept from overflowing (any width above 255 is 255).
-std::int32_t Width(std::int32_t decimals, std::int32_t extra) {
-    const std::int64_t w = static_cast<std::int64_t>(decimals) + extra;
-    return w > 255 ? 255 : static_cast<std::int32_t>(w);
-}
-
-// The gauge: d / dmax * 100 rounded ties to even; the low 32 bits go on.
-std::int32_t Percent(double d, double dmax) {
-    long double q = static_cast<long double>(d) / dmax;
-    fpu::Check(q);
-    q = q * 100.0L;
-    fpu::Check(q);
-    return Low32(RoundToInt64(q));
-}
-
-}  // namespace
-
 double Efficiency(const CalcState& s, double W) {
     long double e = -static_cast<long double>(W);
     e = e * s.L;
@@ -97,12 +78,12 @@ void ComputeLocal(const CalcState& s, const LogNormal& density, double d, Local&
         return;
     }
     if (!texts) return;
-    const std::int32_t wd = Width(s.td, 5), wf = Width(s.tf, 3), wR = Width(s.tR, 3);
-    out.texts[0] = FormatReal(d, wd, s.td);
-    out.texts[1] = FormatReal(out.f, wf, s.tf);
-    out.texts[3] = FormatReal(out.dR, wR, s.tR);
-    out.texts[4] = FormatReal(out.W, wR, s.tR);
-    out.texts[5] = FormatReal(out.eta, wR, s.tR);
+    const RowFormat cells(s);
+    out.texts[0] = cells.Diameter(d);
+    out.texts[1] = cells.Density(out.f);
+    out.texts[3] = cells.Rest(out.dR);
+    out.texts[4] = cells.Rest(out.W);
+    out.texts[5] = cells.Rest(out.eta);
 }
 
 void Stop(const Local& local, Local::Stage stage) {
@@ -118,7 +99,7 @@ void CommitDust(CalcState& s, SweepSink& sink, std::int32_t k, const Local& loca
     at = DustStage::Diameter;
     s.d = NextDiameter(s.d, s.delta);
     at = DustStage::Gauge;
-    sink.SetGauge(Percent(s.d, s.dmax));
+    sink.SetGauge(GaugePercent(s.d, s.dmax, GaugeRange::Faults));
     // A gauge that repaints runs arithmetic of its own; its flags are not
     // the sweep's faults. The table only stores text.
     fpu::Clear();
@@ -156,7 +137,7 @@ void Commit(CalcState& s, SweepSink& sink, std::int32_t k, Local& local) {
     fpu::Check(total);
     s.etaTotal = total;
     if (sink.WantsRows()) {
-        local.texts[2] = FormatReal(s.R, Width(s.tR, 3), s.tR);
+        local.texts[2] = RowFormat(s).Rest(s.R);
         std::array<std::string, kColumns> cells;
         for (int c = 0; c < kColumns; ++c) cells[c] = std::move(local.texts[c]);
         sink.WriteRow(k, cells);
@@ -213,37 +194,43 @@ std::int32_t Slices(const Chunk& chunk) {
     return static_cast<std::int32_t>((chunk.d.size() + kSliceSteps - 1) / kSliceSteps);
 }
 
-// The dust sweep shows nothing; it stops when its token asks.
-class NullSink final : public SweepSink {
-public:
-    explicit NullSink(std::stop_token stop = {}) : stop_(stop) {}
-    void SetRowCount(std::int32_t) override {}
-    void SetGauge(std::int32_t) override {}
-    void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
-    bool WantsRows() const override { return false; }
-    bool StopRequested() override { return stop_.stop_requested(); }
+}  // namespace
 
-private:
-    std::stop_token stop_;
-};
+StopPoll::StopPoll(SweepSink& sink) : sink_(sink), caller_(std::this_thread::get_id()) {}
 
-// Asks the sink whether to stop; what it ran meanwhile leaves no flags for
-// the sweep's next test.
-bool StopAsked(SweepSink& sink) {
-    const bool stop = sink.StopRequested();
+bool StopPoll::AskNow() {
+    // What the sink ran leaves no flags for the pass's next test.
+    const bool stop = sink_.StopRequested();
     fpu::Clear();
+    if (stop) stopped_ = true;
     return stop;
 }
 
-}  // namespace
+void StopPoll::AfterSlice(SliceJob& job) {
+    if (std::this_thread::get_id() != caller_ || stopped_) return;
+    // Nothing may leave a slice while helpers are inside the job; what the
+    // sink throws is thrown after it.
+    try {
+        AskNow();
+    } catch (...) {
+        error_ = std::current_exception();
+        stopped_ = true;
+    }
+    if (stopped_) job.Cancel();
+}
+
+bool StopPoll::Stopped() const {
+    if (error_) std::rethrow_exception(error_);
+    return stopped_;
+}
 
 namespace {
 
 // The steps of a sweep from d = 0, committed in order by `commit`; with
 // dustOnly each step is computed up to its middle.
 template <class CommitStep>
-SweepEnd Steps(CalcState& s, SweepSink& sink, Workers& workers, const LogNormal& density, bool dustOnly,
-               CommitStep commit) {
+RunEnd Steps(CalcState& s, SweepSink& sink, Workers& workers, const LogNormal& density, bool dustOnly,
+             CommitStep commit) {
     // Steps are computed ahead, a chunk at a time, by every core, while the
     // previous chunk is committed in order on this thread. Chunks start
     // small so that a short sweep costs little, and grow.
@@ -251,38 +238,22 @@ SweepEnd Steps(CalcState& s, SweepSink& sink, Workers& workers, const LogNormal&
     const bool texts = sink.WantsRows() && !dustOnly;
     // A slow chunk keeps this thread in Finish for seconds, so a stop is
     // asked for between the slices this thread computes there too.
-    const std::thread::id caller = std::this_thread::get_id();
-    bool stopped = false;
-    std::exception_ptr sinkError;
+    StopPoll poll(sink);
     auto makeJob = [&](Chunk& chunk) {
-        auto job = std::make_unique<SliceJob>(Slices(chunk), [&inputs, &density, &chunk, texts, dustOnly, caller,
-                                                              &stopped, &sinkError, &sink](std::int32_t slice) {
-            fpu::Clear();
-            const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
-            const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
-            for (std::size_t i = begin; i < end; ++i)
-                ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts, dustOnly);
-            if (std::this_thread::get_id() == caller && !stopped) {
-                // Nothing may leave a slice while helpers are inside
-                // the job; what the sink throws is thrown after it.
-                try {
-                    stopped = StopAsked(sink);
-                } catch (...) {
-                    sinkError = std::current_exception();
-                    stopped = true;
-                }
-                if (stopped) chunk.job->Cancel();
-            }
-            // A fault in this thread's arithmetic is reported by the commit,
-            // not left in this thread's flags.
-            fpu::Clear();
-        });
+        auto job = std::make_unique<SliceJob>(
+            Slices(chunk), [&inputs, &density, &chunk, texts, dustOnly, &poll](std::int32_t slice) {
+                fpu::Clear();
+                const std::size_t begin = static_cast<std::size_t>(slice) * kSliceSteps;
+                const std::size_t end = std::min(chunk.d.size(), begin + kSliceSteps);
+                for (std::size_t i = begin; i < end; ++i)
+                    ComputeLocal(inputs, density, chunk.d[i], chunk.local[i], texts, dustOnly);
+                poll.AfterSlice(*chunk.job);
+                // A fault in this thread's arithmetic is reported by the commit,
+                // not left in this thread's flags.
+                fpu::Clear();
+            });
         chunk.job = job.get();
         return job;
-    };
-    auto ended = [&] {
-        if (sinkError) std::rethrow_exception(sinkError);
-        return stopped;
     };
     auto cancel = [&](std::unique_ptr<SliceJob>& job) {
         if (job) {
@@ -297,7 +268,7 @@ SweepEnd Steps(CalcState& s, SweepSink& sink, Workers& workers, const LogNormal&
     auto job = makeJob(chunks[0]);
     workers.Submit(*job);
     workers.Finish(*job);
-    if (ended()) return SweepEnd::Stopped;
+    if (poll.Stopped()) return RunEnd::Stopped;
     for (int current = 0;; current ^= 1) {
         Chunk& now = chunks[current];
         Chunk& next = chunks[current ^ 1];
@@ -314,30 +285,30 @@ SweepEnd Steps(CalcState& s, SweepSink& sink, Workers& workers, const LogNormal&
                 commit(now.firstStep + static_cast<std::int32_t>(i), now.local[i]);
                 if (!(s.d > before)) {
                     cancel(nextJob);
-                    return SweepEnd::Stalled;
+                    return RunEnd::StalledPage;
                 }
                 if (!(s.d < s.dmax)) {
                     cancel(nextJob);
-                    return SweepEnd::Completed;
+                    return RunEnd::Completed;
                 }
-                if (StopAsked(sink)) {
+                if (poll.AskNow()) {
                     cancel(nextJob);
-                    return SweepEnd::Stopped;
+                    return RunEnd::Stopped;
                 }
             }
         } catch (...) {
             cancel(nextJob);
             throw;
         }
-        if (!nextJob) return SweepEnd::Completed;  // not reached: the last chunk ends the sweep
+        if (!nextJob) return RunEnd::Completed;  // not reached: the last chunk ends the sweep
         workers.Finish(*nextJob);
-        if (ended()) return SweepEnd::Stopped;
+        if (poll.Stopped()) return RunEnd::Stopped;
     }
 }
 
 }  // namespace
 
-SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
+RunEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
     s.d = 0;
     s.etaTotal = 0;
     sink.SetGauge(0);
@@ -351,12 +322,12 @@ SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& workers) {
         Local first;
         try {
             const double d = NextDiameter(0, s.delta);
-            Percent(d, s.dmax);
+            GaugePercent(d, s.dmax, GaugeRange::Faults);
             ComputeLocal(s, density, d, first);
         } catch (const FpFault&) {
             first.reached = Local::Density;
         }
-        if (first.reached == Local::Done) return SweepEnd::TooManySteps;
+        if (first.reached == Local::Done) return RunEnd::TooManyStepsPage;
     }
     return Steps(s, sink, workers, density, false, [&](std::int32_t k, Local& local) { Commit(s, sink, k, local); });
 }
@@ -368,7 +339,7 @@ DustEnd SweepDust(const CalcState& inputs, const std::function<void(const DustSt
     s.R = 0;
     s.etaTotal = 0;
     s.ResetMaxima();
-    NullSink sink(stop);
+    QuietSink sink(stop);
     fpu::Clear();
     const LogNormal density(s.dmed, s.sigma);
     DustEnd out;
@@ -383,7 +354,7 @@ DustEnd SweepDust(const CalcState& inputs, const std::function<void(const DustSt
         if (TooManySteps(s)) {
             // Whether the sweep is refused depends on the precipitator's
             // stages of the first step too: that step is kept for the replay.
-            out.end = SweepEnd::TooManySteps;
+            out.end = RunEnd::TooManyStepsPage;
             Local first;
             double d = 0;
             try {

@@ -5,13 +5,16 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <stop_token>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "calc/calcstate.h"
 #include "calc/fpfault.h"
+#include "calc/runend.h"
 
 namespace calc {
 
@@ -42,11 +45,48 @@ public:
     virtual bool StopRequested() { return false; }
 };
 
-enum class SweepEnd : std::uint8_t {
-    Completed,     // the last step's d reached dmax
-    TooManySteps,  // refused before the first row: more than kMaxSteps steps
-    Stalled,       // a step did not advance d; the sweep ended after it
-    Stopped,       // the sink asked to stop before the sweep ended
+class SliceJob;
+
+// Asks a sink whether to stop, for the passes that compute steps ahead on a
+// pool: only on the thread that made it (the caller's), after each slice
+// that thread computes and after each committed step. The flags the sink's
+// own code raises are cleared; what it throws is kept, the job cancelled,
+// and thrown again by Stopped() once no helper is inside the job.
+class StopPoll {
+public:
+    explicit StopPoll(SweepSink& sink);
+    // At the end of a slice of `job`, on whichever thread ran it.
+    void AfterSlice(SliceJob& job);
+    // Between committed steps, on the calling thread.
+    bool AskNow();
+    // Whether a stop was asked for; throws what the sink threw.
+    bool Stopped() const;
+
+private:
+    SweepSink& sink_;
+    std::thread::id caller_;
+    bool stopped_ = false;
+    std::exception_ptr error_;
+};
+
+// A sink that shows nothing: it keeps no rows, stops when its token asks,
+// and hands each committed step's state to `visit` when one is given.
+class QuietSink final : public SweepSink {
+public:
+    explicit QuietSink(std::stop_token stop = {}, std::function<void(const CalcState&)> visit = {})
+        : stop_(std::move(stop)), visit_(std::move(visit)) {}
+    void SetRowCount(std::int32_t) override {}
+    void SetGauge(std::int32_t) override {}
+    void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
+    void StepDone(std::int32_t, const CalcState& s) override {
+        if (visit_) visit_(s);
+    }
+    bool WantsRows() const override { return false; }
+    bool StopRequested() override { return stop_.stop_requested(); }
+
+private:
+    std::stop_token stop_;
+    std::function<void(const CalcState&)> visit_;
 };
 
 inline constexpr double kMaxSteps = 1000000;
@@ -54,8 +94,11 @@ inline constexpr double kMaxSteps = 1000000;
 // Runs the sweep on the state's inputs (d and etaTotal are set to 0 and the
 // gauge to 0 first). Floating-point faults are raised as calc::FpFault at the
 // faulting operation, with the state, rows and gauge as far as they got.
+// It ends Completed, TooManyStepsPage (refused before the first row: more
+// than kMaxSteps steps), StalledPage (a step did not advance d; the sweep
+// ended after it) or Stopped (the sink asked to stop before the sweep ended).
 // A pool of one thread runs it on the calling thread alone.
-SweepEnd Sweep(CalcState& s, SweepSink& sink, Workers& pool);
+RunEnd Sweep(CalcState& s, SweepSink& sink, Workers& pool);
 
 // The fractional efficiency of the particles with drift velocity W; reads
 // L, H and VG.
@@ -82,10 +125,10 @@ struct DustFault {
 };
 
 struct DustEnd {
-    // Completed or Stalled after the last step given; TooManySteps with the
-    // first step given (or its fault), which a sweep refuses only when its
-    // precipitator stages go through too.
-    SweepEnd end = SweepEnd::Completed;
+    // Completed or StalledPage after the last step given; TooManyStepsPage
+    // with the first step given (or its fault), which a sweep refuses only
+    // when its precipitator stages go through too; Stopped.
+    RunEnd end = RunEnd::Completed;
     std::optional<DustFault> fault;  // the sweep ended at it
 };
 

@@ -93,8 +93,7 @@ public:
             return static_cast<double>(*beyond);
         const long double lnSigma = std::log(static_cast<long double>(sigma_));
         const long double z = (dk * std::log(2.0L) - std::log(static_cast<long double>(med_))) / lnSigma;
-        const long double whole = calc::LogNormalDescribed();
-        return static_cast<double>(whole * 0.5L * std::erfc(z / std::sqrt(2.0L)));
+        return static_cast<double>(calc::LogNormalBeyond(z));
     }
 
     // The error bound of the trial t at p, given the trials at twice and at

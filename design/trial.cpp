@@ -9,20 +9,6 @@ namespace design {
 
 namespace {
 
-// Keeps no rows; stops when its token asks.
-class TrialSink final : public calc::SweepSink {
-public:
-    explicit TrialSink(std::stop_token stop) : stop_(stop) {}
-    bool StopRequested() override { return stop_.stop_requested(); }
-    void SetRowCount(std::int32_t) override {}
-    void SetGauge(std::int32_t) override {}
-    void WriteRow(std::int32_t, const std::array<std::string, calc::kColumns>&) override {}
-    bool WantsRows() const override { return false; }
-
-private:
-    std::stop_token stop_;
-};
-
 // After a run that did not fault the window sets the automatic X maximum,
 // rounding dmax to an integer, which faults beyond the 64-bit range. The
 // draw that follows reads the diameter and density texts back, which cannot
@@ -59,7 +45,7 @@ TrialResult Result(const calc::RunOutcome& run, const calc::CalcState& s) {
 
 TrialResult RunTrial(const calc::InputTexts& texts, const calc::Engine& engine, std::stop_token stop) {
     calc::CalcState s;
-    TrialSink sink(stop);
+    calc::QuietSink sink(stop);
     const calc::RunOutcome run = calc::Run(texts, s, sink, engine);
     return Result(run, s);
 }

@@ -82,8 +82,7 @@ double ShareBeyond(const calc::Model& model, const calc::InputTexts& texts, doub
     if (!(median > 0) || !(sigma > 1) || !std::isfinite(median) || !std::isfinite(sigma) || !(d > 0))
         return std::numeric_limits<double>::quiet_NaN();
     const long double z = std::log(static_cast<long double>(d) / median) / std::log(sigma);
-    const long double whole = calc::LogNormalDescribed();
-    return static_cast<double>(whole * 0.5L * std::erfc(z / std::sqrt(2.0L)));
+    return static_cast<double>(calc::LogNormalBeyond(z));
 }
 
 std::optional<Warning> TailWarning(const calc::Model& model, const calc::InputTexts& texts, const Counted& counted,

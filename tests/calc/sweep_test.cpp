@@ -35,7 +35,7 @@ struct Recording final : SweepSink {
 
 struct Outcome {
     std::vector<std::string> events;
-    std::optional<SweepEnd> end;
+    std::optional<RunEnd> end;
     std::string fault;
     std::vector<unsigned char> state;
 };
@@ -68,7 +68,7 @@ Outcome SweepWith(CalcState s, int threads, std::int32_t stopAfter = -1) {
 
 TEST(Sweep, DefaultInputsGiveOneRow) {
     const Outcome o = SweepWith(Inputs(2, 2, 2, 2), 1);
-    EXPECT_EQ(o.end, SweepEnd::Completed);
+    EXPECT_EQ(o.end, RunEnd::Completed);
     EXPECT_EQ(o.events, (std::vector<std::string>{"gauge 0", "rows 2", "gauge 100",
                                                   "row 1|   2.00| 0.28778| 0.50001| 0.50001| 0.00202| 0.05888"}));
 }
@@ -116,14 +116,14 @@ TEST(Sweep, StopEndsAfterTheCommittedStepOnEveryCore) {
         const char* name;
         CalcState s;
         std::int32_t stopAfter;
-        SweepEnd end;
+        RunEnd end;
     };
     const Case cases[] = {
-        {"firstStep", Inputs(2, 2, 2, 0.001), 1, SweepEnd::Stopped},
-        {"withinFirstChunk", Inputs(2, 2, 2, 0.001), 7, SweepEnd::Stopped},
-        {"laterChunk", Inputs(2, 2, 2, 0.001), 500, SweepEnd::Stopped},
+        {"firstStep", Inputs(2, 2, 2, 0.001), 1, RunEnd::Stopped},
+        {"withinFirstChunk", Inputs(2, 2, 2, 0.001), 7, RunEnd::Stopped},
+        {"laterChunk", Inputs(2, 2, 2, 0.001), 500, RunEnd::Stopped},
         // The step that reaches dmax ends the sweep as completed.
-        {"lastStep", Inputs(2, 2, 2, 2), 1, SweepEnd::Completed},
+        {"lastStep", Inputs(2, 2, 2, 2), 1, RunEnd::Completed},
     };
     for (const auto& c : cases) {
         const Outcome full = SweepWith(c.s, 1);
@@ -147,7 +147,7 @@ TEST(Sweep, StopEndsAfterTheCommittedStepOnEveryCore) {
 TEST(Sweep, StopAskedWhileTheFirstStepsAreComputedLeavesNoRow) {
     // One thread computes every step itself, asking between slices.
     const Outcome o = SweepWith(Inputs(2, 2, 2, 0.001), 1, 0);
-    EXPECT_EQ(o.end, SweepEnd::Stopped);
+    EXPECT_EQ(o.end, RunEnd::Stopped);
     EXPECT_EQ(o.events, (std::vector<std::string>{"gauge 0"}));
 }
 
