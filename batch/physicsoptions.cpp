@@ -3,6 +3,7 @@
 #include "calc/numtext.h"
 #include "calc/run.h"
 #include "calc/textbits.h"
+#include "design/modeldraws.h"
 #include "design/modeltext.h"
 #include "words/model.h"
 
@@ -87,40 +88,7 @@ std::string AirViscosityText(const calc::Model& model) {
     return calc::SignificantText(static_cast<double>(calc::AirViscosity(model.gasTemperature) * 1e5L), 6);
 }
 
-std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics) {
-    // The columns are the model's texts in their order.
-    static_assert(std::size(kPhysicsColumns) == static_cast<std::size_t>(design::ModelText::ParticleDensity) + 1);
-    for (std::size_t i = 0; i < texts.size() && i < std::size(kPhysicsColumns); ++i) {
-        if (texts[i].empty()) continue;
-        const std::string option = "the column " + std::string(kPhysicsColumns[i]);
-        if (std::string error = Read(static_cast<design::ModelText>(i), texts[i], physics, option); !error.empty())
-            return error + "; the line does not run";
-    }
-    if (const std::optional<design::ModelTextProblem> problem = design::CheckModel(physics))
-        return words::English(*problem, "the column " + std::string(ModelOptionName(problem->input))) +
-               "; the line does not run";
-    if (physics.dust.kind == calc::DustKind::Measured && !physics.dust.points)
-        return "the column dust: measured uses the points of --size-analysis, which gives none whose first two and "
-               "last two differ in share; the line does not run";
-    return {};
-}
-
 namespace {
-
-// The dust kind and part a vary name names, when it names one.
-struct PartName {
-    const calc::DustKindInfo* kind = nullptr;
-    std::size_t part = 0;
-};
-
-std::optional<PartName> FindPart(std::string_view name) {
-    for (const calc::DustKindInfo& k : calc::DustKinds())
-        for (std::size_t i = 0; i < k.parts.size(); ++i)
-            if (name.size() == k.name.size() + 1 + k.parts[i].name.size() && name.starts_with(k.name) &&
-                name[k.name.size()] == '-' && name.ends_with(k.parts[i].name))
-                return PartName{&k, i};
-    return std::nullopt;
-}
 
 // The least value a draw can take, and whether it can be that value.
 double LowestDraw(const design::Distribution& d, bool& reached) {
@@ -128,22 +96,11 @@ double LowestDraw(const design::Distribution& d, bool& reached) {
     return d.kind == design::DistributionKind::Normal ? 0 : d.a;
 }
 
-// The numbers of the gas and the charging that --vary draws, by their option's name.
-constexpr design::ModelText kVariedModelTexts[] = {design::ModelText::GasTemperature, design::ModelText::GasPressure,
-                                                   design::ModelText::Permittivity,   design::ModelText::IonDensity,
-                                                   design::ModelText::CurrentDensity, design::ModelText::VelocitySd};
-
-std::optional<design::ModelText> VariedModelText(std::string_view name) {
-    for (design::ModelText input : kVariedModelTexts)
-        if (ModelOptionName(input) == name) return input;
-    return std::nullopt;
-}
-
 // The usage error of a drawn physics input whose draws leave its range.
 std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
     bool reached = false;
     const double low = LowestDraw(v.distribution, reached), high = design::HighestDraw(v.distribution);
-    if (const std::optional<design::ModelText> input = VariedModelText(v.name)) {
+    if (const std::optional<design::ModelText> input = design::DrawnModelText(v.name)) {
         if (*input == design::ModelText::IonDensity && o.model.ionDensity.empty())
             return "--vary ion-density draws the ion density of --ion-density, which is not given";
         if (*input == design::ModelText::CurrentDensity && o.model.currentDensity.empty())
@@ -163,7 +120,7 @@ std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
                    calc::ShortestText(high) + ": it takes draws from 0 up to but not including 1";
         return {};
     }
-    const std::optional<PartName> part = FindPart(v.name);
+    const std::optional<design::DustPartName> part = design::FindDustPart(v.name);
     if (!part) return {};
     if (part->kind->kind != o.model.dust.kind)
         return "--vary " + v.name + " is a part of --dust " + std::string(part->kind->name) + ", which is not given";
@@ -179,33 +136,13 @@ std::string VaryRangeError(const Options& o, const design::VaryInput& v) {
 
 }  // namespace
 
-bool IsPhysicsVaryName(std::string_view name) {
-    return name == "sneakage" || name == "rapping" || FindPart(name).has_value() || VariedModelText(name).has_value();
-}
+bool IsPhysicsVaryName(std::string_view name) { return design::IsModelDrawName(name); }
 
 std::string PhysicsVaryNames() {
     std::string names = "sneakage, rapping";
     for (const calc::DustKindInfo& k : calc::DustKinds())
         for (const calc::DustPart& part : k.parts) names += ", " + std::string(k.name) + "-" + std::string(part.name);
     return names;
-}
-
-void PutPhysics(std::string_view name, const std::string& text, calc::Model& physics) {
-    const double value = calc::ParseReal(text);
-    if (name == "sneakage") {
-        physics.sneakage = value;
-        physics.sneakageText = text;
-    } else if (name == "rapping") {
-        physics.rapping = value;
-        physics.rappingText = text;
-    } else if (const std::optional<PartName> part = FindPart(name)) {
-        if (physics.dust.kind != part->kind->kind || part->part >= physics.dust.parts.size()) return;
-        physics.dust.parts[part->part] = value;
-        physics.dust.partTexts[part->part] = text;
-    } else if (const std::optional<design::ModelText> input = VariedModelText(name)) {
-        // A drawn ion or current density is every field's.
-        design::ReadModelText(*input, text, physics);
-    }
 }
 
 std::string PhysicsCombinationError(const Options& o) {

@@ -44,21 +44,11 @@ std::string ReadRapping(std::string_view value, calc::Model& choice, std::string
 std::string ReadDust(std::string_view value, calc::Model& choice, std::string_view option);
 std::string ReadSlip(std::string_view value, calc::Model& choice, std::string_view option);
 
-// A study's columns of the physics, and what a line's texts in them (in
-// that order, "" for none) make of the command line's physics.
-inline constexpr std::string_view kPhysicsColumns[] = {
-    "fields",       "sneakage",        "rapping",      "dust",         "slip",        "gas-temperature",
-    "gas-pressure", "charging",        "permittivity", "ion-mobility", "ion-density", "current-density",
-    "velocity-sd",  "particle-density"};
-std::string ReadPhysicsColumns(std::span<const std::string> texts, calc::Model& physics);
-
 // Whether --vary may name it as an input of the physics: sneakage, rapping,
 // or a dust's part as KIND-PART (rosin-rammler-n).
 bool IsPhysicsVaryName(std::string_view name);
 // Those names, in the order of the help: "sneakage, rapping, rosin-rammler-d, ...".
 std::string PhysicsVaryNames();
-// Types a drawn text of such an input into the physics.
-void PutPhysics(std::string_view name, const std::string& text, calc::Model& physics);
 
 // The combinations the physics options refuse; "" when none.
 std::string PhysicsCombinationError(const Options& o);

@@ -161,10 +161,9 @@ design::StudySetup StudySetupOf(const Options& options, const FittedDust* dust, 
     setup.fittedDust = dust != nullptr;
     setup.say = words::StudyEnglish();
     setup.decimalCommaOutput = options.format == Format::CsvDecimalComma;
-    setup.physicsColumns = kPhysicsColumns;
+    setup.physicsColumns = design::kModelColumns;
     setup.model = options.model;
     setup.fieldTotals = !options.model.Plain();
-    setup.readPhysics = ReadPhysicsColumns;
     setup.checkHeader = [&options](std::span<const std::string> names) { return PhysicsHeaderError(options, names); };
     const std::uint64_t k = static_cast<std::uint64_t>(options.shard), n = static_cast<std::uint64_t>(options.shards);
     setup.firstLine = lines / n * (k - 1) + lines % n * (k - 1) / n;

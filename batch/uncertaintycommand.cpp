@@ -180,7 +180,6 @@ std::optional<design::UncertaintySetup> UncertaintySetupOf(const Options& option
     setup.base = BaseTexts(options);
     setup.vary = options.vary;
     setup.model = options.model;
-    setup.putPhysics = PutPhysics;
     if (options.varyFit) {
         const std::optional<calc::LineUncertainty>& line = dust->fit.line;
         if (!line) {

@@ -298,4 +298,14 @@ std::optional<MeasuredProblem> SetMeasuredPoints(calc::Model& model, const std::
     return std::nullopt;
 }
 
+std::optional<ModelTextProblem> ReadModelColumns(std::span<const std::string> texts, calc::Model& model) {
+    static_assert(std::size(kModelColumns) == static_cast<std::size_t>(ModelText::ParticleDensity) + 1);
+    for (std::size_t i = 0; i < texts.size() && i < std::size(kModelColumns); ++i) {
+        if (texts[i].empty()) continue;
+        if (std::optional<ModelTextProblem> problem = ReadModelText(static_cast<ModelText>(i), texts[i], model))
+            return problem;
+    }
+    return CheckModel(model);
+}
+
 }  // namespace design

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,6 +76,17 @@ std::optional<ModelTextProblem> ReadModelText(ModelText input, std::string_view 
 // The option of esp-batch, and a study's column, that gives a text of the
 // model, without "--": "gas-temperature".
 std::string_view ModelTextOption(ModelText input);
+
+// A study's columns of the model: each text's option, in the texts' order.
+inline constexpr std::string_view kModelColumns[] = {
+    "fields",       "sneakage",        "rapping",      "dust",         "slip",        "gas-temperature",
+    "gas-pressure", "charging",        "permittivity", "ion-mobility", "ion-density", "current-density",
+    "velocity-sd",  "particle-density"};
+
+// A study line's texts in those columns, in their order ("" where the line
+// leaves one out), read into the model one after the other, then checked
+// together (CheckModel): the first problem, or nullopt.
+std::optional<ModelTextProblem> ReadModelColumns(std::span<const std::string> texts, calc::Model& model);
 
 // The unit of a number of the gas or the charging: "°C", "kPa", "m²/(V s)",
 // "1/m³", "mA/m²", "kg/m³"; "" for a ratio or a name.

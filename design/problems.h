@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "design/inputcheck.h"
+#include "design/modeltext.h"
 #include "design/trial.h"
 
 namespace design {
@@ -75,18 +76,20 @@ struct SolveProblem {
 // Why a study's line does not run, or why its header cannot be read.
 struct StudyProblem {
     enum class Kind : std::uint8_t {
-        Empty,           // no header line
-        UnknownColumn,   // `text` names no column
-        NamedTwice,      // the column `text` is named twice
-        FittedColumn,    // the column `text` (median or sigma) with a fitted size analysis
-        UnclosedQuote,   // a quoted field runs to the end of the input
-        FieldCount,      // `count` fields against the header's `expected`; `commaSeparated`
-        WrittenInvalid,  // read back from a study's output with the status invalid; `text` its error
-        DecimalComma,    // `text` has a decimal comma in a comma-separated file for a decimal-comma output
-        BadLoading,      // the column `text` (inlet or limit) holds `value`, no number it takes
-        Input,           // `input`: a text the window reads otherwise, or a value without meaning
-        Limit,           // `limit`: no cleaning is needed for it
-        Refused,         // the caller's own reader refused the line or header: `text` says why, in its words
+        Empty,                  // no header line
+        UnknownColumn,          // `text` names no column
+        NamedTwice,             // the column `text` is named twice
+        FittedColumn,           // the column `text` (median or sigma) with a fitted size analysis
+        UnclosedQuote,          // a quoted field runs to the end of the input
+        FieldCount,             // `count` fields against the header's `expected`; `commaSeparated`
+        WrittenInvalid,         // read back from a study's output with the status invalid; `text` its error
+        DecimalComma,           // `text` has a decimal comma in a comma-separated file for a decimal-comma output
+        BadLoading,             // the column `text` (inlet or limit) holds `value`, no number it takes
+        Input,                  // `input`: a text the window reads otherwise, or a value without meaning
+        Limit,                  // `limit`: no cleaning is needed for it
+        Refused,                // the caller's own reader refused the line or header: `text` says why, in its words
+        ModelColumn,            // `model`: a text of the model's columns refused, alone or with the others
+        MeasuredWithoutPoints,  // the column dust names the measured dust, but no size analysis gives its points
     };
     Kind kind = Kind::Empty;
     std::string text;
@@ -96,6 +99,7 @@ struct StudyProblem {
     bool commaSeparated = false;
     std::optional<InputFault> input;
     std::optional<LimitFault> limit;
+    std::optional<ModelTextProblem> model;
 };
 
 }  // namespace design

@@ -10,6 +10,7 @@
 #include "design/converge.h"
 #include "design/csvreader.h"
 #include "design/emission.h"
+#include "design/modeltext.h"
 #include "design/inputcheck.h"
 #include "design/studyinput.h"
 #include "design/trial.h"
@@ -343,12 +344,16 @@ StudySummary RunStudy(std::istream& in, const StudySetup& setup, const LineSink&
             physicsTexts.push_back(at ? own[*at] : std::string());
             ownPhysics = ownPhysics || (at && !own[*at].empty());
         }
-        if (ownPhysics && !problem && setup.readPhysics) {
+        if (ownPhysics && !problem) {
             calc::Model physics = setup.model;
-            if (std::string refused = setup.readPhysics(physicsTexts, physics); !refused.empty())
-                problem = problemOf(StudyProblem::Kind::Refused, std::move(refused));
-            else
+            if (std::optional<ModelTextProblem> refused = ReadModelColumns(physicsTexts, physics)) {
+                problem = problemOf(StudyProblem::Kind::ModelColumn);
+                problem->model = std::move(refused);
+            } else if (physics.dust.kind == calc::DustKind::Measured && !physics.dust.points) {
+                problem = problemOf(StudyProblem::Kind::MeasuredWithoutPoints);
+            } else {
                 extra.model = std::make_shared<const calc::Model>(std::move(physics));
+            }
         }
         // A text the window would read otherwise than written, or a value without meaning, does not run.
         if (!problem && !setup.asTyped)

@@ -69,12 +69,10 @@ struct StudySetup {
     // The output is csv-decimal-comma: a comma-separated line's text with a
     // decimal comma, which would read back with a point, makes it invalid.
     bool decimalCommaOutput = false;
-    // The columns of the physics beyond the window's (calc/physics.h), read
-    // by the caller: their names, and what a line's texts in them (in that
-    // order, "" where the line leaves one out) make of the physics of the
-    // command line, or why the line cannot run.
+    // The columns of the model beyond the window's (calc/physics.h) a line
+    // may give (kModelColumns, or none): their texts, read into a copy of
+    // the command line's model, make the line's own.
     std::span<const std::string_view> physicsColumns = {};
-    std::function<std::string(std::span<const std::string> texts, calc::Model& physics)> readPhysics = {};
     calc::Model model = {};  // the command line's
     // The caller's own check of the header's input columns: the message, or
     // nullopt when they can run.

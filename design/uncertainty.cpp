@@ -12,6 +12,7 @@
 #include "calc/numtext.h"
 #include "calc/workers.h"
 #include "design/emission.h"
+#include "design/modeldraws.h"
 #include "design/study.h"
 #include "calc/textbits.h"
 
@@ -30,11 +31,11 @@ void Put(const UncertaintySetup& setup, const std::string& name, const std::stri
          std::optional<double>& inlet, std::optional<calc::Model>& physics) {
     if (const std::optional<calc::Input> box = VaryBox(name)) {
         calc::Text(texts, *box) = text;
-    } else if (IsVaryName(name) || !setup.putPhysics) {
+    } else if (IsVaryName(name) || !IsModelDrawName(name)) {
         inlet = ReadPositive(text);
     } else {
         if (!physics) physics = setup.model;
-        setup.putPhysics(name, text, *physics);
+        PutModelDraw(name, text, *physics);
     }
 }
 

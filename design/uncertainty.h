@@ -62,11 +62,10 @@ struct UncertaintySetup {
     std::uint64_t seed = 1;
     std::uint64_t first = 0, last = 0;  // the samples run: first <= i < last
     int jobs = 0;                       // threads; 0: one per core
-    // The physics beyond the window's (calc/physics.h) of the nominal design,
-    // and how a drawn text of one of its inputs (a name that is no box and
-    // not the inlet) is typed into a sample's copy of it.
+    // The model of the nominal design; a drawn text of one of its inputs (a
+    // name that is no box and not the inlet, design/modeldraws.h) is typed
+    // into a sample's copy of it.
     calc::Model model = {};
-    std::function<void(std::string_view name, const std::string& text, calc::Model& physics)> putPhysics = {};
 };
 
 // Why a Monte Carlo cannot be set up as given, as a value: esp-batch says it

@@ -8,6 +8,7 @@
 #include "calc/textbits.h"
 #include "design/solve.h"
 #include "design/studyinput.h"
+#include "words/model.h"
 
 namespace words {
 
@@ -220,6 +221,14 @@ std::string LineProblem(const StudyProblem& p) {
     case Kind::Input: return (p.input ? English(*p.input, StudyLabel) : std::string()) + std::string(kDoesNotRun);
     case Kind::Limit: return (p.limit ? English(*p.limit, StudyLabel) : std::string()) + std::string(kDoesNotRun);
     case Kind::Refused: return p.text;
+    case Kind::ModelColumn:
+        return (p.model ? English(*p.model, "the column " + std::string(design::ModelTextOption(p.model->input)))
+                        : std::string()) +
+               std::string(kDoesNotRun);
+    case Kind::MeasuredWithoutPoints:
+        return "the column dust: measured uses the points of --size-analysis, which gives none whose first two and "
+               "last two differ in share" +
+               std::string(kDoesNotRun);
     }
     return {};
 }
