@@ -7,21 +7,26 @@
 #include <string>
 
 #include "calc/calcstate.h"
+#include "calc/numtext.h"
 
 namespace calc {
 
 // A cell's width: its decimals plus room for the integer part. Decimals come
 // as typed, so the sum is kept from overflowing (any width above 255 is 255).
-std::int32_t CellWidth(std::int32_t decimals, std::int32_t extra);
+inline std::int32_t CellWidth(std::int32_t decimals, std::int32_t extra) {
+    const std::int64_t w = static_cast<std::int64_t>(decimals) + extra;
+    return w > 255 ? 255 : static_cast<std::int32_t>(w);
+}
 
 // The texts of a row's cells with the state's decimals: the diameter, the
 // density, and the shares, drift velocity and efficiency (the rest).
 class RowFormat {
 public:
-    explicit RowFormat(const CalcState& s);
-    std::string Diameter(double d) const;
-    std::string Density(double f) const;
-    std::string Rest(double x) const;
+    explicit RowFormat(const CalcState& s)
+        : td_(s.td), tf_(s.tf), tR_(s.tR), wd_(CellWidth(s.td, 5)), wf_(CellWidth(s.tf, 3)), wR_(CellWidth(s.tR, 3)) {}
+    std::string Diameter(double d) const { return FormatReal(d, wd_, td_); }
+    std::string Density(double f) const { return FormatReal(f, wf_, tf_); }
+    std::string Rest(double x) const { return FormatReal(x, wR_, tR_); }
 
 private:
     std::int32_t td_, tf_, tR_;
