@@ -38,6 +38,7 @@
 #include "calc/inputs.h"
 #include "calc/lognormalfit.h"
 #include "calc/modelrun.h"
+#include "calc/numtext.h"
 #include "calc/sizeanalysis.h"
 #include "calc/textbits.h"
 #include "calc/workers.h"
@@ -196,10 +197,21 @@ public:
     }
     bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
     double StepError() const { return stepError_.Value(); }
+    // Room for the rows the texts ask for (dmax / step), so that the columns
+    // are not moved as they grow; none when that is not a sensible count.
+    void Reserve(const calc::InputTexts& texts) {
+        const long double dmax = calc::ParseReal(calc::Text(texts, calc::Input::Edmax));
+        const long double step = calc::ParseReal(calc::Text(texts, calc::Input::Edelta));
+        const long double rows = step > 0 ? dmax / step + 1 : 0;
+        if (!(rows > 0 && rows <= kMostReserved)) return;
+        const auto n = static_cast<std::size_t>(rows);
+        for (std::vector<double>* c : {&d, &f, &R, &dR, &W, &eta}) c->reserve(n);
+    }
 
     std::vector<double> d, f, R, dR, W, eta;
 
 private:
+    static constexpr long double kMostReserved = 1 << 24;
     design::StepErrorEstimate stepError_;
     const std::atomic<bool>& stop_;
 };
@@ -236,6 +248,7 @@ RunComputed ComputeRun(batch::Options options, Interruptible& control) {
     r.session = std::make_unique<session::Session>(*r.store, *r.pool);
     r.session->SetModel(options.model);
     r.rows = std::make_unique<Rows>(options.model, control.stop);
+    r.rows->Reserve(batch::BaseTexts(options));
     r.shown = batch::TypeAndRun(*r.session, options, nullptr, r.rows.get());
     r.options = std::move(options);
     return r;
