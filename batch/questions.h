@@ -3,11 +3,13 @@
 // efficiency and --study of many designs. Both run trials without the
 // window, on the texts the options leave in the boxes. No Qt here.
 
+#include <cstdint>
 #include <string>
 
 #include "batch/options.h"
 #include "calc/workers.h"
 #include "design/solve.h"
+#include "design/study.h"
 
 namespace batch {
 
@@ -17,6 +19,9 @@ struct FittedDust;
 // fitted) and returns the exit status.
 int SolveCommand(const Options& options, const FittedDust* dust, calc::Workers& pool);
 int StudyCommand(const Options& options, const FittedDust* dust);
+
+// The study the options ask for, of a shard's part of its lines.
+design::StudySetup StudySetupOf(const Options& options, const FittedDust* dust, std::uint64_t lines);
 
 // The solve --solve, --target, --digits and --limit ask for.
 design::SolveRequest SolveRequestOf(const Options& options);

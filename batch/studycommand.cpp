@@ -150,7 +150,8 @@ bool OpenStudy(const Options& options, StudyInput& input) {
     return true;
 }
 
-// The study the options ask for, of a shard's part of its lines.
+}  // namespace
+
 design::StudySetup StudySetupOf(const Options& options, const FittedDust* dust, std::uint64_t lines) {
     std::optional<design::SolveRequest> solve;
     if (options.solve) solve = SolveRequestOf(options);
@@ -170,8 +171,6 @@ design::StudySetup StudySetupOf(const Options& options, const FittedDust* dust, 
     setup.endLine = options.shards > 1 ? lines / n * k + lines % n * k / n : UINT64_MAX;
     return setup;
 }
-
-}  // namespace
 
 int StudyCommand(const Options& options, const FittedDust* dust) {
     StudyInput input;

@@ -82,9 +82,8 @@ std::optional<design::ConvergeResult> ConvergeAt(const calc::InputTexts& texts, 
     return c;
 }
 
-// The warnings of the drawn values, one a drawn input: how many samples drew
-// a value of it that the window reads otherwise than written or that lies
-// outside its physical range, with the first such sample's warning.
+}  // namespace
+
 std::vector<std::string> DrawnWarnings(const design::UncertaintySetup& setup) {
     const std::vector<std::string> names = design::DrawnNames(setup);
     std::vector<std::uint64_t> counts(names.size());
@@ -112,6 +111,8 @@ std::vector<std::string> DrawnWarnings(const design::UncertaintySetup& setup) {
                                std::to_string(setup.last - setup.first) + " samples, the first: " + first[k]);
     return warnings;
 }
+
+namespace {
 
 // Runs the samples of setup into the tally with a progress line.
 void RunInto(const design::UncertaintySetup& setup, design::SampleTally& tally) {

@@ -24,6 +24,11 @@ int UncertaintyCommand(const Options& options, const FittedDust* dust, calc::Wor
 // after telling why on standard error (a usage error).
 std::optional<design::UncertaintySetup> UncertaintySetupOf(const Options& options, const FittedDust* dust);
 
+// The warnings of the drawn values, one a drawn input: how many samples drew
+// a value of it that the window reads otherwise than written or that lies
+// outside its physical range, with the first such sample's warning.
+std::vector<std::string> DrawnWarnings(const design::UncertaintySetup& setup);
+
 // The header of the samples' CSV: sample, the drawn names, total, outlet, status.
 std::vector<std::string> SampleHeader(const design::UncertaintySetup& setup);
 

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <limits>
 #include <exception>
+#include <sstream>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -31,9 +33,12 @@
 #include "batch/questions.h"
 #include "batch/sessionrun.h"
 #include "batch/trialtexts.h"
+#include "batch/uncertaintycommand.h"
+#include "batch/uncertaintyoutput.h"
 #include "calc/inputs.h"
 #include "calc/lognormalfit.h"
 #include "calc/modelrun.h"
+#include "calc/numtext.h"
 #include "calc/sizeanalysis.h"
 #include "calc/textbits.h"
 #include "calc/workers.h"
@@ -41,6 +46,8 @@
 #include "design/emission.h"
 #include "design/solve.h"
 #include "design/steperror.h"
+#include "design/study.h"
+#include "design/uncertainty.h"
 #include "design/warnings.h"
 #include "session/session.h"
 #include "tabletext/cellstore.h"
@@ -190,10 +197,21 @@ public:
     }
     bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
     double StepError() const { return stepError_.Value(); }
+    // Room for the rows the texts ask for (dmax / step), so that the columns
+    // are not moved as they grow; none when that is not a sensible count.
+    void Reserve(const calc::InputTexts& texts) {
+        const long double dmax = calc::ParseReal(calc::Text(texts, calc::Input::Edmax));
+        const long double step = calc::ParseReal(calc::Text(texts, calc::Input::Edelta));
+        const long double rows = step > 0 ? dmax / step + 1 : 0;
+        if (!(rows > 0 && rows <= kMostReserved)) return;
+        const auto n = static_cast<std::size_t>(rows);
+        for (std::vector<double>* c : {&d, &f, &R, &dR, &W, &eta}) c->reserve(n);
+    }
 
     std::vector<double> d, f, R, dR, W, eta;
 
 private:
+    static constexpr long double kMostReserved = 1 << 24;
     design::StepErrorEstimate stepError_;
     const std::atomic<bool>& stop_;
 };
@@ -230,6 +248,7 @@ RunComputed ComputeRun(batch::Options options, Interruptible& control) {
     r.session = std::make_unique<session::Session>(*r.store, *r.pool);
     r.session->SetModel(options.model);
     r.rows = std::make_unique<Rows>(options.model, control.stop);
+    r.rows->Reserve(batch::BaseTexts(options));
     r.shown = batch::TypeAndRun(*r.session, options, nullptr, r.rows.get());
     r.options = std::move(options);
     return r;
@@ -406,6 +425,230 @@ py::dict FitFile(const std::string& path) {
     return FitOf(fitted.dust->analysis, fitted.dust->fit);
 }
 
+// A Monte Carlo's samples, a column each, in the order of their numbers:
+// what --vary --format csv lists.
+struct SampleColumns {
+    std::vector<std::string> names;               // the drawn inputs
+    std::vector<std::vector<std::string>> drawn;  // a column of texts a name
+    std::vector<double> index;                    // from 1
+    std::vector<double> total, outlet;            // NaN where there is none
+    std::vector<std::string> status;
+
+    void Start(const design::UncertaintySetup& setup) {
+        *this = {};
+        names = design::DrawnNames(setup);
+        drawn.resize(names.size());
+    }
+    void Add(const design::Sample& s) {
+        constexpr double none = std::numeric_limits<double>::quiet_NaN();
+        index.push_back(static_cast<double>(s.index + 1));
+        for (std::size_t k = 0; k < drawn.size(); ++k) drawn[k].push_back(s.texts[k]);
+        // A fault leaves no total; a message page's is told as a completed run's.
+        total.push_back(s.trial.total.empty() ? none : s.trial.etaTotal);
+        outlet.push_back(s.outlet.value_or(none));
+        status.push_back(design::StatusName(s.trial.status));
+    }
+};
+
+py::object SpreadOf(const std::optional<design::Spread>& s) {
+    if (!s) return py::none();
+    py::dict d;
+    d["mean"] = design::StatisticText(s->mean);
+    d["sd"] = design::StatisticText(s->sd);
+    d["p5"] = design::StatisticText(s->p5);
+    d["p50"] = design::StatisticText(s->p50);
+    d["p95"] = design::StatisticText(s->p95);
+    return d;
+}
+
+py::object FullTotalOf(const design::TrialResult& t) {
+    return t.status == design::Status::Completed ? py::object(py::float_(t.etaTotal)) : py::object(py::none());
+}
+
+// The Monte Carlo of --vary: the summary as esp-batch's JSON has it (its
+// statistics as texts of 6 digits, made numbers on the Python side) and the
+// samples as columns.
+py::dict MonteCarlo(const std::vector<std::string>& args) {
+    batch::Options options = Prepared(args);
+    if (options.vary.empty()) throw Refused{"monte_carlo needs vary= with at least one input and its distribution"};
+    std::optional<design::UncertaintySetup> found = batch::UncertaintySetupOf(options, nullptr);
+    if (!found) throw Refused{"the Monte Carlo cannot be set up as given"};
+    struct Computed {
+        design::UncertaintySetup setup;
+        design::SampleTally tally;
+        std::optional<design::ConvergedSamples> converged;
+        design::UncertaintySummary summary;
+        SampleColumns samples;
+        std::vector<std::string> warnings;
+        bool stopped = false;
+    };
+    Interruptible control;
+    Computed r = control.Run<Computed>([&] {
+        Computed c;
+        c.setup = std::move(*found);
+        calc::Workers pool(calc::SweepThreads(options.jobs));
+        const std::stop_token stop = control.source.get_token();
+        c.warnings = words::English(design::InputWarnings(c.setup.base, batch::StudyColumns()));
+        for (std::string& w : batch::DrawnWarnings(c.setup)) c.warnings.push_back(std::move(w));
+        const design::SampleSource source = [&](const design::UncertaintySetup& at, design::SampleTally& tally) {
+            tally = {};
+            c.samples.Start(at);
+            design::RunSamples(
+                at,
+                [&](design::Sample&& s) {
+                    tally.Add(s);
+                    c.samples.Add(s);
+                },
+                {}, stop);
+            return !stop.stop_requested() && tally.count == at.last - at.first;
+        };
+        if (options.converge) {
+            auto converged = design::RunConverged(c.setup, options.convergeTolerance, pool, {}, stop, source);
+            if (!converged) {
+                const design::ConvergedMonteCarloProblem& p = converged.problem();
+                using Kind = design::ConvergedMonteCarloProblem::Kind;
+                if (p.kind == Kind::Stopped || p.kind == Kind::NoSamples) {
+                    c.stopped = true;
+                    return c;
+                }
+                if (p.kind == Kind::NotConverged)
+                    throw NotConverged{
+                        "at " +
+                        (p.sample ? "sample " + std::to_string(*p.sample + 1) : std::string("the nominal design")) +
+                        ": " + batch::NotConvergedText(p.converge)};
+                throw NotConverged{
+                    "the samples with the lowest and highest totals need finer settings than the "
+                    "samples ran at, and together with them more than 2^19 rows a run (" +
+                    batch::SettingsText(p.finest) + ")"};
+            }
+            c.setup = std::move(converged->setup);
+            c.tally = std::move(converged->tally);
+            c.converged = converged->converged;
+        } else if (!source(c.setup, c.tally)) {
+            c.stopped = true;
+            return c;
+        }
+        c.summary = design::Summarize(c.setup, c.tally, pool);
+        // The nominal design warns as a plain run of it would.
+        const design::TrialResult& nominal = c.summary.nominal;
+        if (c.summary.nominalTotal && nominal.coverage)
+            if (auto tail = design::TailWarning(c.setup.model, c.setup.base, {*nominal.coverage, nominal.lastDiameter},
+                                                *c.summary.nominalTotal))
+                c.warnings.push_back("at the nominal design: " + words::English(*tail));
+        return c;
+    });
+    if (r.stopped) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        throw py::error_already_set();
+    }
+
+    const design::UncertaintySetup& setup = r.setup;
+    const design::UncertaintySummary& summary = r.summary;
+    const std::uint64_t count = setup.last - setup.first;
+    py::dict d;
+    d["samples"] = count;
+    d["seed"] = setup.seed;
+    d["redraws"] = r.tally.redraws;
+    d["completed"] = count - r.tally.unfinished;
+    d["not_completed"] = r.tally.unfinished;
+    py::list varied;
+    for (const design::VaryInput& v : setup.vary)
+        varied.append(py::make_tuple(v.name, design::DistributionText(v.distribution)));
+    d["varied"] = varied;
+    d["nominal_total"] = OrNone(summary.nominalTotal);
+    d["total"] = SpreadOf(summary.total);
+    if (r.converged) {
+        const design::ConvergedSamples& c = *r.converged;
+        py::dict cd;
+        cd["max_diameter"] = c.settings.maxDiameter;
+        cd["step"] = c.settings.step;
+        cd["tolerance"] = c.settings.tolerance;
+        cd["bound"] = c.Bound();
+        cd["nominal_bound"] = c.nominalBound;
+        cd["extremes_bound"] = OrNone(c.extremesBound);
+        const auto sample = [](const std::optional<std::uint64_t>& i) {
+            return i ? py::object(py::int_(*i + 1)) : py::object(py::none());
+        };
+        cd["lowest_sample"] = sample(c.lowest);
+        cd["highest_sample"] = sample(c.highest);
+        cd["reruns"] = c.reruns;
+        d["converged"] = cd;
+    } else {
+        d["converged"] = py::none();
+    }
+    d["nominal_outlet"] = OrNone(batch::EmissionOf(options, summary.nominalTotal).outlet);
+    d["outlet"] = setup.inlet ? SpreadOf(summary.outlet) : py::object(py::none());
+    d["limit"] = OrNone(setup.limit);
+    d["meets_count"] = setup.limit ? py::object(py::int_(r.tally.meeting)) : py::object(py::none());
+    d["meets_probability"] =
+        setup.limit ? py::object(py::str(design::StatisticText(summary.probability))) : py::object(py::none());
+    d["meets_interval"] = setup.limit ? py::object(py::make_tuple(design::StatisticText(summary.interval.low),
+                                                                  design::StatisticText(summary.interval.high)))
+                                      : py::object(py::none());
+    py::list sensitivity;
+    for (const design::Swing& s : summary.swings) {
+        const auto value = [&](const design::SwingEnd& e) {
+            py::dict v;
+            for (std::size_t k = 0; k < s.names.size(); ++k) v[py::str(s.names[k])] = e.texts[k];
+            return v;
+        };
+        py::dict sw;
+        sw["name"] = s.name;
+        sw["low_value"] = value(s.low);
+        sw["high_value"] = value(s.high);
+        sw["total_low"] = FullTotalOf(s.low.trial);
+        sw["total_high"] = FullTotalOf(s.high.trial);
+        sw["swing"] = design::StatisticText(s.swing);
+        sensitivity.append(sw);
+    }
+    d["sensitivity"] = sensitivity;
+    d["warnings"] = r.warnings;
+    d["inputs"] = InputsOf(setup.base, setup.model);
+
+    SampleColumns& c = r.samples;
+    py::dict samples;
+    samples["sample"] = ArrayOf(std::move(c.index));
+    py::dict drawn;
+    for (std::size_t k = 0; k < c.names.size(); ++k) drawn[py::str(c.names[k])] = c.drawn[k];
+    samples["drawn"] = drawn;
+    samples["total"] = ArrayOf(std::move(c.total));
+    samples["outlet"] = ArrayOf(std::move(c.outlet));
+    samples["status"] = c.status;
+    d["sample_columns"] = samples;
+    return d;
+}
+
+// A study of the designs in a CSV text, as --study reads its file: the
+// header and each design's fields in order, and the messages about lines
+// that could not run.
+py::dict Study(const std::vector<std::string>& args, const std::string& csv) {
+    batch::Options options = Prepared(args);
+    struct Computed {
+        std::vector<std::vector<std::string>> lines;
+        std::vector<std::string> messages;
+        design::StudySummary summary;
+    };
+    Interruptible control;
+    Computed r = control.Run<Computed>([&] {
+        Computed c;
+        std::istringstream in(csv);
+        const design::StudySetup setup = batch::StudySetupOf(options, nullptr, 0);
+        c.summary = design::RunStudy(
+            in, setup, [&](const std::vector<std::string>& fields) { c.lines.push_back(fields); },
+            [&](const std::string& message) { c.messages.push_back(message); });
+        return c;
+    });
+    if (r.summary.noHeader) throw Refused{r.messages.empty() ? "the study has no header" : r.messages.front()};
+    py::dict d;
+    d["header"] = r.lines.empty() ? std::vector<std::string>{} : r.lines.front();
+    if (!r.lines.empty()) r.lines.erase(r.lines.begin());
+    d["lines"] = r.lines;
+    d["messages"] = r.messages;
+    d["designs"] = r.summary.designs;
+    d["bad_lines"] = r.summary.badLines;
+    d["unfinished"] = r.summary.unfinished;
+    return d;
+}
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -425,6 +668,12 @@ PYBIND11_MODULE(_core, m) {
     m.def("number_text", &calc::ShortestText, "The shortest text that reads back as the same double.");
     m.def("run", &Run, py::arg("args"), py::arg("cells") = false);
     m.def("solve", &Solve, py::arg("args"));
+    m.def("monte_carlo", &MonteCarlo, py::arg("args"));
+    m.def("study", &Study, py::arg("args"), py::arg("csv"));
+    m.def(
+        "base_texts",
+        [](const std::vector<std::string>& args) { return InputsOf(batch::BaseTexts(Prepared(args)), calc::Model{}); },
+        py::arg("args"));
     m.def("fit_points", &FitPoints, py::arg("diameters"), py::arg("shares"));
     m.def("fit_file", &FitFile, py::arg("path"));
     std::vector<std::string> inputs, options;

@@ -13,6 +13,7 @@ packages=(
   parallel poppler-utils python3
   at-spi2-core python3-pyatspi dbus
   pybind11-dev python3-dev python3-numpy python3-pytest
+  python3-nbconvert python3-ipykernel python3-matplotlib
 )
 
 missing=()

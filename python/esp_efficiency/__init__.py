@@ -21,6 +21,9 @@ that ends on the window's message page returns the page's lines in
 ``page``. The computation runs without the GIL, and Ctrl-C stops it.
 """
 
+import csv as _csv
+import io as _io
+import math as _math
 import re as _re
 
 import numpy as _np  # noqa: F401  (the arrays are NumPy's)
@@ -32,9 +35,14 @@ __all__ = [
     "run",
     "solve",
     "fit_size_analysis",
+    "monte_carlo",
+    "study",
     "RunResult",
     "SolveResult",
     "Fit",
+    "MonteCarloResult",
+    "StudyResult",
+    "StudyDesign",
     "NotConvergedError",
 ]
 
@@ -237,3 +245,222 @@ def fit_size_analysis(diameters=None, shares=None, *, path=None):
     d = _np.asarray(diameters, dtype=float).ravel().tolist()
     s = _np.asarray(shares, dtype=float).ravel().tolist()
     return Fit(_call(_core.fit_points, d, s))
+
+
+class MonteCarloResult(_Result):
+    """A Monte Carlo of the inputs varied: the summary, and the samples as arrays.
+
+    The summary, as esp-batch --vary --format json gives it (its statistics
+    to 6 significant digits, more being the samples' noise): samples (the
+    count), seed, redraws, completed, not_completed, varied ((name,
+    distribution) pairs), nominal_total, total and outlet (dicts of mean,
+    sd, p5, p50, p95), nominal_outlet, limit, meets_count,
+    meets_probability, meets_interval (low, high: Wilson's 95 %),
+    sensitivity (a dict an input, largest swing first), converged (with
+    converge=True: the settings the samples ran at and the bounds),
+    warnings, inputs.
+
+    The samples, in the order of their numbers, as --vary --format csv lists
+    them: sample_numbers (from 1), drawn (a float array an input varied),
+    totals (full precision; NaN where a run ended with a fault), outlets
+    (mg/m3, NaN without an inlet), statuses.
+    """
+
+    _shown = ("samples", "seed", "completed", "total", "outlet", "meets_probability", "warnings")
+
+
+def _statistic(text):
+    return None if text is None else float(text)
+
+
+def _spread(value):
+    return None if value is None else {name: float(text) for name, text in value.items()}
+
+
+def _vary_text(name, value):
+    if isinstance(value, (tuple, list)):
+        return ":".join(_text(f"vary {name}", part) for part in value)
+    return _text(f"vary {name}", value)
+
+
+def monte_carlo(vary, *, samples=None, seed=None, **options):
+    """Draw the inputs of vary from their distributions and run each sample.
+
+    vary: a dict of input name to distribution, a tuple or its text:
+    {'kw': ('uniform', 0.4, 0.6), 'field': 'normal:350:10'}; the names are
+    esp-batch's --vary names (median, sigma, viscosity, length, spacing,
+    field, gas_velocity, kw, inlet). samples: how many (1000), seed: the
+    generator's seed (1); sample i draws from the seed and i alone, so the
+    samples are the same on any number of threads. The other keywords are
+    run()'s; with converge=True the samples run at converged settings,
+    checked at the samples with the lowest and highest totals. Returns a
+    MonteCarloResult.
+    """
+    if not isinstance(vary, dict) or not vary:
+        raise ValueError("vary takes a dict of input names to distributions, such as {'kw': ('uniform', 0.4, 0.6)}")
+    given = dict(options)
+    given["samples"] = samples
+    given["seed"] = seed
+    args = _arguments("monte_carlo", given, _COMMON | {"samples", "seed"})
+    for name, value in vary.items():
+        if not isinstance(name, str):
+            raise ValueError(f"vary takes input names, not {name!r}")
+        args.append(f"--vary={name.replace('_', '-')}={_vary_text(name, value)}")
+    members = _call(_core.monte_carlo, args)
+    columns = members.pop("sample_columns")
+    members["total"] = _spread(members["total"])
+    members["outlet"] = _spread(members["outlet"])
+    members["meets_probability"] = _statistic(members["meets_probability"])
+    if members["meets_interval"] is not None:
+        members["meets_interval"] = tuple(float(end) for end in members["meets_interval"])
+    for swing in members["sensitivity"]:
+        for end in ("low_value", "high_value"):
+            values = {name: float(text) for name, text in swing[end].items()}
+            swing[end] = values[swing["name"]] if list(values) == [swing["name"]] else values
+        swing["swing"] = float(swing["swing"])
+    members["sample_numbers"] = columns["sample"]
+    members["drawn"] = {name: _np.array(texts, dtype=float) for name, texts in columns["drawn"].items()}
+    members["totals"] = columns["total"]
+    members["outlets"] = columns["outlet"]
+    members["statuses"] = columns["status"]
+    return MonteCarloResult(members)
+
+
+# The fields of a study's line that are numbers, as esp-batch's JSON Lines type them.
+_STUDY_NUMBERS = {"coverage", "rows", "outlet", "converged_tail", "converged_step_change", "converged_runs"}
+
+
+def _study_field(name, text):
+    if name == "warnings":
+        return text.split(" | ") if text else []
+    if name == "error":
+        return text or None
+    if name == "meets":
+        return {"true": True, "false": False}.get(text)
+    if name in _STUDY_NUMBERS:
+        if not text:
+            return None
+        number = float(text)
+        return int(number) if name in ("rows", "converged_runs") else number
+    return text
+
+
+class StudyDesign(_Result):
+    """One design of a study: its own columns, then what it gave.
+
+    The fields as esp-batch --study --format json gives them: the design's
+    columns as typed, total (Eeta's text), coverage, rows, status, error,
+    warnings (a list); with inlet= outlet and meets; solving, value,
+    neighbour and neighbour_total; converging, the converged_ settings.
+    """
+
+    def __init__(self, members):
+        super().__init__(members)
+        self._shown = tuple(members)
+
+    def to_dict(self):
+        return {name: value for name, value in self.__dict__.items() if name != "_shown"}
+
+
+class StudyResult(_Result):
+    """The designs of a study, one result each in the order given.
+
+    designs: a StudyDesign a design; header: the fields' names; messages:
+    why lines could not run; count, bad_lines, unfinished. to_dict() gives
+    a column of values a field (what pandas.DataFrame takes); to_frame()
+    the DataFrame itself, when pandas is installed.
+    """
+
+    _shown = ("count", "bad_lines", "unfinished", "designs", "messages")
+
+    def to_dict(self):
+        return {name: [d.__dict__.get(name) for d in self.designs] for name in self.header}
+
+    def to_frame(self):
+        """The designs as a pandas DataFrame, a row each."""
+        import pandas
+
+        return pandas.DataFrame(self.to_dict(), columns=self.header)
+
+    def __len__(self):
+        return len(self.designs)
+
+    def __iter__(self):
+        return iter(self.designs)
+
+    def __getitem__(self, index):
+        return self.designs[index]
+
+
+def _design_rows(designs):
+    """The designs as dicts: a DataFrame's rows, or the iterable's own."""
+    if hasattr(designs, "to_dict") and hasattr(designs, "columns"):
+        return designs.to_dict("records")
+    rows = []
+    for design in designs:
+        if not isinstance(design, dict):
+            raise ValueError(f"study takes dicts of a design's keywords, not {design!r}")
+        rows.append(design)
+    return rows
+
+
+def _study_csv(designs, base):
+    """The designs as the CSV text --study reads: a column a keyword, as typed.
+
+    An input a design leaves out is typed as base gives it (the texts of the
+    other keywords); --study itself refuses an empty input.
+    """
+    rows = _design_rows(designs)
+    keywords = []
+    for row in rows:
+        for keyword in row:
+            if keyword not in keywords:
+                keywords.append(keyword)
+    out = _io.StringIO()
+    writer = _csv.writer(out, lineterminator="\n")
+    writer.writerow([str(k).replace("_", "-") for k in keywords])
+    for row in rows:
+        line = []
+        for keyword in keywords:
+            value = row.get(keyword)
+            if value is None or (isinstance(value, float) and _math.isnan(value)):
+                line.append(base.get(_INPUTS.get(keyword), ""))
+            elif keyword in _MODEL:
+                line.append(_model_text(keyword, value))
+            else:
+                line.append(_text(keyword, value))
+        writer.writerow(line)
+    return out.getvalue()
+
+
+def study(designs, *, solve=None, target=None, digits=None, **options):
+    """Run many designs, one result each in the order given, on every core.
+
+    designs: an iterable of dicts of a design's keywords (the inputs, and
+    the model's fields, sneakage, rapping, dust, slip, inlet and limit), or a
+    pandas DataFrame with those columns; an input a design leaves out, or
+    gives as None or NaN, keeps its text of the other keywords. solve=,
+    target=, digits= solve each design for an input; the other keywords
+    are run()'s. Returns a StudyResult.
+    """
+    given = dict(options)
+    given["solve"] = solve.replace("_", "-") if isinstance(solve, str) else solve
+    given["target"] = target
+    given["digits"] = digits
+    args = _arguments("study", given, _COMMON | {"solve", "target", "digits"})
+    base = _call(_core.base_texts, _arguments("study", options, _COMMON))
+    members = _call(_core.study, args, _study_csv(designs, base))
+    header = [name.replace("-", "_") for name in members["header"]]
+    designs_out = [
+        StudyDesign({name: _study_field(name, text) for name, text in zip(header, line)}) for line in members["lines"]
+    ]
+    return StudyResult(
+        dict(
+            header=header,
+            designs=designs_out,
+            messages=members["messages"],
+            count=members["designs"],
+            bad_lines=members["bad_lines"],
+            unfinished=members["unfinished"],
+        )
+    )

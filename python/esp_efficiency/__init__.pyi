@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Any, Iterable, Literal, Sequence
+from typing import Any, Iterable, Iterator, Literal, Mapping, Sequence
 
 import numpy as np
 import numpy.typing as npt
@@ -82,6 +82,55 @@ class Fit:
     share_unit: str
     def to_dict(self) -> dict[str, Any]: ...
 
+class MonteCarloResult:
+    samples: int
+    seed: int
+    redraws: int
+    completed: int
+    not_completed: int
+    varied: list[tuple[str, str]]
+    nominal_total: float | None
+    total: dict[str, float] | None
+    outlet: dict[str, float] | None
+    nominal_outlet: float | None
+    limit: float | None
+    meets_count: int | None
+    meets_probability: float | None
+    meets_interval: tuple[float, float] | None
+    sensitivity: list[dict[str, Any]]
+    converged: dict[str, Any] | None
+    warnings: list[str]
+    inputs: dict[str, str]
+    sample_numbers: Array
+    drawn: dict[str, Array]
+    totals: Array
+    outlets: Array
+    statuses: list[str]
+    def to_dict(self) -> dict[str, Any]: ...
+
+class StudyDesign:
+    total: str
+    coverage: float | None
+    rows: int | None
+    status: str
+    error: str | None
+    warnings: list[str]
+    def __getattr__(self, name: str) -> Any: ...
+    def to_dict(self) -> dict[str, Any]: ...
+
+class StudyResult:
+    header: list[str]
+    designs: list[StudyDesign]
+    messages: list[str]
+    count: int
+    bad_lines: int
+    unfinished: int
+    def to_dict(self) -> dict[str, list[Any]]: ...
+    def to_frame(self) -> Any: ...
+    def __len__(self) -> int: ...
+    def __iter__(self) -> Iterator[StudyDesign]: ...
+    def __getitem__(self, index: int) -> StudyDesign: ...
+
 def run(
     *,
     median: Value = ...,
@@ -150,3 +199,68 @@ def fit_size_analysis(
     *,
     path: str | PathLike[str] | None = ...,
 ) -> Fit: ...
+def monte_carlo(
+    vary: Mapping[str, str | Sequence[Value]],
+    *,
+    samples: int = ...,
+    seed: int = ...,
+    median: Value = ...,
+    sigma: Value = ...,
+    max_diameter: Value = ...,
+    step: Value = ...,
+    viscosity: Value = ...,
+    length: Value = ...,
+    spacing: Value = ...,
+    field: Value = ...,
+    gas_velocity: Value = ...,
+    kw: Value = ...,
+    diameter_decimals: Value = ...,
+    density_decimals: Value = ...,
+    decimals: Value = ...,
+    tolerance: Value = ...,
+    fields: str | Sequence[tuple[Value, Value]] = ...,
+    sneakage: Value = ...,
+    rapping: Value = ...,
+    dust: str | Sequence[Value] = ...,
+    slip: str | Sequence[Value] = ...,
+    converge: bool = ...,
+    converge_tolerance: Value = ...,
+    inlet: Value = ...,
+    limit: Value = ...,
+    size_analysis: str | PathLike[str] = ...,
+    as_typed: bool = ...,
+    jobs: int = ...,
+) -> MonteCarloResult: ...
+def study(
+    designs: Iterable[Mapping[str, Any]] | Any,
+    *,
+    solve: str | None = ...,
+    target: Value | None = ...,
+    digits: int | None = ...,
+    median: Value = ...,
+    sigma: Value = ...,
+    max_diameter: Value = ...,
+    step: Value = ...,
+    viscosity: Value = ...,
+    length: Value = ...,
+    spacing: Value = ...,
+    field: Value = ...,
+    gas_velocity: Value = ...,
+    kw: Value = ...,
+    diameter_decimals: Value = ...,
+    density_decimals: Value = ...,
+    decimals: Value = ...,
+    tolerance: Value = ...,
+    fields: str | Sequence[tuple[Value, Value]] = ...,
+    sneakage: Value = ...,
+    rapping: Value = ...,
+    dust: str | Sequence[Value] = ...,
+    slip: str | Sequence[Value] = ...,
+    converge: bool = ...,
+    converge_tolerance: Value = ...,
+    inlet: Value = ...,
+    limit: Value = ...,
+    size_analysis: str | PathLike[str] = ...,
+    as_typed: bool = ...,
+    jobs: int = ...,
+) -> StudyResult: ...

@@ -5,6 +5,8 @@ case gives the keywords and the command line written out by hand, so that the
 module's typing of numbers is checked too.
 """
 
+import csv
+import io
 import json
 import os
 import signal
@@ -243,3 +245,139 @@ def test_ctrl_c_stops_a_long_run():
             e.run(max_diameter=1e6, step=1.5)
     finally:
         timer.cancel()
+
+
+def batch_csv(args, status=0):
+    return list(csv.DictReader(io.StringIO(batch([*args, "--format", "csv"], status).stdout)))
+
+
+MONTE_CARLO_CASES = [
+    # (vary, keywords, esp-batch's arguments)
+    (dict(kw=("uniform", 0.4, 0.6)), dict(samples=40),
+     ["--vary", "kw=uniform:0.4:0.6", "--samples", "40"]),
+    (dict(kw="uniform:0.4:0.6", field=("normal", 350, 10)),
+     dict(DESIGN, samples=50, seed=7, inlet=30, limit=3000, max_diameter=40, step=0.1),
+     ["--vary", "kw=uniform:0.4:0.6", "--vary", "field=normal:350:10", *DESIGN_ARGS, "--samples", "50", "--seed", "7",
+      "--inlet", "30", "--limit", "3000", "--max-diameter", "40", "--step", "0.1"]),
+    (dict(gas_velocity=("triangular", 0.9, 1.1, 1.4), inlet=("normal", 30, 3)),
+     dict(median=7.49, sigma=2.31, samples=30, inlet=30, limit=500, max_diameter=40, step=0.2,
+          fields=[(4, 350), (4, 300)]),
+     ["--vary", "gas-velocity=triangular:0.9:1.1:1.4", "--vary", "inlet=normal:30:3", "--median", "7.49", "--sigma",
+      "2.31", "--samples", "30",
+      "--inlet", "30", "--limit", "500", "--max-diameter", "40", "--step", "0.2", "--fields", "4:350,4:300"]),
+    (dict(kw=("uniform", 0.4, 0.6)), dict(DESIGN, samples=20, converge=True),
+     ["--vary", "kw=uniform:0.4:0.6", *DESIGN_ARGS, "--samples", "20", "--converge"]),
+]
+
+
+@pytest.mark.parametrize("vary,keywords,args", MONTE_CARLO_CASES)
+def test_monte_carlo_is_esp_batch(vary, keywords, args):
+    whole = batch_json(args)
+    ref = whole["uncertainty"]
+    m = e.monte_carlo(vary, **keywords)
+    for name in ("samples", "seed", "redraws", "completed", "not_completed", "meets_count"):
+        assert getattr(m, name) == ref[name], name
+    assert m.varied == [(v["name"], v["distribution"]) for v in ref["varied"]]
+    for name in ("nominal_total", "nominal_outlet", "limit", "meets_probability"):
+        assert same(getattr(m, name), ref[name]), name
+    for name in ("total", "outlet"):
+        if ref[name] is None:
+            assert getattr(m, name) is None
+        else:
+            assert all(same(getattr(m, name)[k], v) for k, v in ref[name].items()), name
+    if ref["meets_interval"] is None:
+        assert m.meets_interval is None
+    else:
+        assert all(same(a, b) for a, b in zip(m.meets_interval, ref["meets_interval"]))
+    assert len(m.sensitivity) == len(ref["sensitivity"])
+    for got, want in zip(m.sensitivity, ref["sensitivity"]):
+        assert got["name"] == want["name"] and same(got["swing"], want["swing"])
+        for end in ("low_value", "high_value"):
+            assert got[end] == want[end] if isinstance(want[end], dict) else same(got[end], want[end])
+        for end in ("total_low", "total_high"):
+            assert same(got[end], want[end])
+    if ref["converged"] is None:
+        assert m.converged is None
+    else:
+        for name, value in ref["converged"].items():
+            assert m.converged[name] == value if isinstance(value, (str, int)) else same(m.converged[name], value), name
+    assert m.warnings == whole["warnings"] and m.inputs == whole["inputs"]
+
+    # The samples, as --format csv lists them.
+    lines = batch_csv(args)
+    assert len(m.totals) == len(lines) == m.samples
+    assert [int(n) for n in m.sample_numbers] == [int(line["sample"]) for line in lines]
+    assert m.statuses == [line["status"] for line in lines]
+    for name, values in m.drawn.items():
+        assert all(same(v, float(line[name])) for v, line in zip(values, lines)), name
+    for column, values in (("total", m.totals), ("outlet", m.outlets)):
+        want = [float(line[column]) if line[column] else float("nan") for line in lines]
+        assert np.array_equal(values, np.array(want), equal_nan=True), column
+
+
+def test_monte_carlo_by_hand():
+    m = e.monte_carlo({"kw": ("uniform", 0.4, 0.6)}, samples=200, seed=3, max_diameter=20, step=0.1)
+    # The window's model is linear in kw through the drift velocity only: every
+    # sample's total lies between those of kw 0.4 and 0.6, and the draws fill
+    # the range.
+    low, high = e.run(max_diameter=20, step=0.1, kw=0.4).total, e.run(max_diameter=20, step=0.1, kw=0.6).total
+    assert np.all((m.totals > low) & (m.totals < high))
+    assert 0.4 <= m.drawn["kw"].min() < 0.42 and 0.58 < m.drawn["kw"].max() <= 0.6
+    assert abs(m.total["mean"] - np.mean(m.totals)) <= 5e-6 * abs(np.mean(m.totals))
+    assert m.limit is None and m.meets_probability is None and m.outlet is None
+    assert repr(m).startswith("MonteCarloResult(samples=200, seed=3, completed=200")
+
+
+@pytest.mark.parametrize("vary,error", [
+    ({}, ValueError),
+    ({"width": ("uniform", 1, 2)}, ValueError),
+    ({"kw": ("uniform", 0.6, 0.4)}, ValueError),
+    ({"kw": ("uniform", 0.4, 0.6)}, TypeError),  # with a keyword monte_carlo does not take
+])
+def test_monte_carlo_refuses(vary, error):
+    with pytest.raises(error):
+        e.monte_carlo(vary, **({"plot": "x.png"} if error is TypeError else {}))
+
+
+STUDY_CASES = [
+    # (designs, keywords, the study's CSV, esp-batch's other arguments)
+    ([dict(length=10, field=300), dict(length=15, field=350), dict(length=20, field="x")],
+     dict(max_diameter=20, step=0.1),
+     "length,field\n10,300\n15,350\n20,x\n", ["--max-diameter", "20", "--step", "0.1"], 6),
+    ([dict(gas_velocity=0.9, kw=0.45), dict(gas_velocity=1.2), dict(kw=0.55, max_diameter=30)],
+     dict(DESIGN, max_diameter=20, step=0.1, inlet=30, limit=2000, converge=True),
+     # A design that leaves out an input keeps the text of the keywords (--max-diameter 20).
+     "gas-velocity,kw,max-diameter\n0.9,0.45,20\n1.2,0.5,20\n1.1,0.55,30\n",
+     [*DESIGN_ARGS, "--max-diameter", "20", "--step", "0.1", "--inlet", "30", "--limit", "2000", "--converge"], 0),
+    ([dict(spacing=0.2, sneakage=0.05), dict(spacing=0.25, dust="rosin-rammler:12:1.1")],
+     dict(max_diameter=20, step=0.1, fields=[(4, 350), (4, 300)]),
+     "spacing,sneakage,dust\n0.2,0.05,\n0.25,,rosin-rammler:12:1.1\n",
+     ["--max-diameter", "20", "--step", "0.1", "--fields", "4:350,4:300"], 0),
+    ([dict(median=5), dict(median=9)], dict(DESIGN, solve="length", target=0.99, max_diameter=60, step=0.1),
+     "median\n5\n9\n", [*DESIGN_ARGS, "--solve", "length", "--target", "0.99", "--max-diameter", "60", "--step", "0.1"],
+     6),
+]
+
+
+@pytest.mark.parametrize("designs,keywords,text,args,status", STUDY_CASES)
+def test_study_is_esp_batch(tmp_path, designs, keywords, text, args, status):
+    path = tmp_path / "designs.csv"
+    path.write_text(text)
+    done = batch(["--study", str(path), *args, "--format", "json"], status)
+    ref = [json.loads(line) for line in done.stdout.splitlines()]
+    s = e.study(designs, **keywords)
+    assert len(s) == len(designs) == len(ref)
+    for got, want in zip(s, ref):
+        assert got.to_dict() == {name.replace("-", "_"): value for name, value in want.items()}
+    assert s.bad_lines == sum(w["status"] == "invalid" for w in ref)
+    columns = s.to_dict()
+    assert list(columns) == s.header and all(len(v) == len(designs) for v in columns.values())
+
+
+def test_study_takes_a_data_frame():
+    pandas = pytest.importorskip("pandas")
+    frame = pandas.DataFrame({"length": [10.0, 15.0], "kw": [0.45, float("nan")]})
+    s = e.study(frame, max_diameter=20, step=0.1)
+    plain = e.study([dict(length=10.0, kw=0.45), dict(length=15.0)], max_diameter=20, step=0.1)
+    assert [d.to_dict() for d in s] == [d.to_dict() for d in plain]
+    assert list(s.to_frame()["total"]) == [d.total for d in plain]
