@@ -21,17 +21,6 @@ namespace {
 
 using namespace runbatch;
 
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
-std::string Joined(const std::vector<std::string>& args) {
-    std::string j;
-    for (const std::string& a : args) j += a + " ";
-    return j;
-}
-
 const std::vector<std::string> kCharged = {"--charging",
                                            "field+diffusion",
                                            "--current-density",

@@ -87,10 +87,6 @@ void ExpectJsonParses(const Result& r, const std::vector<std::string>& args) {
     }
 }
 
-const char* const kLabTable =
-    "Diameter, um;Cumulative undersize, %\n"
-    "0.5;0\n1;4.2\n2;12.8\n5;38.5\n10;62.0\n20;84.1\n50;97.6\n100;100\n";
-
 TEST(Edges, EachCaseExitsWithItsStatusAndMessage) {
     struct Case {
         std::vector<std::string> args;

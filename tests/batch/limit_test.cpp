@@ -21,19 +21,16 @@
 namespace {
 
 using runbatch::Json;
+using runbatch::kCounted;
+using runbatch::kShare;
 using runbatch::Lines;
 using runbatch::RunBatch;
 using runbatch::Text;
-
-const std::vector<std::string> kCounted = {"--max-diameter", "20", "--step", "0.5"};
 
 std::vector<std::string> Counted(std::vector<std::string> more) {
     more.insert(more.end(), kCounted.begin(), kCounted.end());
     return more;
 }
-
-// The share of the dust the density describes, sqrt(2 pi / 6.2832), to 40 digits by hand.
-constexpr double kShare = 0.99999883078455221349;
 
 TEST(Limit, TheOutletFollowsTheFullTotalAndExceedingStillExitsZero) {
     struct Case {

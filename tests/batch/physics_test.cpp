@@ -20,11 +20,6 @@ namespace {
 
 using namespace runbatch;
 
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
 TEST(Physics, BadTextsAndCombinationsAreUsageErrorsNamingTheOption) {
     struct Case {
         std::vector<std::string> args;

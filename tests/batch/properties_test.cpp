@@ -18,13 +18,10 @@
 
 namespace {
 
+using runbatch::kCounted;
 using runbatch::Lines;
 using runbatch::RunBatch;
-
-std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using runbatch::With;
 
 // A study of a few lines: completed, on a page (a step beyond the largest
 // diameter's), with a fault (a field beyond the double range), a solve's
@@ -43,24 +40,22 @@ std::string StudyFile(const QTemporaryDir& dir) {
     return path;
 }
 
-const std::vector<std::string> kCounted = {"--max-diameter", "20", "--step", "0.5"};
-
 TEST(Properties, TheSameSeedGivesTheSameBytesOnOneThreadOrTwo) {
     QTemporaryDir dir;
     const std::string study = StudyFile(dir);
     const std::vector<std::vector<std::string>> commands = {
-        Joined(kCounted, {"--vary", "kw=uniform:0.3:0.7", "--vary", "length=triangular:10:15:25", "--samples", "30",
-                          "--seed", "7", "--format", "csv"}),
-        Joined(kCounted, {"--vary", "field=normal:150:30", "--inlet", "10", "--limit", "3000", "--samples", "30",
-                          "--seed", "11", "--format", "json"}),
-        Joined(kCounted, {"--vary", "median=uniform:1:3", "--samples", "20", "--seed", "3"}),
-        Joined(kCounted, {"--study", study, "--format", "csv"}),
-        Joined(kCounted, {"--study", study, "--format", "json"}),
+        With(kCounted, {"--vary", "kw=uniform:0.3:0.7", "--vary", "length=triangular:10:15:25", "--samples", "30",
+                        "--seed", "7", "--format", "csv"}),
+        With(kCounted, {"--vary", "field=normal:150:30", "--inlet", "10", "--limit", "3000", "--samples", "30",
+                        "--seed", "11", "--format", "json"}),
+        With(kCounted, {"--vary", "median=uniform:1:3", "--samples", "20", "--seed", "3"}),
+        With(kCounted, {"--study", study, "--format", "csv"}),
+        With(kCounted, {"--study", study, "--format", "json"}),
         {"--study", study, "--solve", "length", "--target", "0.9", "--max-diameter", "20"},
     };
     for (const std::vector<std::string>& args : commands) {
-        const auto one = RunBatch(Joined(args, {"--jobs", "1"}));
-        const auto two = RunBatch(Joined(args, {"--jobs", "2"}));
+        const auto one = RunBatch(With(args, {"--jobs", "1"}));
+        const auto two = RunBatch(With(args, {"--jobs", "2"}));
         std::string named;
         for (const std::string& a : args) named += a + " ";
         EXPECT_FALSE(one.out.empty()) << named << one.err;
@@ -73,13 +68,13 @@ TEST(Properties, ShardsJoinedEqualTheWhole) {
     QTemporaryDir dir;
     const std::string study = StudyFile(dir);
     const std::vector<std::vector<std::string>> commands = {
-        Joined(kCounted, {"--study", study, "--format", "csv"}),
-        Joined(kCounted, {"--study", study, "--format", "json"}),
-        Joined(kCounted, {"--study", study, "--format", "csv-decimal-comma"}),
-        Joined(kCounted, {"--vary", "kw=uniform:0.3:0.7", "--vary", "field=normal:120:20", "--samples", "17", "--seed",
-                          "5", "--format", "csv"}),
-        Joined(kCounted, {"--vary", "kw=normal:0.5:0.2", "--inlet", "10", "--limit", "2000", "--samples", "20",
-                          "--format", "csv"}),
+        With(kCounted, {"--study", study, "--format", "csv"}),
+        With(kCounted, {"--study", study, "--format", "json"}),
+        With(kCounted, {"--study", study, "--format", "csv-decimal-comma"}),
+        With(kCounted, {"--vary", "kw=uniform:0.3:0.7", "--vary", "field=normal:120:20", "--samples", "17", "--seed",
+                        "5", "--format", "csv"}),
+        With(kCounted,
+             {"--vary", "kw=normal:0.5:0.2", "--inlet", "10", "--limit", "2000", "--samples", "20", "--format", "csv"}),
     };
     for (const std::vector<std::string>& args : commands) {
         std::string named;
@@ -92,7 +87,7 @@ TEST(Properties, ShardsJoinedEqualTheWhole) {
             // is the worst of its shards'.
             int worst = 0;
             for (int k = 1; k <= n; ++k) {
-                const auto shard = RunBatch(Joined(args, {"--shard", std::to_string(k) + "/" + std::to_string(n)}));
+                const auto shard = RunBatch(With(args, {"--shard", std::to_string(k) + "/" + std::to_string(n)}));
                 EXPECT_TRUE(shard.status == 0 || shard.status == whole.status) << named << " shard " << k << "/" << n;
                 worst = std::max(worst, shard.status);
                 joined += shard.out;
@@ -111,24 +106,24 @@ TEST(Properties, AStudysOutputReadsBackAsTheSameStudy) {
         char sep;
     };
     const Case cases[] = {{"csv", ','}, {"csv-decimal-comma", ';'}};
-    const auto first = RunBatch(Joined(kCounted, {"--study", study, "--format", "csv"}));
+    const auto first = RunBatch(With(kCounted, {"--study", study, "--format", "csv"}));
     const std::vector<std::string> firstLines = Lines(first.out, "\r\n");
     ASSERT_EQ(firstLines.size(), 8u) << first.out << first.err;
     for (const Case& c : cases) {
-        const auto written = RunBatch(Joined(kCounted, {"--study", study, "--format", c.format}));
+        const auto written = RunBatch(With(kCounted, {"--study", study, "--format", c.format}));
         const std::string again = dir.filePath(QString("again-%1.csv").arg(c.format)).toStdString();
         std::ofstream(again, std::ios::binary) << written.out;
         // Read back, the output is the same study once more: the same
         // designs, totals and statuses, in the same format.
-        const auto reread = RunBatch(Joined(kCounted, {"--study", again, "--format", c.format}));
+        const auto reread = RunBatch(With(kCounted, {"--study", again, "--format", c.format}));
         EXPECT_EQ(reread.status, written.status) << c.format << reread.err;
         EXPECT_EQ(reread.out, written.out) << c.format << reread.err;
         // And, as CSV, the lines of the first run.
-        const auto asCsv = RunBatch(Joined(kCounted, {"--study", again, "--format", "csv"}));
+        const auto asCsv = RunBatch(With(kCounted, {"--study", again, "--format", "csv"}));
         EXPECT_EQ(asCsv.out, first.out) << c.format << asCsv.err;
     }
     // The JSON lines of the study name the same designs with the same statuses.
-    const auto json = RunBatch(Joined(kCounted, {"--study", study, "--format", "json"}));
+    const auto json = RunBatch(With(kCounted, {"--study", study, "--format", "json"}));
     const std::vector<std::string> jsonLines = Lines(json.out);
     ASSERT_EQ(jsonLines.size(), firstLines.size() - 1);
     const std::vector<std::string> header = runbatch::Fields(firstLines[0], ',');
@@ -150,16 +145,16 @@ TEST(Properties, EveryJsonOutputParses) {
     QTemporaryDir dir;
     const std::string study = StudyFile(dir);
     const std::vector<std::vector<std::string>> commands = {
-        Joined(kCounted, {"--format", "json"}),
-        Joined(kCounted, {"--inlet", "10", "--limit", "50", "--format", "json"}),
-        Joined(kCounted, {"--solve", "length", "--target", "0.95", "--format", "json"}),
-        Joined(kCounted, {"--solve", "field", "--inlet", "8", "--limit", "30", "--format", "json"}),
-        Joined(kCounted, {"--vary", "kw=uniform:0.4:0.6", "--samples", "10", "--format", "json"}),
-        Joined(kCounted, {"--vary", "kw=uniform:0.4:0.6", "--inlet", "10", "--limit", "3000", "--samples", "10",
-                          "--format", "json"}),
+        With(kCounted, {"--format", "json"}),
+        With(kCounted, {"--inlet", "10", "--limit", "50", "--format", "json"}),
+        With(kCounted, {"--solve", "length", "--target", "0.95", "--format", "json"}),
+        With(kCounted, {"--solve", "field", "--inlet", "8", "--limit", "30", "--format", "json"}),
+        With(kCounted, {"--vary", "kw=uniform:0.4:0.6", "--samples", "10", "--format", "json"}),
+        With(kCounted, {"--vary", "kw=uniform:0.4:0.6", "--inlet", "10", "--limit", "3000", "--samples", "10",
+                        "--format", "json"}),
         {"--median", "3", "--converge", "--format", "json"},
-        Joined(kCounted, {"--length", "1e400", "--format", "json"}),
-        Joined(kCounted, {"--step", "30", "--format", "json"}),
+        With(kCounted, {"--length", "1e400", "--format", "json"}),
+        With(kCounted, {"--step", "30", "--format", "json"}),
     };
     for (const std::vector<std::string>& args : commands) {
         std::string named;
@@ -174,7 +169,7 @@ TEST(Properties, EveryJsonOutputParses) {
     }
     // A study's JSON Lines: every line parses on its own.
     for (const std::vector<std::string>& args :
-         {Joined(kCounted, {"--study", study, "--format", "json"}),
+         {With(kCounted, {"--study", study, "--format", "json"}),
           std::vector<std::string>{"--study", study, "--solve", "length", "--target", "0.9", "--max-diameter", "20",
                                    "--format", "json"}}) {
         const auto r = RunBatch(args);

@@ -16,22 +16,11 @@
 
 namespace {
 
+using runbatch::Fields;
 using runbatch::Json;
 using runbatch::Lines;
 using runbatch::RunBatch;
-
-std::string Text(const QJsonValue& v) { return v.toString().toStdString(); }
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    for (char c : line) {
-        if (c == ',')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
-}
+using runbatch::Text;
 
 std::string Trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "reportpdf.h"
+#include "tests/support/reportpdf.h"
 #include "runbatch.h"
 #include "version.h"
 
@@ -81,11 +81,6 @@ protected:
 const char* const kLab =
     "d;share\n0,5;0\n1;0,8\n2;5,9\n3;13,2\n5;31,8\n7,5;49,1\n10;64,2\n15;79,3\n20;88,6\n30;95,0\n60;100\n";
 
-std::vector<std::string> Cat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Every kind of question a report is written beside: the report holds its
 // inputs and its numbers, the output is the run's without --report, and the
 // command line the report names prints the same.
@@ -100,8 +95,8 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
     };
     const std::vector<Case> cases = {
         {"a run that exceeds its limit", plant, {"exceeds"}},
-        {"a converged run", Cat(plant, {"--converge"}), {"Converged settings", "Error bound of the total"}},
-        {"a solve for the length", Cat(plant, {"--solve", "length"}), {"Solved for", "Its neighbour", "meets"}},
+        {"a converged run", With(plant, {"--converge"}), {"Converged settings", "Error bound of the total"}},
+        {"a solve for the length", With(plant, {"--solve", "length"}), {"Solved for", "Its neighbour", "meets"}},
         {"a calibration of kw",
          {"--median", "8", "--sigma", "2.5", "--field", "300", "--length", "20", "--max-diameter", "200", "--step",
           "0.5", "--solve", "kw", "--target", "0.97"},
@@ -110,14 +105,14 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
          {"--size-analysis", "fly-ash.csv", "--max-diameter", "100", "--step", "0.5", "--inlet", "12"},
          {"fly-ash.csv", "r² of the line", "95 % interval of the median", "log-probability axes"}},
         {"a Monte Carlo",
-         Cat(plant, {"--vary", "kw=normal:0.7496:0.05", "--vary", "inlet=uniform:10:14", "--samples", "40"}),
+         With(plant, {"--vary", "kw=normal:0.7496:0.05", "--vary", "inlet=uniform:10:14", "--samples", "40"}),
          {"Probability of meeting the limit", "Samples", "Meets the limit: probability"}},
     };
     Write("fly-ash.csv", kLab);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Result plain = Run(c.args);
-        const Result reported = Run(Cat(c.args, {"--report", "r.pdf"}));
+        const Result reported = Run(With(c.args, {"--report", "r.pdf"}));
         ASSERT_EQ(reported.status, plain.status) << reported.err;
         EXPECT_TRUE(reported.out == plain.out) << "the output beside a report is the output without one";
         const std::string text = PdfText(Path("r.pdf"));
@@ -140,7 +135,7 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
         EXPECT_TRUE(again.out == plain.out) << "the command the report names prints otherwise";
 
         // Every input's option and text, as the run's JSON tells them.
-        const std::vector<std::string> jsonArgs = Cat(c.args, {"--format", "json"});
+        const std::vector<std::string> jsonArgs = With(c.args, {"--format", "json"});
         const QJsonObject json = Json(Run(jsonArgs));
         const QJsonObject inputs =
             json.contains("inputs") ? json["inputs"].toObject() : json["uncertainty"].toObject()["inputs"].toObject();
@@ -190,7 +185,7 @@ TEST_F(Report, TellsTheTotalTheOutletAndTheVerdictOfTheRun) {
          "meets"},
     };
     for (const Case& c : cases) {
-        const Result r = Run(Cat(c.args, {"--format", "json", "--report", "r.pdf"}));
+        const Result r = Run(With(c.args, {"--format", "json", "--report", "r.pdf"}));
         ASSERT_EQ(r.status, 0) << r.err;
         const QJsonObject json = Json(r);
         const std::string text = PdfText(Path("r.pdf"), true);
@@ -216,7 +211,7 @@ TEST_F(Report, BandTableAddsUpToTheRunsTable) {
     };
     for (const std::vector<std::string>& design : designs) {
         // Enough decimals in the table for its sums to mean something.
-        const Result csv = Run(Cat(design, {"--decimals", "15", "--format", "csv"}));
+        const Result csv = Run(With(design, {"--decimals", "15", "--format", "csv"}));
         ASSERT_EQ(csv.status, 0) << csv.err;
         double share = 0, through = 0, collected = 0;
         const std::vector<std::string> lines = Lines(csv.out, "\r\n");
@@ -228,7 +223,7 @@ TEST_F(Report, BandTableAddsUpToTheRunsTable) {
             through += (1 - eta) * dR;
             collected += eta * dR;
         }
-        const Result r = Run(Cat(design, {"--format", "json", "--report", "r.pdf"}));
+        const Result r = Run(With(design, {"--format", "json", "--report", "r.pdf"}));
         ASSERT_EQ(r.status, 0) << r.err;
         const double total = Json(r)["total_value"].toDouble();
         const std::vector<BandRow> bands = Bands(PdfText(Path("r.pdf"), true));
@@ -276,7 +271,7 @@ TEST_F(Report, NotWrittenIsStatusFourAndLeavesNothing) {
     const Result plain = Run(run);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        const Result r = Run(Cat(run, {"--report", path}));
+        const Result r = Run(With(run, {"--report", path}));
         EXPECT_EQ(r.status, 4);
         EXPECT_NE(r.err.find("could not write the report to " + path), std::string::npos) << r.err;
         EXPECT_EQ(r.out, plain.out);

@@ -16,16 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/batch/reportpdf.h"
+#include "tests/support/reportpdf.h"
 #include "tests/batch/runbatch.h"
 
 namespace {
 
 using runbatch::Json;
+using runbatch::kM;
 using runbatch::Result;
-
-// The share of the dust the density describes: it divides by sqrt(6.2832), not sqrt(2 pi).
-const double kM = std::sqrt(2 * M_PI / 6.2832);
 
 // The log-normal's share of all the dust below d, as the program's density describes it.
 double Below(double d, double median, double sigma) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -83,5 +85,31 @@ inline QJsonObject Json(const Result& r) {
 }
 
 inline std::string Text(const QJsonValue& v) { return v.toString().toStdString(); }
+
+// The arguments args followed by more.
+inline std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// The arguments on one line, for a failure's message.
+inline std::string Joined(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+    return line;
+}
+
+// A short table that counts nearly all the default dust.
+inline const std::vector<std::string> kCounted = {"--max-diameter", "20", "--step", "0.5"};
+
+// The share of the dust the density describes, sqrt(2 pi / 6.2832), to 20
+// digits by hand, and as the program's formula computes it in double.
+inline constexpr long double kShare = 0.99999883078455221349L;
+inline const double kM = std::sqrt(2 * M_PI / 6.2832);
+
+// A lab's size analysis: cumulative undersize in percent, semicolons.
+inline constexpr const char* kLabTable =
+    "Diameter, um;Cumulative undersize, %\n"
+    "0.5;0\n1;4.2\n2;12.8\n5;38.5\n10;62.0\n20;84.1\n50;97.6\n100;100\n";
 
 }  // namespace runbatch

@@ -16,12 +16,6 @@ namespace {
 
 using namespace runbatch;
 
-// Cumulative percent undersize as a lab reports it, with the ends of the
-// sieve set at 0 and 100 %.
-constexpr const char* kLabTable =
-    "Diameter, um;Cumulative undersize, %\n"
-    "0.5;0\n1;4.2\n2;12.8\n5;38.5\n10;62.0\n20;84.1\n50;97.6\n100;100\n";
-
 const std::string kReport =
     "Size analysis lab.csv: shares read as percent, 6 points used, 2 left out with a share of 0 or 100 % "
     "(lines 2, 9)\n"
@@ -50,11 +44,6 @@ private:
 };
 
 const std::vector<std::string> kSweep = {"--max-diameter", "50", "--step", "5"};
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 TEST_F(SizeAnalysisRun, EveryFormatTellsTheFitAndRunsTheFittedTexts) {
     const std::vector<std::string> fitted = With({"--size-analysis", Write("lab.csv", kLabTable)}, kSweep);

@@ -19,11 +19,6 @@ namespace {
 
 using namespace runbatch;
 
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
 std::string UsageError(const std::string& message) {
     return "esp-batch: " + message + "\nTry 'esp-batch --help' for the options.\n";
 }

@@ -26,26 +26,13 @@
 
 namespace {
 
+using runbatch::Fields;
 using runbatch::Json;
+using runbatch::kShare;
 using runbatch::Lines;
 using runbatch::RunBatch;
 using runbatch::Text;
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> f(1);
-    for (char c : line) {
-        if (c == ',')
-            f.emplace_back();
-        else
-            f.back() += c;
-    }
-    return f;
-}
+using runbatch::With;
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -210,10 +197,6 @@ TEST(Summarize, RefusesLinesThatAreNotTheRunsSamples) {
         EXPECT_NE(r.err.find(u.message), std::string::npos) << r.err;
     }
 }
-
-// The share of the dust the density describes, sqrt(2 pi / 6.2832), to 20
-// digits by hand.
-constexpr long double kShare = 0.99999883078455221349L;
 
 TEST(Vary, TheProbabilityOfMeetingIsCountedOnTheFullTotals) {
     // At 100 g/m³ one unit of the fifth decimal of the total is 1 mg/m³: a

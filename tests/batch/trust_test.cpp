@@ -20,8 +20,6 @@ namespace {
 
 using namespace runbatch;
 
-std::string Text(const QJsonValue& v) { return v.toString().toStdString(); }
-
 std::vector<std::string> Warnings(const Result& r) {
     std::vector<std::string> found;
     for (const std::string& line : Lines(r.err))
@@ -36,12 +34,7 @@ bool HasWarning(const Result& r, const std::string& part) {
 }
 
 // A dust whose table counts all but a negligible share with dmax 40.
-const std::vector<std::string> kCounted = {"--max-diameter", "40", "--step", "0.5"};
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
+const std::vector<std::string> kCountedTo40 = {"--max-diameter", "40", "--step", "0.5"};
 
 TEST(Warnings, EachCaseIsToldAndChangesNothingElse) {
     struct Case {
@@ -62,13 +55,13 @@ TEST(Warnings, EachCaseIsToldAndChangesNothingElse) {
          "--decimals '3.5' reads as 1: the box takes a whole number"},
     };
     for (const Case& c : cases) {
-        const Result warned = RunBatch(With(kCounted, c.args));
-        const Result plain = RunBatch(With(kCounted, c.same));
+        const Result warned = RunBatch(With(kCountedTo40, c.args));
+        const Result plain = RunBatch(With(kCountedTo40, c.same));
         EXPECT_TRUE(HasWarning(warned, c.warning)) << c.args[0] << "\n" << warned.err;
         EXPECT_EQ(warned.out, plain.out) << c.args[0];
         EXPECT_EQ(warned.status, plain.status) << c.args[0];
     }
-    const Result clean = RunBatch(kCounted);
+    const Result clean = RunBatch(kCountedTo40);
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(clean.err, "");
 }
@@ -105,7 +98,8 @@ TEST(Warnings, APageIsToldAndCsvShowsItsLinesBeside) {
 }
 
 TEST(Json, TheTotalsValueAndTheInputsReproduceTheResult) {
-    const Result r = RunBatch(With(kCounted, {"--field", "4OO", "--length", "30", "--format", "json", "--as-typed"}));
+    const Result r =
+        RunBatch(With(kCountedTo40, {"--field", "4OO", "--length", "30", "--format", "json", "--as-typed"}));
     const QJsonObject o = Json(r);
     ASSERT_TRUE(o["total_value"].isDouble());
     const double total = o["total_value"].toDouble();

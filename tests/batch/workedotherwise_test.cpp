@@ -21,26 +21,15 @@
 
 namespace {
 
+using runbatch::Joined;
 using runbatch::Json;
+using runbatch::kM;
 using runbatch::Result;
 using runbatch::Text;
-
-// The share of the dust the window's density describes: sqrt(2 pi / 6.2832).
-const double kM = std::sqrt(2 * M_PI / 6.2832);
+using runbatch::With;
 
 // The standard normal's cumulative share.
 double Phi(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
-
-std::vector<std::string> Cat(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::string Joined(const std::vector<std::string>& args) {
-    std::string line;
-    for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
-    return line;
-}
 
 std::string Number(double v) { return QString::number(v, 'g', 17).toStdString(); }
 
@@ -56,7 +45,7 @@ protected:
         return runbatch::RunBatch(args, QProcessEnvironment::systemEnvironment(), dir_.path());
     }
     QJsonObject RunJson(const std::vector<std::string>& args) {
-        const Result r = Run(Cat(args, {"--format", "json"}));
+        const Result r = Run(With(args, {"--format", "json"}));
         EXPECT_EQ(r.status, 0) << r.err;
         return Json(r);
     }
@@ -94,13 +83,13 @@ TEST_F(WorkedOtherwise, StudyVerdictsAreThoseOfTheDesignsRunAlone) {
     for (const Design& d : designs) {
         SCOPED_TRACE(d.line);
         Write("study.csv", std::string(d.column) + "\n" + d.line + "\n");
-        const QJsonObject first = RunJson(Cat(d.alone, {"--converge", "--inlet", d.inlet}));
+        const QJsonObject first = RunJson(With(d.alone, {"--converge", "--inlet", d.inlet}));
         const double outlet = first["outlet"].toDouble(), bound = first["outlet_bound"].toDouble();
         ASSERT_GT(bound, 0);
         for (const Limit& l : limits) {
             const std::string limit = Number(outlet + l.bounds * bound);
             SCOPED_TRACE("limit " + limit);
-            const QJsonObject alone = RunJson(Cat(d.alone, {"--converge", "--inlet", d.inlet, "--limit", limit}));
+            const QJsonObject alone = RunJson(With(d.alone, {"--converge", "--inlet", d.inlet, "--limit", limit}));
             EXPECT_EQ(Text(alone["verdict"]), l.verdict);
             const Result study = Run({"--study", "study.csv", "--converge", "--inlet", d.inlet, "--limit", limit});
             ASSERT_EQ(study.status, 0) << study.err;
@@ -187,13 +176,13 @@ TEST_F(WorkedOtherwise, StepEstimateIsTheChangeToAMuchFinerStep) {
         {{"--median", "12", "--sigma", "3", "--length", "20", "--field", "150"}, 2, "500"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> at = Cat(c.design, {"--max-diameter", c.dmax, "--tolerance", "1"});
+        const std::vector<std::string> at = With(c.design, {"--max-diameter", c.dmax, "--tolerance", "1"});
         SCOPED_TRACE(Joined(at) + " --step " + Number(c.step));
-        const Result coarse = Run(Cat(at, {"--step", Number(c.step), "--format", "json"}));
+        const Result coarse = Run(With(at, {"--step", Number(c.step), "--format", "json"}));
         ASSERT_EQ(coarse.status, 0) << coarse.err;
         const QJsonObject j = Json(coarse);
         const double total = j["total_value"].toDouble(), estimate = j["step_error"].toDouble();
-        const double fine = RunJson(Cat(at, {"--step", Number(c.step / 16)}))["total_value"].toDouble();
+        const double fine = RunJson(With(at, {"--step", Number(c.step / 16)}))["total_value"].toDouble();
         const double change = std::fabs(fine - total);
         EXPECT_GT(estimate, change / 1.5) << "the estimate " << estimate << " against the change " << change;
         EXPECT_LT(estimate, change * 1.5) << "the estimate " << estimate << " against the change " << change;
@@ -222,15 +211,15 @@ TEST_F(WorkedOtherwise, ConvergeTakesAStepOnlyOnceHalvingItHalvesTheChange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.design));
-        const QJsonObject converged = RunJson(Cat(c.design, {"--converge"}))["converged"].toObject();
+        const QJsonObject converged = RunJson(With(c.design, {"--converge"}))["converged"].toObject();
         const std::string dmax = Text(converged["max_diameter"]), tolerance = Text(converged["tolerance"]);
         const double step = std::stod(Text(converged["step"]));
         // The totals of plain runs at the answer's dmax and tolerance.
         const auto changes = [&](double s) {
             std::vector<double> t;
             for (double k : {1, 2, 4})
-                t.push_back(RunJson(Cat(c.design, {"--max-diameter", dmax, "--tolerance", tolerance, "--step",
-                                                   Number(s * k)}))["total_value"]
+                t.push_back(RunJson(With(c.design, {"--max-diameter", dmax, "--tolerance", tolerance, "--step",
+                                                    Number(s * k)}))["total_value"]
                                 .toDouble());
             const double allowed = 0.01 * (1 - t[0] / kM);
             struct Changes {

@@ -70,14 +70,6 @@ Ended EndOf(const RunOutcome& o, const CalcState& s) {
     return e;
 }
 
-class NoRows final : public SweepSink {
-public:
-    void SetRowCount(std::int32_t) override {}
-    void SetGauge(std::int32_t) override {}
-    void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
-    bool WantsRows() const override { return false; }
-};
-
 Workers& Pool() {
     static Workers pool(2);
     return pool;
@@ -85,7 +77,7 @@ Workers& Pool() {
 
 Ended Full(const InputTexts& texts) {
     CalcState s;
-    NoRows sink;
+    QuietSink sink;
     const RunOutcome o = Run(texts, s, sink, {WindowModel(), Pool()});
     return EndOf(o, s);
 }

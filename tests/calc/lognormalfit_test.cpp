@@ -8,24 +8,13 @@
 #include "calc/lognormalfit.h"
 #include "calc/normal.h"
 #include "calc/numtext.h"
+#include "tests/calc/readfit.h"
 
 using namespace calc;
+using readfit::Fit;
+using readfit::Read;
 
 namespace {
-
-// The analysis of a text the reader must accept, and the fit of one that
-// must fit: empty ones, and a failure, when they do not.
-SizeAnalysis Read(std::string_view text) {
-    const Result<SizeAnalysis, SizeAnalysisProblem> read = ReadSizeAnalysis(text);
-    if (!read) ADD_FAILURE() << "refused, line " << read.problem().line;
-    return read.value_or(SizeAnalysis{});
-}
-
-LogNormalFit Fit(const SizeAnalysis& analysis) {
-    const Result<LogNormalFit, SizeAnalysisProblem> fit = FitLogNormal(analysis);
-    if (!fit) ADD_FAILURE() << "no fit";
-    return fit.value_or(LogNormalFit{});
-}
 
 SizeAnalysis Exact(double median, double sigma, const std::vector<double>& diameters) {
     SizeAnalysis a;

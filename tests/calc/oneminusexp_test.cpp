@@ -25,7 +25,7 @@ using namespace calc;
 
 namespace {
 
-double Reference(long double a) { return static_cast<double>(1.0L - std::exp(a)); }
+double ExtendedOneMinusExp(long double a) { return static_cast<double>(1.0L - std::exp(a)); }
 
 // The exponents within a few units in the last place of x, as long doubles.
 std::vector<long double> Around(long double x) {
@@ -64,7 +64,7 @@ TEST(OneMinusExp, EqualsTheExtendedExpOverEveryRange) {
             // A long double exponent with bits below the double's.
             const long double t = static_cast<long double>(u(g)) + static_cast<long double>(u(g)) * 0x1p-53L;
             const long double a = r.low + (r.high - r.low) * t;
-            if (OneMinusExp(a) != Reference(a)) {
+            if (OneMinusExp(a) != ExtendedOneMinusExp(a)) {
                 if (wrong++ == 0) firstWrong = a;
             }
         }
@@ -92,20 +92,12 @@ TEST(OneMinusExp, EqualsTheExtendedExpAtTheEdgesOfEachPath) {
                                  -36.7368005696771L};
     for (const long double edge : edges)
         for (const long double a : Around(edge))
-            EXPECT_EQ(OneMinusExp(a), Reference(a)) << "a = " << static_cast<double>(a);
+            EXPECT_EQ(OneMinusExp(a), ExtendedOneMinusExp(a)) << "a = " << static_cast<double>(a);
     // Every multiple of ln2/64 from -40 to 0 and beside it: the table's knots.
     const long double step = 0.693147180559945309417232121458176568L / 64;
     for (int k = 0; k * step <= 40.0L; ++k)
-        for (const long double a : Around(-k * step)) EXPECT_EQ(OneMinusExp(a), Reference(a)) << "k = " << k;
+        for (const long double a : Around(-k * step)) EXPECT_EQ(OneMinusExp(a), ExtendedOneMinusExp(a)) << "k = " << k;
 }
-
-class NoRows final : public SweepSink {
-public:
-    void SetRowCount(std::int32_t) override {}
-    void SetGauge(std::int32_t) override {}
-    void WriteRow(std::int32_t, const std::array<std::string, kColumns>&) override {}
-    bool WantsRows() const override { return false; }
-};
 
 std::string Exact(double x) {
     char buffer[40];
@@ -152,7 +144,7 @@ TEST(OneMinusExp, AReplayedDustOfFewStepsEqualsTheExtendedExpAcrossTheDoublesBan
         Text(texts, Input::Edelta) = dust.step;
         Text(texts, Input::EL) = "1";
         CalcState s;
-        NoRows sink;
+        QuietSink sink;
         ASSERT_EQ(calc::Run(texts, s, sink, {WindowModel(), pool}).end, RunEnd::Completed) << dust.dmax;
         // The exponent of the last step is -W L / H / VG: the length for an exponent a.
         const double perLength = s.W / s.H / s.VG;

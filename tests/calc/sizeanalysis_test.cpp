@@ -8,6 +8,7 @@
 
 #include "calc/lognormalfit.h"
 #include "calc/sizeanalysis.h"
+#include "tests/calc/readfit.h"
 
 namespace calc {
 
@@ -23,6 +24,8 @@ void PrintTo(const SizeAnalysisProblem& p, std::ostream* os) {
 }  // namespace calc
 
 using namespace calc;
+using readfit::Fit;
+using readfit::Read;
 
 namespace {
 
@@ -72,20 +75,6 @@ const Accepted kAccepted[] = {
     {"PercentSignAfterBlanks", "1 3.5 %\n2 40%\n4 100 %\n", ' ', ShareUnit::Percent, {1, 2}, {3}},
     {"LeadingDecimalComma", ",5;0,1\n1;0,3\n", ';', ShareUnit::Fraction, {1, 2}, {}},
 };
-
-// The analysis of a text the reader must accept; an empty one, and a
-// failure, when it refuses it.
-SizeAnalysis Read(std::string_view text) {
-    const Result<SizeAnalysis, SizeAnalysisProblem> read = ReadSizeAnalysis(text);
-    if (!read) ADD_FAILURE() << "refused, line " << read.problem().line;
-    return read.value_or(SizeAnalysis{});
-}
-
-LogNormalFit Fit(const SizeAnalysis& analysis) {
-    const Result<LogNormalFit, SizeAnalysisProblem> fit = FitLogNormal(analysis);
-    if (!fit) ADD_FAILURE() << "no fit";
-    return fit.value_or(LogNormalFit{});
-}
 
 std::vector<int> Lines(const std::vector<SizePoint>& points) {
     std::vector<int> lines;

@@ -9,7 +9,7 @@ namespace {
 
 using controls::LabelMemo;
 
-class KeyRecorder : public QWidget {
+class KeyCounter : public QWidget {
 public:
     int keys = 0;
 
@@ -27,7 +27,7 @@ TEST(LabelMemo, ShowsItsLinesFramelessOnTheWindowColour) {
 }
 
 TEST(LabelMemo, EnterInsertsALineInsteadOfReachingTheWindow) {
-    KeyRecorder window;
+    KeyCounter window;
     auto* memo = new LabelMemo({"one", "two"}, &window);
     window.show();
     memo->moveCursor(QTextCursor::End);

@@ -17,12 +17,6 @@ using design::ConvergeResult;
 
 namespace {
 
-calc::InputTexts With(std::vector<std::pair<Input, const char*>> texts) {
-    calc::InputTexts t = testsupport::StoredTexts();
-    for (const auto& [box, text] : texts) calc::Text(t, box) = text;
-    return t;
-}
-
 // A run long past the tail and fine in step and integral, as the limit.
 calc::InputTexts Fine(calc::InputTexts t, const char* step = "0.015625") {
     return design::WithSettings(std::move(t), {"1024", step, "1"});
@@ -48,9 +42,10 @@ TEST(Converge, BinaryTextsAreExactDecimals) {
 
 TEST(Converge, TotalLiesWithinTheToleranceOfTheLimitAndTheTextsReproduceIt) {
     const calc::InputTexts cases[] = {
-        With({{Input::EE, "300"}}),
-        With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}}),
-        With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::EL, "60"}}),
+        testsupport::StoredTextsWith({{Input::EE, "300"}}),
+        testsupport::StoredTextsWith({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}}),
+        testsupport::StoredTextsWith(
+            {{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::EL, "60"}}),
     };
     const double tol = design::kDefaultConvergeTolerance;
     calc::Workers pool(1);
@@ -89,10 +84,10 @@ TEST(Converge, FailsWithTheReasonAndTheSettingsReached) {
         const char* says;
     };
     const Case cases[] = {
-        {With({{Input::Esigma, "1"}}), 0.01, "message page"},
-        {With({{Input::EE, "1e200"}}), 0.01, "fault"},
+        {testsupport::StoredTextsWith({{Input::Esigma, "1"}}), 0.01, "message page"},
+        {testsupport::StoredTextsWith({{Input::EE, "1e200"}}), 0.01, "fault"},
         // A dust so wide that no dmax within a million rows leaves this little out.
-        {With({{Input::Esigma, "20"}, {Input::EE, "300"}}), 1e-6, "could not converge"},
+        {testsupport::StoredTextsWith({{Input::Esigma, "20"}, {Input::EE, "300"}}), 1e-6, "could not converge"},
     };
     calc::Workers pool(1);
     for (const Case& c : cases) {
@@ -105,8 +100,8 @@ TEST(Converge, FailsWithTheReasonAndTheSettingsReached) {
 }
 
 TEST(Converge, SolveHoldsItsSettingsAtTheAnswerAndMatchesTheLimit) {
-    const calc::InputTexts base =
-        With({{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::Edmax, "200"}});
+    const calc::InputTexts base = testsupport::StoredTextsWith(
+        {{Input::Edmed, "8"}, {Input::Esigma, "2.5"}, {Input::EE, "300"}, {Input::Edmax, "200"}});
     const design::SolveRequest request{design::FindSolvable("length"), "0.999", 4, {}, 0, false};
     calc::Workers pool(1);
     const design::ConvergedSolve s = design::ConvergeSolve(base, request, 0.003, {calc::WindowModel(), pool});

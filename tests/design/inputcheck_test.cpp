@@ -15,13 +15,13 @@
 namespace {
 
 using calc::Input;
-using Kind = design::InputFault::Kind;
+using FaultKind = design::InputFault::Kind;
 
 TEST(CheckInput, EachTextGivesItsFaultAndWhatTheWindowReads) {
     struct Case {
         Input box;
         std::string text;
-        std::optional<Kind> kind;  // none: the text is fine
+        std::optional<FaultKind> kind;  // none: the text is fine
         std::string readsAs;
     };
     const Case cases[] = {
@@ -31,52 +31,52 @@ TEST(CheckInput, EachTextGivesItsFaultAndWhatTheWindowReads) {
         {Input::EE, "2.5e2\t", std::nullopt, ""},
         {Input::Edelta, ".5", std::nullopt, ""},
         // Read in part, or not at all.
-        {Input::EditKW, "0,5", Kind::NotANumber, "0"},
-        {Input::EE, "4OO", Kind::NotANumber, "4"},
-        {Input::Edmed, "1e", Kind::NotANumber, "1"},
-        {Input::Edmed, "1e+", Kind::NotANumber, "1"},
-        {Input::EL, "15 m", Kind::NotANumber, "15"},
-        {Input::EL, "", Kind::NotANumber, "0"},
-        {Input::EL, "   ", Kind::NotANumber, "0"},
-        {Input::Edmed, "\t2", Kind::NotANumber, "0"},  // a tab before is not skipped
-        {Input::Edmed, "inf", Kind::NotANumber, "0"},
-        {Input::Edmed, "-", Kind::NotANumber, "0"},
-        {Input::Edmed, "−2", Kind::NotANumber, "0"},  // a typographic minus
+        {Input::EditKW, "0,5", FaultKind::NotANumber, "0"},
+        {Input::EE, "4OO", FaultKind::NotANumber, "4"},
+        {Input::Edmed, "1e", FaultKind::NotANumber, "1"},
+        {Input::Edmed, "1e+", FaultKind::NotANumber, "1"},
+        {Input::EL, "15 m", FaultKind::NotANumber, "15"},
+        {Input::EL, "", FaultKind::NotANumber, "0"},
+        {Input::EL, "   ", FaultKind::NotANumber, "0"},
+        {Input::Edmed, "\t2", FaultKind::NotANumber, "0"},  // a tab before is not skipped
+        {Input::Edmed, "inf", FaultKind::NotANumber, "0"},
+        {Input::Edmed, "-", FaultKind::NotANumber, "0"},
+        {Input::Edmed, "−2", FaultKind::NotANumber, "0"},  // a typographic minus
         // Zero or less where only a positive value means something.
-        {Input::Edmed, "0", Kind::NotPositive, "0"},
-        {Input::Edmax, "-5", Kind::NotPositive, "-5"},
-        {Input::Edelta, "-0", Kind::NotPositive, "-0"},
-        {Input::Evjaz, "0.0e5", Kind::NotPositive, "0"},
-        {Input::EH, "1e-400", Kind::NotPositive, "0"},  // below the smallest double
-        {Input::EVG, "-1e400", Kind::NotPositive, "-1e400"},
+        {Input::Edmed, "0", FaultKind::NotPositive, "0"},
+        {Input::Edmax, "-5", FaultKind::NotPositive, "-5"},
+        {Input::Edelta, "-0", FaultKind::NotPositive, "-0"},
+        {Input::Evjaz, "0.0e5", FaultKind::NotPositive, "0"},
+        {Input::EH, "1e-400", FaultKind::NotPositive, "0"},  // below the smallest double
+        {Input::EVG, "-1e400", FaultKind::NotPositive, "-1e400"},
         {Input::EL, "1e-300", std::nullopt, ""},
         // Sigma above 1, Kw in (0, 1].
-        {Input::Esigma, "1", Kind::SigmaNotAboveOne, "1"},
-        {Input::Esigma, "0.5", Kind::SigmaNotAboveOne, "0.5"},
-        {Input::Esigma, "-3", Kind::SigmaNotAboveOne, "-3"},
+        {Input::Esigma, "1", FaultKind::SigmaNotAboveOne, "1"},
+        {Input::Esigma, "0.5", FaultKind::SigmaNotAboveOne, "0.5"},
+        {Input::Esigma, "-3", FaultKind::SigmaNotAboveOne, "-3"},
         {Input::Esigma, "1.000001", std::nullopt, ""},
         {Input::Esigma, "1e400", std::nullopt, ""},  // the run's own overflow fault tells of it
         {Input::EditKW, "1", std::nullopt, ""},
         {Input::EditKW, "1e-9", std::nullopt, ""},
-        {Input::EditKW, "0", Kind::KwOutside, "0"},
-        {Input::EditKW, "-0.5", Kind::KwOutside, "-0.5"},
-        {Input::EditKW, "1.01", Kind::KwOutside, "1.01"},
+        {Input::EditKW, "0", FaultKind::KwOutside, "0"},
+        {Input::EditKW, "-0.5", FaultKind::KwOutside, "-0.5"},
+        {Input::EditKW, "1.01", FaultKind::KwOutside, "1.01"},
         // The spin boxes: a whole number within the box's limits.
         {Input::SEtd, "0", std::nullopt, ""},
         {Input::SEtd, "15", std::nullopt, ""},
         {Input::SEtd, " 3", std::nullopt, ""},
         {Input::SEtR, "$10", std::nullopt, ""},  // hexadecimal, 16
         {Input::SEpint, "1000000", std::nullopt, ""},
-        {Input::SEtd, "16", Kind::OutOfRange, "16"},
-        {Input::SEtd, "-1", Kind::OutOfRange, "-1"},
-        {Input::SEtf, "0", Kind::OutOfRange, "0"},
-        {Input::SEtR, "21", Kind::OutOfRange, "21"},
-        {Input::SEpint, "1000001", Kind::OutOfRange, "1000001"},
-        {Input::SEtR, "2.5", Kind::NotWholeNumber, "1"},
-        {Input::SEtR, "3 ", Kind::NotWholeNumber, "1"},  // a blank after is no integer to the box
-        {Input::SEtd, "", Kind::NotWholeNumber, "0"},
-        {Input::SEpint, "x", Kind::NotWholeNumber, "1"},
-        {Input::SEpint, "99999999999", Kind::NotWholeNumber, "1"},
+        {Input::SEtd, "16", FaultKind::OutOfRange, "16"},
+        {Input::SEtd, "-1", FaultKind::OutOfRange, "-1"},
+        {Input::SEtf, "0", FaultKind::OutOfRange, "0"},
+        {Input::SEtR, "21", FaultKind::OutOfRange, "21"},
+        {Input::SEpint, "1000001", FaultKind::OutOfRange, "1000001"},
+        {Input::SEtR, "2.5", FaultKind::NotWholeNumber, "1"},
+        {Input::SEtR, "3 ", FaultKind::NotWholeNumber, "1"},  // a blank after is no integer to the box
+        {Input::SEtd, "", FaultKind::NotWholeNumber, "0"},
+        {Input::SEpint, "x", FaultKind::NotWholeNumber, "1"},
+        {Input::SEpint, "99999999999", FaultKind::NotWholeNumber, "1"},
     };
     for (const Case& c : cases) {
         const std::optional<design::InputFault> fault = design::CheckInput(c.box, c.text);

@@ -11,22 +11,17 @@
 #include <vector>
 
 #include "design/distribution.h"
+#include "tests/design/parseddistribution.h"
 #include "design/uncertainty.h"
 #include "tests/support/defaultinputs.h"
 #include "words/english.h"
 
 namespace {
 
-design::Distribution Parsed(const char* text) {
-    const auto d = design::ParseDistribution(text);
-    EXPECT_TRUE(d) << text << ": " << (d ? std::string() : words::English(d.problem()));
-    return d.value_or(design::Distribution{});
-}
-
 design::UncertaintySetup Setup(std::uint64_t seed) {
     design::UncertaintySetup setup;
     setup.base = testsupport::StoredTexts();
-    setup.vary = {{"length", Parsed("uniform:1:100")}, {"kw", Parsed("normal:0.5:0.1")}};
+    setup.vary = {{"length", ParsedDistribution("uniform:1:100")}, {"kw", ParsedDistribution("normal:0.5:0.1")}};
     setup.seed = seed;
     return setup;
 }

@@ -16,18 +16,6 @@ using design::SolveAnswer;
 
 namespace {
 
-calc::InputTexts With(std::vector<std::pair<Input, const char*>> texts) {
-    calc::InputTexts t = testsupport::StoredTexts();
-    for (const auto& [box, text] : texts) calc::Text(t, box) = text;
-    return t;
-}
-
-// A dust the table counts nearly all of.
-calc::InputTexts Counted(std::vector<std::pair<Input, const char*>> more = {}) {
-    more.insert(more.begin(), {{Input::Edmax, "20"}, {Input::Edelta, "0.5"}});
-    return With(std::move(more));
-}
-
 SolveAnswer SolveFor(const calc::InputTexts& texts, const char* name, const char* target, int digits = 4) {
     calc::Workers pool(1);
     return design::Solve(texts, {design::FindSolvable(name), target, digits, {}, 0, false},
@@ -60,12 +48,12 @@ TEST(Solve, AnswerReachesTheTargetAndItsWeakerNeighbourDoesNot) {
         calc::InputTexts texts;
     };
     const Case cases[] = {
-        {"length", Input::EL, "0.9", 4, Counted()},
-        {"length", Input::EL, "0.5", 2, Counted({{Input::EL, "1000"}})},
-        {"gas-velocity", Input::EVG, "0.8", 4, Counted()},
-        {"field", Input::EE, "0.95", 3, Counted()},
-        {"spacing", Input::EH, "0.9", 5, Counted()},
-        {"spacing", Input::EH, "0.3", 1, Counted({{Input::EH, "0.001"}})},
+        {"length", Input::EL, "0.9", 4, testsupport::CountedTexts()},
+        {"length", Input::EL, "0.5", 2, testsupport::CountedTexts({{Input::EL, "1000"}})},
+        {"gas-velocity", Input::EVG, "0.8", 4, testsupport::CountedTexts()},
+        {"field", Input::EE, "0.95", 3, testsupport::CountedTexts()},
+        {"spacing", Input::EH, "0.9", 5, testsupport::CountedTexts()},
+        {"spacing", Input::EH, "0.3", 1, testsupport::CountedTexts({{Input::EH, "0.001"}})},
     };
     for (const Case& c : cases) {
         const SolveAnswer a = SolveFor(c.texts, c.name, c.target, c.digits);
@@ -101,25 +89,26 @@ TEST(Solve, EachCauseOfNoAnswerIsNamed) {
         const char* message;  // a part of the message
     };
     const Case cases[] = {
-        {"uncounted dust", With({}), "length", "0.9",
+        {"uncounted dust", testsupport::StoredTextsWith({}), "length", "0.9",
          "the table counts 50.0 % of the particles, up to dmax 2, so no total reaches 0.9; raise --max-diameter"},
-        {"not within a million times", Counted({{Input::EE, "0.001"}}), "length", "0.5",
+        {"not within a million times", testsupport::CountedTexts({{Input::EE, "0.001"}}), "length", "0.5",
          "no --length from the given 15 up to a million times it reaches a total of 0.5 (at "},
-        {"not within a millionth", Counted({{Input::EE, "0.001"}}), "gas-velocity", "0.5",
+        {"not within a millionth", testsupport::CountedTexts({{Input::EE, "0.001"}}), "gas-velocity", "0.5",
          "no --gas-velocity from the given 1 down to a millionth of it reaches a total of 0.5 (at "},
-        {"reached beyond the range", Counted({{Input::EE, "1e6"}}), "length", "0.01",
+        {"reached beyond the range", testsupport::CountedTexts({{Input::EE, "1e6"}}), "length", "0.01",
          "--length reaches a total of 0.01 from the given 15 down to a millionth of it (at "},
-        {"fault in a trial", With({{Input::Evjaz, "0"}}), "length", "0.5",
+        {"fault in a trial", testsupport::StoredTextsWith({{Input::Evjaz, "0"}}), "length", "0.5",
          "the run with --length 15.00 ends with a fault: Floating point division by zero."},
-        {"page", With({{Input::Esigma, "1"}}), "field", "0.5",
+        {"page", testsupport::StoredTextsWith({{Input::Esigma, "1"}}), "field", "0.5",
          "the run with --field 100.0 ends on a message page: Среднеквадратическое отклонение (sigma) должно быть "
          "больше единицы!"},
-        {"target of 1", Counted(), "length", "1", "the target must be a share between 0 and 1"},
-        {"target of 0", Counted(), "length", "0", "the target must be a share between 0 and 1"},
-        {"target not a number", Counted(), "length", "0.9x", "not '0.9x'"},
-        {"zero input", Counted({{Input::EL, "0"}}), "length", "0.5",
+        {"target of 1", testsupport::CountedTexts(), "length", "1", "the target must be a share between 0 and 1"},
+        {"target of 0", testsupport::CountedTexts(), "length", "0", "the target must be a share between 0 and 1"},
+        {"target not a number", testsupport::CountedTexts(), "length", "0.9x", "not '0.9x'"},
+        {"zero input", testsupport::CountedTexts({{Input::EL, "0"}}), "length", "0.5",
          "--length '0' reads as 0: the search starts from a positive value"},
-        {"negative input", Counted({{Input::EH, "-0.5"}}), "spacing", "0.5", "--spacing '-0.5' reads as -0.5"},
+        {"negative input", testsupport::CountedTexts({{Input::EH, "-0.5"}}), "spacing", "0.5",
+         "--spacing '-0.5' reads as -0.5"},
     };
     for (const Case& c : cases) {
         const SolveAnswer a = SolveFor(c.texts, c.name, c.target);

@@ -57,7 +57,7 @@ Printed Study(const std::string& csv, int jobs, std::optional<design::SolveReque
 
 // Designs with every kind of end: completed ones of several lengths, pages,
 // faults in the reading, in the sweep and in the graph after it.
-const char* const kDesigns =
+const char* const kDesignsCsv =
     "median,sigma,max-diameter,step,length,decimals\n"
     "2,2,2,2,15,5\n"
     "2,2,20,0.1,15,5\n"
@@ -76,8 +76,8 @@ const char* const kDesigns =
     "2,2,5,0.5,1.5,x\n";
 
 TEST(Study, OneThreadAndManyGiveTheSameLinesAsEachDesignAlone) {
-    const Printed one = Study(kDesigns, 1);
-    const Printed many = Study(kDesigns, 3);
+    const Printed one = Study(kDesignsCsv, 1);
+    const Printed many = Study(kDesignsCsv, 3);
     EXPECT_EQ(many.lines, one.lines);
     EXPECT_TRUE(one.messages.empty());
     ASSERT_EQ(one.lines.size(), 16u);
@@ -90,7 +90,7 @@ TEST(Study, OneThreadAndManyGiveTheSameLinesAsEachDesignAlone) {
     EXPECT_EQ(one.summary.designs, 15u);
     EXPECT_FALSE(one.summary.Ok());
 
-    std::istringstream lines(kDesigns);
+    std::istringstream lines(kDesignsCsv);
     std::string header, design;
     std::getline(lines, header);
     for (std::size_t i = 1; std::getline(lines, design); ++i) {
@@ -101,7 +101,7 @@ TEST(Study, OneThreadAndManyGiveTheSameLinesAsEachDesignAlone) {
 }
 
 TEST(Study, EndsOfTheRunShowInStatusAndError) {
-    const Printed p = Study(kDesigns, 2);
+    const Printed p = Study(kDesignsCsv, 2);
     // The status and the error: the fields after the design's six and the
     // total, coverage and rows.
     auto ending = [&](std::size_t line) {
@@ -199,8 +199,8 @@ TEST(Study, SpreadsheetFormsGiveTheSameDesigns) {
     const Printed expected = Study(points, 1);
     ASSERT_EQ(expected.lines.size(), 4u);
     const char* const forms[] = {
-        "\xEF\xBB\xBF"
-        "median;sigma;length;decimals;\r\n2;1,5;15;x;\r\n3;2;-0,5;5;\r\n1,5e1;2,5;,5;3;\r\n",
+        ("\xEF\xBB\xBF"
+         "median;sigma;length;decimals;\r\n2;1,5;15;x;\r\n3;2;-0,5;5;\r\n1,5e1;2,5;,5;3;\r\n"),
         "median;sigma;length;decimals\n\"2\";\"1,5\";15;x\n3;2;-0,5;5\n1,5e1;\"2,5\";\",5\";3\n",
         "median\tsigma\tlength\tdecimals\n2\t1,5\t15\tx\n3\t2\t-0,5\t5\n1,5e1\t2,5\t,5\t3\n",
         "median,sigma,length,decimals\n2,1.5,15,x,\n3,2,-0.5,5,\n1.5e1,2.5,.5,3\n",

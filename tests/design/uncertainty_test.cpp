@@ -14,6 +14,7 @@
 #include "calc/numtext.h"
 #include "calc/workers.h"
 #include "design/distribution.h"
+#include "tests/design/parseddistribution.h"
 #include "design/emission.h"
 #include "design/solve.h"
 #include "design/trial.h"
@@ -26,23 +27,10 @@ using calc::Input;
 
 namespace {
 
-calc::InputTexts Counted() {
-    calc::InputTexts t = testsupport::StoredTexts();
-    calc::Text(t, Input::Edmax) = "20";
-    calc::Text(t, Input::Edelta) = "0.5";
-    return t;
-}
-
 std::string ShownAt(calc::InputTexts texts, Input box, const std::string& text) {
     calc::Workers pool(1);
     calc::Text(texts, box) = text;
     return design::RunTrial(texts, {calc::WindowModel(), pool}).total;
-}
-
-design::Distribution Parsed(const char* text) {
-    const auto d = design::ParseDistribution(text);
-    EXPECT_TRUE(d) << text << ": " << (d ? std::string() : words::English(d.problem()));
-    return d.value_or(design::Distribution{});
 }
 
 std::vector<design::Sample> Samples(const design::UncertaintySetup& setup) {
@@ -53,18 +41,20 @@ std::vector<design::Sample> Samples(const design::UncertaintySetup& setup) {
 
 TEST(Calibration, TheKwFoundReproducesTheMeasuredTotal) {
     for (const char* kw : {"0.37", "0.8", "0.05"}) {
-        std::string measured = ShownAt(Counted(), Input::EditKW, kw);
+        std::string measured = ShownAt(testsupport::CountedTexts(), Input::EditKW, kw);
         measured.erase(0, measured.find_first_not_of(' '));
         calc::Workers pool(1);
-        const design::SolveAnswer a = design::Solve(Counted(), {design::FindSolvable("kw"), measured, 4, {}, 0, false},
-                                                    {calc::WindowModel(), pool});
+        const design::SolveAnswer a =
+            design::Solve(testsupport::CountedTexts(), {design::FindSolvable("kw"), measured, 4, {}, 0, false},
+                          {calc::WindowModel(), pool});
         ASSERT_TRUE(a.found) << kw << ": " << Why(a);
-        EXPECT_EQ(calc::ParseReal(ShownAt(Counted(), Input::EditKW, a.value)), calc::ParseReal(measured))
+        EXPECT_EQ(calc::ParseReal(ShownAt(testsupport::CountedTexts(), Input::EditKW, a.value)),
+                  calc::ParseReal(measured))
             << kw << " gave " << a.value;
         // The full totals decide: the answer's reaches the measured one, the
         // neighbour's does not (its five decimals may still show the same).
         const auto fullAt = [&](const std::string& text) {
-            calc::InputTexts t = Counted();
+            calc::InputTexts t = testsupport::CountedTexts();
             calc::Text(t, Input::EditKW) = text;
             return static_cast<long double>(design::RunTrial(t, {calc::WindowModel(), pool}).etaTotal);
         };
@@ -116,7 +106,8 @@ TEST(Distribution, PercentilesByHand) {
         {"normal:100:10", 0.95, 116.44853626951472},
         {"normal:1:1", 0.5, 1.2001736861668912},  // the median of the draws above 0
     };
-    for (const Case& c : cases) EXPECT_NEAR(design::Percentile(Parsed(c.text), c.p), c.value, 1e-9) << c.text;
+    for (const Case& c : cases)
+        EXPECT_NEAR(design::Percentile(ParsedDistribution(c.text), c.p), c.value, 1e-9) << c.text;
 }
 
 TEST(Statistics, WilsonIntervalAndSpreadByHand) {
@@ -197,7 +188,7 @@ TEST(Distribution, PercentileTextsHaveSixDigitsUnlessTheRangeNeedsMore) {
         {"uniform:1.0000001:1.0000002", 0.95, "1.0000002"},
     };
     for (const Case& c : cases) {
-        const design::Distribution d = Parsed(c.distribution);
+        const design::Distribution d = ParsedDistribution(c.distribution);
         EXPECT_EQ(design::PercentileText(design::Percentile(d, c.p), d), c.text) << c.distribution << " " << c.p;
     }
     const double inf = std::numeric_limits<double>::infinity();
@@ -229,8 +220,9 @@ TEST(Sensitivity, TheFitMovesAlongItsLargestVarianceToItsFifthAndNinetyFifthPerc
 
 TEST(Sensitivity, SwingsAreOfTheFullTotalsAtTheEnds) {
     design::UncertaintySetup setup;
-    setup.base = Counted();
-    setup.vary = {{"kw", Parsed("uniform:0.3:0.7")}, {"field", Parsed("uniform:99.9999:100.0001")}};
+    setup.base = testsupport::CountedTexts();
+    setup.vary = {{"kw", ParsedDistribution("uniform:0.3:0.7")},
+                  {"field", ParsedDistribution("uniform:99.9999:100.0001")}};
     calc::Workers pool(1);
     const std::vector<design::Swing> swings = design::Sensitivity(setup, pool);
     ASSERT_EQ(swings.size(), 2u);
@@ -270,10 +262,10 @@ TEST(MonteCarlo, TheTallyCountsMeetingOnTheOutletsAndFindsTheExtremes) {
 
 TEST(MonteCarlo, ADegenerateDistributionGivesEverySampleTheNominalTotal) {
     design::UncertaintySetup setup;
-    setup.base = Counted();
-    setup.vary = {{"kw", Parsed("uniform:0.5:0.5")},
-                  {"field", Parsed("triangular:100:100:100")},
-                  {"length", Parsed("normal:15:0")}};
+    setup.base = testsupport::CountedTexts();
+    setup.vary = {{"kw", ParsedDistribution("uniform:0.5:0.5")},
+                  {"field", ParsedDistribution("triangular:100:100:100")},
+                  {"length", ParsedDistribution("normal:15:0")}};
     setup.last = 20;
     setup.jobs = 2;
     const std::string nominal = ShownAt(setup.base, Input::EditKW, "0.5");
@@ -285,8 +277,8 @@ TEST(MonteCarlo, ADegenerateDistributionGivesEverySampleTheNominalTotal) {
 
 TEST(MonteCarlo, AMonotoneInputKeepsEveryTotalBetweenItsEnds) {
     design::UncertaintySetup setup;
-    setup.base = Counted();
-    setup.vary = {{"kw", Parsed("uniform:0.3:0.7")}};
+    setup.base = testsupport::CountedTexts();
+    setup.vary = {{"kw", ParsedDistribution("uniform:0.3:0.7")}};
     setup.last = 60;
     const long double low = calc::ParseReal(ShownAt(setup.base, Input::EditKW, "0.3"));
     const long double high = calc::ParseReal(ShownAt(setup.base, Input::EditKW, "0.7"));
@@ -305,9 +297,10 @@ TEST(MonteCarlo, AMonotoneInputKeepsEveryTotalBetweenItsEnds) {
 
 TEST(MonteCarlo, SamplesDependOnTheSeedAndTheirNumberAloneNotOnThreadsOrParts) {
     design::UncertaintySetup setup;
-    setup.base = Counted();
-    setup.vary = {
-        {"kw", Parsed("normal:0.2:0.3")}, {"median", Parsed("triangular:1:2:4")}, {"inlet", Parsed("uniform:8:12")}};
+    setup.base = testsupport::CountedTexts();
+    setup.vary = {{"kw", ParsedDistribution("normal:0.2:0.3")},
+                  {"median", ParsedDistribution("triangular:1:2:4")},
+                  {"inlet", ParsedDistribution("uniform:8:12")}};
     setup.inlet = 10;
     setup.limit = 9000;
     setup.last = 40;
@@ -350,14 +343,17 @@ TEST(MonteCarlo, EverySampleIsTheFullTrialOfItsTexts) {
         const char* name;
         std::vector<design::VaryInput> vary;
     } cases[] = {
-        {"precipitator", {{"length", Parsed("uniform:2:40")}, {"field", Parsed("normal:150:40")}}},
-        {"gas and spacing", {{"gas-velocity", Parsed("triangular:0.5:1:3")}, {"spacing", Parsed("uniform:0.1:0.6")}}},
-        {"dust", {{"sigma", Parsed("uniform:1.5:3")}, {"length", Parsed("uniform:5:30")}}},
+        {"precipitator",
+         {{"length", ParsedDistribution("uniform:2:40")}, {"field", ParsedDistribution("normal:150:40")}}},
+        {"gas and spacing",
+         {{"gas-velocity", ParsedDistribution("triangular:0.5:1:3")},
+          {"spacing", ParsedDistribution("uniform:0.1:0.6")}}},
+        {"dust", {{"sigma", ParsedDistribution("uniform:1.5:3")}, {"length", ParsedDistribution("uniform:5:30")}}},
     };
     calc::Workers pool(1);
     for (const auto& c : cases) {
         design::UncertaintySetup setup;
-        setup.base = Counted();
+        setup.base = testsupport::CountedTexts();
         calc::Text(setup.base, Input::Edelta) = "0.1";
         setup.vary = c.vary;
         setup.last = 16;

@@ -17,9 +17,9 @@
 
 namespace {
 
-using Kind = design::UncertaintyProblem::Kind;
+using SetupKind = design::UncertaintyProblem::Kind;
 
-design::UncertaintyProblem Problem(Kind kind, std::string name = {}, double highest = 0,
+design::UncertaintyProblem Problem(SetupKind kind, std::string name = {}, double highest = 0,
                                    design::LimitFault limit = {}) {
     design::UncertaintyProblem p;
     p.kind = kind;
@@ -39,42 +39,54 @@ TEST(CheckSetup, FindsTheFirstRuleBroken) {
         std::vector<design::VaryInput> vary;
         bool fit;
         std::optional<double> inlet, limit;
-        std::optional<Kind> kind;
+        std::optional<SetupKind> kind;
         std::string problemName;
     };
     const Case cases[] = {
         {"kw alone", {Vary("kw", "uniform:0.4:0.6")}, false, {}, {}, {}, ""},
         {"the fit alone", {}, true, {}, {}, {}, ""},
-        {"nothing", {}, false, 10, 900, Kind::NothingVaried, ""},
+        {"nothing", {}, false, 10, 900, SetupKind::NothingVaried, ""},
         {"median beside the fit",
          {Vary("kw", "uniform:0.4:0.6"), Vary("median", "uniform:5:9")},
          true,
          {},
          {},
-         Kind::FitDrawsMedianOrSigma,
+         SetupKind::FitDrawsMedianOrSigma,
          "median"},
-        {"sigma beside the fit", {Vary("sigma", "normal:2.3:0.1")}, true, {}, {}, Kind::FitDrawsMedianOrSigma, "sigma"},
+        {"sigma beside the fit",
+         {Vary("sigma", "normal:2.3:0.1")},
+         true,
+         {},
+         {},
+         SetupKind::FitDrawsMedianOrSigma,
+         "sigma"},
         {"median without the fit", {Vary("median", "uniform:5:9")}, false, {}, {}, {}, ""},
         {"inlet without an inlet",
          {Vary("inlet", "uniform:4:6")},
          false,
          {},
          {},
-         Kind::InletVariedWithoutInlet,
+         SetupKind::InletVariedWithoutInlet,
          "inlet"},
         {"inlet up to 1e6", {Vary("inlet", "uniform:4:1e6")}, false, 5, {}, {}, ""},
-        {"inlet above 1e6", {Vary("inlet", "uniform:1:2e6")}, false, 5, {}, Kind::InletDrawnTooHigh, "inlet"},
-        {"limit without an inlet", {Vary("kw", "uniform:0.4:0.6")}, false, {}, 900, Kind::LimitWithoutInlet, ""},
-        {"limit at 1000 x inlet", {Vary("kw", "uniform:0.4:0.6")}, false, 10, 10000, Kind::LimitNeedsNoCleaning, ""},
+        {"inlet above 1e6", {Vary("inlet", "uniform:1:2e6")}, false, 5, {}, SetupKind::InletDrawnTooHigh, "inlet"},
+        {"limit without an inlet", {Vary("kw", "uniform:0.4:0.6")}, false, {}, 900, SetupKind::LimitWithoutInlet, ""},
+        {"limit at 1000 x inlet",
+         {Vary("kw", "uniform:0.4:0.6")},
+         false,
+         10,
+         10000,
+         SetupKind::LimitNeedsNoCleaning,
+         ""},
         {"limit below 1000 x inlet", {Vary("kw", "uniform:0.4:0.6")}, false, 10, 9999, {}, ""},
         // The loading is told before the inputs, the fit before the inlet.
-        {"limit and the fit", {Vary("median", "uniform:5:9")}, true, {}, 900, Kind::LimitWithoutInlet, ""},
+        {"limit and the fit", {Vary("median", "uniform:5:9")}, true, {}, 900, SetupKind::LimitWithoutInlet, ""},
         {"the fit and the inlet",
          {Vary("inlet", "uniform:4:6"), Vary("median", "uniform:5:9")},
          true,
          {},
          {},
-         Kind::FitDrawsMedianOrSigma,
+         SetupKind::FitDrawsMedianOrSigma,
          "median"},
     };
     for (const Case& c : cases) {
@@ -102,16 +114,17 @@ TEST(UncertaintyProblem, InEnglishAndRussian) {
         const char* russian;
     };
     const Case cases[] = {
-        {Problem(Kind::FitDrawsMedianOrSigma, "sigma"), "--vary fit draws the median and sigma: leave out --vary sigma",
+        {Problem(SetupKind::FitDrawsMedianOrSigma, "sigma"),
+         "--vary fit draws the median and sigma: leave out --vary sigma",
          "Погрешность подбора уже задаёт медиану и sigma: уберите распределение sigma."},
-        {Problem(Kind::InletVariedWithoutInlet, "inlet"), "--vary inlet needs --inlet, the nominal loading",
+        {Problem(SetupKind::InletVariedWithoutInlet, "inlet"), "--vary inlet needs --inlet, the nominal loading",
          "Для разброса запыленности задайте входную запыленность."},
-        {Problem(Kind::InletDrawnTooHigh, "inlet", 2.5e6),
+        {Problem(SetupKind::InletDrawnTooHigh, "inlet", 2.5e6),
          "--vary inlet draws loadings up to 2500000 g/m³, above the 1e6 an inlet may be",
          "Распределение запыленности доходит до 2500000 г/м³, а запыленность не больше 1e6."},
-        {Problem(Kind::LimitWithoutInlet), "--limit needs --inlet, the loading the outlet is reckoned from",
+        {Problem(SetupKind::LimitWithoutInlet), "--limit needs --inlet, the loading the outlet is reckoned from",
          "Для предела нужна входная запыленность."},
-        {Problem(Kind::LimitNeedsNoCleaning, "", 0, {10, 20000}),
+        {Problem(SetupKind::LimitNeedsNoCleaning, "", 0, {10, 20000}),
          "--limit 20000 is at or above 1000 x --inlet 10 = 10000 mg/m³: the outlet, 1000 x inlet x (1 - total), "
          "can never exceed it, so no cleaning is needed; check the units (inlet in g/m³, limit in mg/m³)",
          "Предел не ниже выброса без очистки (1000 × запыленность): проверять нечего."},

@@ -26,18 +26,9 @@
 #include "mainwindow/warningsline.h"
 #include "tests/batch/runbatch.h"
 #include "tests/mainwindow/windowfixture.h"
+#include "tests/support/reportpdf.h"
 
 namespace {
-
-std::string PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext (poppler-utils, scripts/setup.sh installs it) could not read " << pdf.toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput().toStdString();
-}
 
 // The rest of the line after label, trimmed of the blanks before it.
 std::string RestOfLine(const std::string& text, const std::string& label) {
@@ -83,7 +74,7 @@ std::string LineAfter(const std::string& out, const std::string& lead) {
 }
 
 // Fractional shares of a lab's cumulative analysis, the file esp-batch reads.
-const char* const kLab = "d,share\n1,0.05\n2,0.15\n4,0.35\n8,0.6\n16,0.82\n32,0.95\n";
+const char* const kLabFractions = "d,share\n1,0.05\n2,0.15\n4,0.35\n8,0.6\n16,0.82\n32,0.95\n";
 
 struct ModelCase {
     const char* name;
@@ -157,7 +148,7 @@ TEST_P(ModelDialogTest, GivesWhatEspBatchGivesWithTheSameOptions) {
         const QString lab = dir_.filePath("lab.csv");
         QFile f(lab);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kLab);
+        f.write(kLabFractions);
         f.close();
         form->SizeAnalysis1->trigger();
         ASSERT_TRUE(form->SizeAnalysisDialog1->Open(lab));
@@ -206,7 +197,7 @@ TEST_P(ModelDialogTest, GivesWhatEspBatchGivesWithTheSameOptions) {
     const QString pdf = dir_.filePath("window.pdf");
     const exports::Saved saved = form->SaveReportTo(pdf);
     ASSERT_FALSE(saved) << saved->reason.toStdString();
-    const std::string text = PdfText(pdf);
+    const std::string text = reportpdf::PdfText(pdf, true);
     // The total in full as esp-batch's JSON writes it.
     const std::string fullTotal = RestOfLine(batch.out, "\"total_value\": ");
     ASSERT_FALSE(fullTotal.empty());
@@ -348,8 +339,6 @@ TEST_F(RefusedText, WindowsOwnModelBringsBackTheWindowsOwnResults) {
     EXPECT_EQ(form->statusBar()->grab().toImage(), look);
 }
 
-}  // namespace
-
 // The gas and the charging typed into the dialog: the window computes what
 // esp-batch computes with the same options, and a refused text shows why
 // under them.
@@ -405,3 +394,5 @@ TEST_F(GasAndCharging, RefusedTextsShowWhyUnderThem) {
     }
     EXPECT_TRUE(form->Session().Model().Plain());
 }
+
+}  // namespace

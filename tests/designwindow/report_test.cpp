@@ -28,18 +28,9 @@
 #include "designwindow/uncertaintydialog.h"
 #include "tests/batch/runbatch.h"
 #include "tests/mainwindow/windowfixture.h"
+#include "tests/support/reportpdf.h"
 
 namespace {
-
-std::string PdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext (poppler-utils, scripts/setup.sh installs it) could not read " << pdf.toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput().toStdString();
-}
 
 // The rest of the line after label, trimmed.
 std::string After(const std::string& text, const std::string& label) {
@@ -141,7 +132,7 @@ TEST_P(WindowReport, HoldsTheNumbersOfEspBatchsReport) {
     withReport.insert(withReport.end(), {"--report", batchPdf.toStdString()});
     const runbatch::Result batch = runbatch::RunBatch(withReport);
     ASSERT_EQ(batch.status, 0) << batch.err;
-    const std::string w = PdfText(windowPdf), b = PdfText(batchPdf);
+    const std::string w = reportpdf::PdfText(windowPdf, true), b = reportpdf::PdfText(batchPdf, true);
 
     // In Russian, with the same numbers.
     EXPECT_NE(w.find("Исходные данные"), std::string::npos);
@@ -225,7 +216,7 @@ TEST_F(WindowTest, ReportHoldsTheUncertaintyDialogsMonteCarlo) {
     const QString pdf = dir.filePath("mc.pdf");
     const exports::Saved saved = form->SaveReportTo(pdf);
     ASSERT_FALSE(saved) << saved->reason.toStdString();
-    const std::string w = PdfText(pdf);
+    const std::string w = reportpdf::PdfText(pdf, true);
     EXPECT_NE(w.find("Метод Монте-Карло"), std::string::npos) << w;
     EXPECT_NE(w.find("Выборок"), std::string::npos) << w;
 
@@ -280,7 +271,7 @@ TEST_F(WindowTest, ReportOfTheFitsSpreadNamesTheLabsFile) {
     const QString pdf = dir.filePath("fit.pdf");
     const exports::Saved saved = form->SaveReportTo(pdf);
     ASSERT_FALSE(saved) << saved->reason.toStdString();
-    const std::string w = PdfText(pdf);
+    const std::string w = reportpdf::PdfText(pdf, true);
     EXPECT_NE(w.find("окно не хранит"), std::string::npos) << w;
     std::vector<std::string> args = Command(w, "Все числа отчёта даёт команда");
     ASSERT_FALSE(args.empty());

@@ -8,6 +8,9 @@
 #include "calc/inputs.h"
 #include "calc/run.h"
 
+#include <utility>
+#include <vector>
+
 namespace testsupport {
 
 inline calc::CalcState DefaultInputs() {
@@ -32,5 +35,19 @@ inline calc::CalcState DefaultInputs() {
 
 // The same inputs as the texts of the window's boxes.
 inline calc::InputTexts StoredTexts() { return calc::StoredTexts(); }
+
+// The stored texts with some boxes typed over.
+inline calc::InputTexts StoredTextsWith(std::vector<std::pair<calc::Input, const char*>> texts) {
+    calc::InputTexts t = StoredTexts();
+    for (const auto& [box, text] : texts) calc::Text(t, box) = text;
+    return t;
+}
+
+// A dust the table counts nearly all of: up to 20 µm in steps of 0.5, with
+// more boxes typed over.
+inline calc::InputTexts CountedTexts(std::vector<std::pair<calc::Input, const char*>> more = {}) {
+    more.insert(more.begin(), {{calc::Input::Edmax, "20"}, {calc::Input::Edelta, "0.5"}});
+    return StoredTextsWith(std::move(more));
+}
 
 }  // namespace testsupport

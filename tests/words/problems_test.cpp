@@ -13,14 +13,14 @@
 namespace {
 
 using calc::Input;
-using Kind = design::InputFault::Kind;
+using FaultKind = design::InputFault::Kind;
 
 TEST(InputFaultWords, NamesTheBoxByTheLabelGiven) {
-    const design::InputFault kw{Input::EditKW, Kind::NotANumber, "0,5", "0"};
+    const design::InputFault kw{Input::EditKW, FaultKind::NotANumber, "0,5", "0"};
     EXPECT_EQ(words::English(kw), "--kw '0,5' is not a number as written: the window would read it as 0; write 0.5");
     EXPECT_EQ(words::English(kw, words::StudyLabel),
               "the kw '0,5' is not a number as written: the window would read it as 0; write 0.5");
-    EXPECT_EQ(words::English(design::InputFault{Input::EE, Kind::NotANumber, "1O.5", "1"}),
+    EXPECT_EQ(words::English(design::InputFault{Input::EE, FaultKind::NotANumber, "1O.5", "1"}),
               "--field '1O.5' is not a number as written: the window would read it as 1; write 10.5");
     const std::string limit = words::English(design::LimitFault{22, 30000}, words::StudyLabel);
     EXPECT_TRUE(limit.starts_with("the limit 30000 is at or above 1000 x the inlet 22 = 22000 mg/m³: ")) << limit;
