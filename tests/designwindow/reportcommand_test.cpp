@@ -2,7 +2,7 @@
 // question: run by a shell with --format json, it gives the total the
 // window shows, for the window's model, a three-field unit typed into the
 // Model dialog, a length the solve dialog found and used, and settings the
-// Converge dialog chose.
+// Converge dialog chose. A solve's arguments find the dialog's answer.
 
 #include <QComboBox>
 #include <QJsonObject>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "calc/textbits.h"
+#include "design/batchcommand.h"
 #include "designwindow/convergedialog.h"
 #include "designwindow/modeldialog.h"
 #include "designwindow/solvedialog.h"
@@ -37,7 +38,7 @@ struct WindowState {
 
 void PrintTo(const WindowState& s, std::ostream* os) { *os << s.name; }
 
-class ReportCommand : public WindowTest, public ::testing::WithParamInterface<WindowState> {
+class WindowStates : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -60,19 +61,32 @@ protected:
         ASSERT_FALSE(form->Session().Model().Plain());
     }
 
-    // The length for a total of 0.99, found and typed into the window.
-    void SolveLength() {
+    // The length for a target total, or for an inlet loading and a limit,
+    // found in the solve dialog.
+    void FindLength(const char* target, const char* inlet = nullptr, const char* limit = nullptr) {
         form->SolveForTarget1->trigger();
         designwindow::SolveDialog* d = form->SolveDialog1;
         ASSERT_NE(d, nullptr);
         d->Converged->setChecked(false);
         d->Box->setCurrentIndex(0);  // length
-        d->ByTarget->setChecked(true);
-        Type(d->Target, "0.99");
+        d->ByTarget->setChecked(target != nullptr);
+        d->ByLimit->setChecked(target == nullptr);
+        if (target) {
+            Type(d->Target, target);
+        } else {
+            Type(d->Inlet, inlet);
+            Type(d->Limit, limit);
+        }
         ASSERT_TRUE(d->SolveButton->isEnabled());
         QTest::mouseClick(d->SolveButton, Qt::LeftButton);
         for (int i = 0; i < 100000 && d->Solving(); ++i) QTest::qWait(2);
         ASSERT_FALSE(d->AnswerValue().empty());
+    }
+
+    // The length for a total of 0.99, found and typed into the window.
+    void SolveLength() {
+        ASSERT_NO_FATAL_FAILURE(FindLength("0.99"));
+        designwindow::SolveDialog* d = form->SolveDialog1;
         QTest::mouseClick(d->UseButton, Qt::LeftButton);
         d->hide();
         ASSERT_EQ(form->EL->text().toStdString(), d->AnswerValue());
@@ -91,6 +105,8 @@ protected:
 
     QTemporaryDir dir_;
 };
+
+class ReportCommand : public WindowStates, public ::testing::WithParamInterface<WindowState> {};
 
 TEST_P(ReportCommand, RunByAShellGivesTheTotalTheWindowShows) {
     const WindowState& s = GetParam();
@@ -135,5 +151,33 @@ INSTANTIATE_TEST_SUITE_P(States, ReportCommand,
                          [](const ::testing::TestParamInfo<WindowState>& info) {
                              return std::string(info.param.name);
                          });
+
+// A solve asked by the arguments the design layer gives for it finds, run
+// as esp-batch, the length the solve dialog finds for the same question.
+TEST_F(WindowStates, ASolvesArgumentsFindTheDialogsAnswer) {
+    struct Asked {
+        const char* target;  // or nullptr for ...
+        const char* inlet;   // ... an inlet and a limit
+        const char* limit;
+    };
+    for (const Asked& a : {Asked{"0.99", nullptr, nullptr}, Asked{nullptr, "12", "50"}}) {
+        Calculate();
+        ASSERT_NO_FATAL_FAILURE(FindLength(a.target, a.inlet, a.limit));
+        form->SolveDialog1->hide();
+        design::BatchQuestion question;
+        question.texts = form->Session().Texts();
+        question.solve =
+            design::BatchQuestion::Solve{"length", a.target ? std::optional<std::string>(a.target) : std::nullopt};
+        if (a.inlet) question.inlet = a.inlet;
+        if (a.limit) question.limit = a.limit;
+        std::vector<std::string> args;
+        for (const design::BatchArgument& arg : design::BatchArguments(question)) args.push_back(arg.text);
+        args.insert(args.end(), {"--format", "json"});
+        const runbatch::Result batch = runbatch::RunBatch(args);
+        ASSERT_EQ(batch.status, 0) << batch.err;
+        EXPECT_EQ(runbatch::Text(runbatch::Json(batch)["value"]), form->SolveDialog1->AnswerValue())
+            << (a.target ? a.target : a.limit);
+    }
+}
 
 }  // namespace
