@@ -1,12 +1,13 @@
 #include "batch/reportfile.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "batch/fitteddust.h"
 #include "batch/offscreen.h"
 #include "batch/program.h"
 #include "calc/inputs.h"
-#include "calc/textbits.h"
+#include "design/batchcommand.h"
 #include "version.h"
 
 namespace batch {
@@ -18,7 +19,7 @@ QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<q
 }  // namespace
 
 std::string ReproducingCommand(std::span<const std::string_view> args) {
-    std::string line = "esp-batch";
+    std::vector<design::BatchArgument> kept;
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
@@ -28,9 +29,9 @@ std::string ReproducingCommand(std::span<const std::string_view> args) {
             continue;
         }
         if (options && a.starts_with("--report=")) continue;
-        line += " " + calc::ShellQuoted(a);
+        kept.push_back({std::string(a)});
     }
-    return line;
+    return design::BatchCommandLine(kept);
 }
 
 exports::ReportWords EnglishReportWords() {

@@ -157,6 +157,12 @@ SizeAnalysisDialog::SizeAnalysisDialog(QWidget* parent) : QDialog(parent) {
 
 SizeAnalysisDialog::~SizeAnalysisDialog() = default;
 
+std::optional<calc::SizeAnalysis> SizeAnalysisDialog::Analysis() const {
+    auto read = ReadTable(Rows());
+    if (!read) return std::nullopt;
+    return std::move(*read);
+}
+
 std::vector<SizeRow> SizeAnalysisDialog::Rows() const {
     std::vector<SizeRow> rows(static_cast<std::size_t>(Table->rowCount()));
     for (int r = 0; r < Table->rowCount(); ++r) {

@@ -51,6 +51,8 @@ public:
     // The table's rows, as typed.
     std::vector<SizeRow> Rows() const;
 
+    // The table's rows read as a size analysis; none while they cannot be read.
+    std::optional<calc::SizeAnalysis> Analysis() const;
     // The fit of the table's rows; none while they cannot be fitted.
     const std::optional<calc::LogNormalFit>& Fit() const { return fit_; }
 

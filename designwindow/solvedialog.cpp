@@ -248,6 +248,16 @@ SolveDialog::~SolveDialog() { worker_.Join(); }
 
 std::string SolveDialog::AnswerValue() const { return answer_ ? answer_->value : std::string(); }
 
+SolveDialog::Held SolveDialog::HeldForReport() const {
+    Held held;
+    if (ByLimit->isChecked()) {
+        held.inlet = Inlet->text().toStdString();
+        held.limit = Limit->text().toStdString();
+    }
+    if (!AnswerValue().empty()) held.answer = shown_;
+    return held;
+}
+
 const design::Solvable& SolveDialog::Chosen() const {
     const int i = std::clamp(Box->currentIndex(), 0, static_cast<int>(std::size(design::kSolvables)) - 1);
     return design::kSolvables[static_cast<std::size_t>(i)];
@@ -307,6 +317,7 @@ void SolveDialog::DropAnswer() {
     problem_.reset();
     Headline->clear();
     Report->clear();
+    shown_.clear();
     Status->clear();
     UseButton->setEnabled(false);
     SetDefault(SolveButton);
@@ -452,7 +463,8 @@ void SolveDialog::ShowAnswer(const Outcome& outcome) {
         text += "\n";
         for (const std::string& w : warnings) text += "предупреждение: " + w + "\n";
     }
-    Report->setPlainText(Utf8(text));
+    shown_ = text;
+    Report->setPlainText(Utf8(shown_));
     UseButton->setEnabled(answer_.has_value());
     if (answer_) {
         SetDefault(UseButton);

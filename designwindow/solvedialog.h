@@ -63,6 +63,16 @@ public:
     // The converged settings and bound of the last answer, when it converged.
     const std::optional<design::ConvergeResult>& ConvergedAt() const { return converged_; }
 
+    // What the dialog holds for the window's report: the loading and the
+    // limit typed, when the limit is chosen, and the last answer's sentences
+    // and warnings as shown, when an answer was found.
+    struct Held {
+        std::optional<std::string> inlet;
+        std::optional<std::string> limit;
+        std::optional<std::string> answer;
+    };
+    Held HeldForReport() const;
+
     // Esc and the window's close box: stops a running solve, then closes.
     void reject() override;
 
@@ -129,6 +139,7 @@ private:
     std::vector<design::Warning> warnings_;
     std::optional<design::SolveProblem> problem_;
     std::optional<design::ConvergeResult> converged_;
+    std::string shown_;  // the text of Report
 };
 
 }  // namespace designwindow

@@ -263,6 +263,11 @@ std::vector<design::VaryInput> UncertaintyDialog::Varied() const {
     return vary;
 }
 
+std::optional<UncertaintyDialog::Held> UncertaintyDialog::HeldForReport() const {
+    if (!summary_ || !setup_) return std::nullopt;
+    return Held{*setup_, *summary_, converged_};
+}
+
 std::optional<design::UncertaintySetup> UncertaintyDialog::Setup() const {
     design::UncertaintySetup setup;
     setup.base = texts_ ? texts_() : calc::InputTexts{};

@@ -58,6 +58,15 @@ public:
     const std::optional<design::UncertaintySetup>& LastSetup() const { return setup_; }
     // The settings the last summary's samples converged to, when it converged.
     const std::optional<design::ConvergedSamples>& LastConverged() const { return converged_; }
+    // The last summary with its setup and the settings its samples converged
+    // to, for the window's report; none before a summary is shown.
+    struct Held {
+        design::UncertaintySetup setup;
+        design::UncertaintySummary summary;
+        std::optional<design::ConvergedSamples> converged;
+    };
+    std::optional<Held> HeldForReport() const;
+
     void reject() override;
 
     // One row an input: its distribution's kind (none first) and numbers.

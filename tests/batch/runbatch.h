@@ -22,6 +22,16 @@ struct Result {
     std::string err;
 };
 
+// What a started process printed, once it has ended.
+inline Result Finished(QProcess& process) {
+    Result r;
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) return r;
+    r.status = process.exitCode();
+    r.out = process.readAllStandardOutput().toStdString();
+    r.err = process.readAllStandardError().toStdString();
+    return r;
+}
+
 inline Result RunBatch(const std::vector<std::string>& args,
                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
                        const QString& workingDirectory = {}) {
@@ -31,12 +41,20 @@ inline Result RunBatch(const std::vector<std::string>& args,
     process.setProcessEnvironment(env);
     if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(ESP_BATCH_PROGRAM), list);
-    Result r;
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) return r;
-    r.status = process.exitCode();
-    r.out = process.readAllStandardOutput().toStdString();
-    r.err = process.readAllStandardError().toStdString();
-    return r;
+    return Finished(process);
+}
+
+// What a shell prints running a command line that starts "esp-batch ", in
+// folder, its program the built esp-batch: as a reader runs a report's
+// command.
+inline Result Shell(std::string command, const QString& folder) {
+    const std::string program = "esp-batch ";
+    EXPECT_TRUE(command.starts_with(program)) << command;
+    command = "'" + std::string(ESP_BATCH_PROGRAM) + "' " + command.substr(program.size());
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromStdString(command)});
+    return Finished(process);
 }
 
 // Standard error without the warnings, which tell of the inputs and not of

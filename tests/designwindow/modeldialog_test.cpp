@@ -50,22 +50,6 @@ std::string Command(const std::string& text) {
     return command;
 }
 
-// What a shell prints running the command, its program the built esp-batch.
-runbatch::Result Shell(std::string command, const QString& folder) {
-    const std::string program = "esp-batch ";
-    EXPECT_TRUE(command.starts_with(program)) << command;
-    command = "'" + std::string(ESP_BATCH_PROGRAM) + "' " + command.substr(program.size());
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromStdString(command)});
-    runbatch::Result r;
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit) return r;
-    r.status = p.exitCode();
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
-}
-
 // The line of esp-batch's table output that starts with lead, without it.
 std::string LineAfter(const std::string& out, const std::string& lead) {
     for (const std::string& line : runbatch::Lines(out))
@@ -210,7 +194,7 @@ TEST_P(ModelDialogTest, GivesWhatEspBatchGivesWithTheSameOptions) {
         // The shell runs in the folder of a copy of the lab's file of that name.
         ASSERT_TRUE(QFile::copy(dir_.filePath("lab.csv"), dir_.filePath("дисперсный-состав.csv")));
     }
-    const runbatch::Result again = Shell(command, dir_.path());
+    const runbatch::Result again = runbatch::Shell(command, dir_.path());
     ASSERT_EQ(again.status, 0) << command << "\n" << again.err;
     EXPECT_EQ(LineAfter(again.out, "Total efficiency:    "), Total().substr(Total().find_first_not_of(' ')));
     EXPECT_EQ(LineAfter(again.out, "Total after each field: "), totals);

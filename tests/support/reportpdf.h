@@ -33,10 +33,10 @@ inline std::string PdfText(const QString& pdf, bool layout = false) {
 }
 
 // The command line the report names, as printed: the lines after its
-// caption up to a blank one, joined where the page broke them (it breaks at
-// blanks only).
-inline std::string CommandLine(const std::string& text) {
-    const std::string caption = "Every number in this report is given by the command\n";
+// caption (esp-batch's, or the window's in Russian) up to a blank one, joined
+// where the page broke them (it breaks at blanks only).
+inline std::string CommandLine(const std::string& text,
+                               const std::string& caption = "Every number in this report is given by the command\n") {
     const std::size_t at = text.find(caption);
     if (at == std::string::npos) return {};
     const std::size_t from = at + caption.size();
