@@ -12,6 +12,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -246,6 +247,41 @@ def test_ctrl_c_stops_a_long_run():
             e.run(max_diameter=1e6, step=1.5)
     finally:
         timer.cancel()
+
+
+# Long runs of another model than the window's: the dust's sweep, the
+# precipitator's replay and a Monte Carlo's queued samples each see the stop.
+LONG_MODEL = "dict(max_diameter=600, step=0.001, fields=[(4, 350), (4, 300)], dust='rosin-rammler:12:1.1')"
+INTERRUPTED_CALLS = [
+    f"e.run(**{LONG_MODEL})",
+    f"e.solve('kw', target=0.999, **{LONG_MODEL})",
+    "e.solve('length', target=0.999, max_diameter=900, step=0.001)",
+    f"e.monte_carlo({{'kw': ('uniform', 0.4, 0.6)}}, samples=50, **{LONG_MODEL})",
+]
+
+
+@pytest.mark.parametrize("call", INTERRUPTED_CALLS)
+def test_sigint_ends_a_long_call_with_keyboard_interrupt(call):
+    # The child says when it starts the call; SIGINT comes a little later,
+    # while it computes. The timeout only guards against a hang.
+    code = f"""import sys, esp_efficiency as e
+print("started", flush=True)
+try:
+    {call}
+except KeyboardInterrupt:
+    print("KeyboardInterrupt", flush=True)
+    sys.exit(0)
+print("finished", flush=True)
+"""
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline() == "started\n"
+        threading.Event().wait(0.5)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=60)
+    finally:
+        child.kill()
+    assert out == "KeyboardInterrupt\n" and child.returncode == 0
 
 
 def batch_csv(args, status=0):
