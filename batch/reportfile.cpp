@@ -115,10 +115,13 @@ exports::ReportFacts BaseFacts(const Options& options, const calc::InputTexts& t
     return f;
 }
 
-int WriteReport(const Options& options, const exports::ReportFacts& facts) {
+exports::Saved SaveEnglishReport(const exports::ReportFacts& facts, const std::string& path) {
     const auto app = OffscreenApplication();
-    const QString path = Q(*options.report);
-    const exports::Saved saved = exports::SaveReport(exports::MakeReport(facts, EnglishReportWords()), path);
+    return exports::SaveReport(exports::MakeReport(facts, EnglishReportWords()), Q(path));
+}
+
+int WriteReport(const Options& options, const exports::ReportFacts& facts) {
+    const exports::Saved saved = SaveEnglishReport(facts, *options.report);
     if (saved) {
         std::fprintf(stderr, "esp-batch: could not write the report to %s: %s\n", options.report->c_str(),
                      saved->reason.toLocal8Bit().constData());

@@ -9,6 +9,7 @@
 
 #include "batch/options.h"
 #include "export/reportcontent.h"
+#include "export/savefile.h"
 
 namespace batch {
 
@@ -25,6 +26,11 @@ exports::ReportWords EnglishReportWords();
 // The facts every report holds: the texts run, the command, the version,
 // the dust, the inlet and the limit. The caller adds the answer.
 exports::ReportFacts BaseFacts(const Options& options, const calc::InputTexts& texts, const FittedDust* dust);
+
+// Writes the report in English to path, on an application without a
+// display made for it (there must be none already): nothing, or why the
+// file was not written (nothing is left at the path then).
+exports::Saved SaveEnglishReport(const exports::ReportFacts& facts, const std::string& path);
 
 // Writes the report to options.report; kCompleted, or kWriteFailed after
 // telling why on standard error (nothing is left at the path then).

@@ -19,6 +19,8 @@
 #include "batch/output.h"
 #include "batch/program.h"
 #include "batch/reportfile.h"
+#include "batch/runfacts.h"
+#include "batch/runreport.h"
 #include "batch/sessionrun.h"
 #include "batch/sizesreport.h"
 #include "batch/streamedtable.h"
@@ -31,15 +33,11 @@
 #include "controls/bitmapcanvas.h"
 #include "design/bands.h"
 #include "design/converge.h"
-#include "design/emission.h"
-#include "design/permitsizes.h"
 #include "design/progress.h"
 #include "design/steperror.h"
-#include "design/warnings.h"
 #include "export/graphfile.h"
 #include "session/session.h"
 #include "tabletext/cellstore.h"
-#include "words/english.h"
 #include "words/problems.h"
 
 namespace batch {
@@ -118,42 +116,6 @@ calc::Result<design::ConvergeResult, ExitStatus> ConvergeFirst(const Options& op
     return kNotConverged;
 }
 
-// What a run left, beside its table.
-struct RunFacts {
-    calc::InputTexts texts;
-    const calc::RunOutcome* run = nullptr;
-    const calc::CalcState* state = nullptr;
-    bool completed = false;
-    double stepError = 0;               // estimated from the rows
-    std::vector<std::string> warnings;  // as told on standard error
-    std::vector<double> fieldTotals;    // after each field, of a physics with fields
-    EmissionReport emission;
-    const design::ConvergeResult* converged = nullptr;
-    std::optional<design::PermitSizes> sizes;  // of --sizes
-};
-
-// The run's warnings and what --inlet, --limit and a physics make of it.
-RunFacts FactsOf(const Options& options, const session::Session& session, double stepError,
-                 const design::ConvergeResult* converged) {
-    RunFacts f;
-    f.texts = BaseTexts(options);
-    f.run = &session.LastRun();
-    f.state = &session.State();
-    f.completed = f.run->end == calc::RunEnd::Completed && f.run->coverage;
-    f.stepError = stepError;
-    f.converged = converged;
-    // A converged total carries its measured bound; without one the step's
-    // error is estimated from the run.
-    f.warnings = words::English(design::RunWarnings(options.model, f.texts, StudyColumns(), *f.run, *f.state,
-                                                    converged ? std::nullopt : std::optional<double>(stepError)));
-    if (f.completed) f.fieldTotals = f.run->fieldTotals;
-    const bool fault = f.run->end == calc::RunEnd::Fault;
-    f.emission = EmissionOf(options, fault ? std::nullopt : std::optional<double>(f.state->etaTotal),
-                            converged ? converged->bound : 0);
-    f.sizes = SizesOf(options, f.texts);
-    return f;
-}
-
 // The JSON members after the table.
 json::Members JsonTrail(const Options& options, const RunFacts& f) {
     const bool fault = f.run->end == calc::RunEnd::Fault;
@@ -181,70 +143,6 @@ void TellBesideCsv(const Options& options, const RunFacts& f, const Snapshot& sn
     if (f.converged) beside += ConvergeLine(*f.converged, options.convergeTolerance);
     if (f.sizes) beside += SizesCsv(*f.sizes, options.inlet.has_value());
     std::fwrite(beside.data(), 1, beside.size(), stderr);
-}
-
-// A plain run's answer as the report gives it.
-void AddRunAnswer(exports::ReportFacts& report, const Snapshot& snapshot, const RunFacts& f, const Options& options) {
-    const auto row = [&](const char* label, const std::string& value) {
-        report.answer.emplace_back(QString::fromUtf8(label), FromUtf8(value));
-    };
-    const auto line = [](std::string text) {
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    };
-    if (snapshot.error) row("The run ended with a fault", *snapshot.error);
-    if (snapshot.page) {
-        std::string page;
-        for (const std::string& l : *snapshot.page) page += (page.empty() ? "" : "\n") + l;
-        row("The run ended on a message", page);
-    }
-    if (f.run->end != calc::RunEnd::Fault) {
-        row("Total efficiency, as Eeta shows it", std::string(calc::TrimBlanks(snapshot.total)));
-        row("Total efficiency, in full", calc::ShortestText(f.state->etaTotal));
-    }
-    if (f.converged) {
-        row("Error bound of the total", snapshot.totalBound.empty() ? "none" : snapshot.totalBound);
-        row("Converged settings", line(ConvergeLine(*f.converged, options.convergeTolerance)));
-    }
-    if (f.run->coverage) row("Share of the dust counted (R at dmax)", calc::SixDigits(*f.run->coverage));
-    if (f.emission.outlet) {
-        std::string outlet = line(EmissionLine(f.emission));
-        if (outlet.starts_with("Outlet: ")) outlet.erase(0, 8);
-        row("Outlet", outlet);
-        row("Verdict", f.emission.verdict ? design::VerdictName(*f.emission.verdict) : "no limit given");
-    }
-}
-
-// The grade efficiency at the sizes a permit reads, and with --inlet the
-// outlet's PM10 and PM2.5: for a unit given its gas, charging or sizes.
-void AddGradeEfficiency(exports::ReportFacts& report, const RunFacts& f, const Options& options) {
-    if (!options.model.GasOrChargingGiven() && options.sizes.empty()) return;
-    const std::optional<double> inlet = options.inlet ? design::ReadPositive(*options.inlet) : std::nullopt;
-    const std::optional<design::PermitSizes> facts =
-        design::PermitSizesOf(options.model, f.texts, design::kGradeSizes, inlet);
-    if (!facts) return;
-    std::string grade;
-    for (const design::SizeFact& s : facts->sizes)
-        grade += (grade.empty() ? "" : "\n") + calc::SignificantText(s.d, 6) +
-                 " µm: " + calc::SignificantText(s.efficiency, 6);
-    report.answer.emplace_back(QStringLiteral("Grade efficiency"), FromUtf8(grade));
-    if (inlet)
-        for (const design::PmFact& pm : facts->pm)
-            report.answer.emplace_back(
-                QString::fromUtf8(pm.aerodynamic == 10 ? "PM10 at the outlet" : "PM2.5 at the outlet"),
-                FromUtf8(calc::SignificantText(*pm.outlet, 6) + " mg/m³ of " + calc::SignificantText(*pm.inlet, 6) +
-                         " mg/m³, efficiency " + calc::SignificantText(pm.efficiency, 6)));
-}
-
-int WriteRunReport(const Options& options, const FittedDust* dust, const Snapshot& snapshot, const RunFacts& f,
-                   const design::ProfileTally& profile) {
-    exports::ReportFacts report = BaseFacts(options, f.texts, dust);
-    AddRunAnswer(report, snapshot, f, options);
-    AddGradeEfficiency(report, f, options);
-    report.fieldTotals = f.fieldTotals;
-    for (const std::string& w : f.warnings) report.warnings << QString::fromStdString(w);
-    if (f.completed) report.profile = profile.Finish(*f.run, *f.state);
-    return WriteReport(options, report);
 }
 
 }  // namespace
@@ -292,15 +190,12 @@ int RunCommand(Options options, const FittedDust* dust, calc::Workers& pool) {
         stepError = watcher.StepError();
     }
     streamed.Finish();
-    Snapshot snapshot = SnapshotOf(session);
     for (const std::string& text : shown) std::fprintf(stderr, "esp-batch: %s\n", text.c_str());
-    if (!shown.empty()) snapshot.error = shown.back();
-
     const RunFacts facts = FactsOf(options, session, stepError, converged ? &*converged : nullptr);
+    const Snapshot snapshot = RunSnapshot(session, shown, facts);
     PrintWarnings(facts.warnings);
     if (options.format == Format::Csv || options.format == Format::CsvDecimalComma)
         TellBesideCsv(options, facts, snapshot);
-    if (converged && facts.completed) snapshot.totalBound = design::BoundText(converged->bound);
 
     int status = RunStatus(snapshot);
     {
@@ -330,7 +225,8 @@ int RunCommand(Options options, const FittedDust* dust, calc::Workers& pool) {
             status = kWriteFailed;
         }
     }
-    if (options.report && WriteRunReport(options, dust, snapshot, facts, *profile) != kCompleted) status = kWriteFailed;
+    if (options.report && WriteReport(options, RunReportFacts(options, dust, snapshot, facts, *profile)) != kCompleted)
+        status = kWriteFailed;
     return status;
 }
 

@@ -232,9 +232,9 @@ bool KeptDust::Holds(const InputTexts& texts, const Model& model) const {
     return true;
 }
 
-RunOutcome KeptDust::Run(const InputTexts& texts, const Model& model, CalcState& s,
-                         std::vector<double>* fieldTotals) const {
-    if (model_ && !model.Plain()) return model_->Run(model, texts, s, fieldTotals);
+RunOutcome KeptDust::Run(const InputTexts& texts, const Model& model, CalcState& s, std::vector<double>* fieldTotals,
+                         std::stop_token stop) const {
+    if (model_ && !model.Plain()) return model_->Run(model, texts, s, fieldTotals, stop);
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();

@@ -59,9 +59,11 @@ public:
     // leaves them (the density and the maxima are not kept). The model's
     // precipitator may be another than the one the dust was kept with.
     // With a model other than the window's, fieldTotals (when given)
-    // receives the total after each field.
+    // receives the total after each field, and a stop asked for ends the
+    // precipitator's pass between its steps, Stopped (the window's unit is
+    // replayed in a moment, and to its end).
     RunOutcome Run(const InputTexts& texts, const Model& model, CalcState& s,
-                   std::vector<double>* fieldTotals = nullptr) const;
+                   std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {}) const;
 
     // With a model other than the window's, the total after each field of a
     // run of texts this dust holds (empty when the run does not complete);

@@ -372,11 +372,11 @@ std::vector<double> KeptModelDust::FieldTotals(const Model& choice, const InputT
 }
 
 RunOutcome KeptModelDust::Run(const Model& choice, const InputTexts& texts, CalcState& s,
-                              std::vector<double>* fieldTotals) const {
+                              std::vector<double>* fieldTotals, std::stop_token stop) const {
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();
-    QuietSink sink;
+    QuietSink sink(stop);
     try {
         ReadInputs(texts, s);
         ReplayPrecipitator(choice, dust_, s, sink, fieldTotals, outcome);

@@ -90,8 +90,9 @@ class KeptModelDust {
 public:
     // A stop asked for ends the dust's sweep Stopped.
     KeptModelDust(const Model& choice, const InputTexts& texts, Workers& pool, std::stop_token stop = {});
+    // A stop asked for ends the precipitator's pass between its steps.
     RunOutcome Run(const Model& choice, const InputTexts& texts, CalcState& s,
-                   std::vector<double>* fieldTotals = nullptr) const;
+                   std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {}) const;
     // The total after each field; empty when the run does not complete.
     std::vector<double> FieldTotals(const Model& choice, const InputTexts& texts) const;
     // Each step of a run of the texts with the state its sink sees.

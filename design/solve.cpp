@@ -126,7 +126,7 @@ private:
     // dust swept for the first.
     TrialResult Trial() {
         if (!dust_) dust_.emplace(texts_, engine_, stop_);
-        return dust_->Holds(texts_, engine_.model) ? RunTrial(texts_, engine_.model, *dust_)
+        return dust_->Holds(texts_, engine_.model) ? RunTrial(texts_, engine_.model, *dust_, nullptr, stop_)
                                                    : RunTrial(texts_, engine_, stop_);
     }
 

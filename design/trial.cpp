@@ -51,9 +51,9 @@ TrialResult RunTrial(const calc::InputTexts& texts, const calc::Engine& engine, 
 }
 
 TrialResult RunTrial(const calc::InputTexts& texts, const calc::Model& model, const calc::KeptDust& dust,
-                     std::vector<double>* fieldTotals) {
+                     std::vector<double>* fieldTotals, std::stop_token stop) {
     calc::CalcState s;
-    const calc::RunOutcome run = dust.Run(texts, model, s, fieldTotals);
+    const calc::RunOutcome run = dust.Run(texts, model, s, fieldTotals, stop);
     return Result(run, s);
 }
 
@@ -79,7 +79,7 @@ bool KeptDusts::Holds(const calc::InputTexts& texts, const calc::Model& model) c
 TrialResult KeptDusts::Run(const calc::InputTexts& texts, const calc::Engine& engine, std::vector<double>* fieldTotals,
                            std::stop_token stop) {
     if (most_ == 0 && !fieldTotals) return RunTrial(texts, engine, stop);
-    return RunTrial(texts, engine.model, Dust(texts, engine, stop), fieldTotals);
+    return RunTrial(texts, engine.model, Dust(texts, engine, stop), fieldTotals, stop);
 }
 
 const char* StatusName(Status status) {

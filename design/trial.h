@@ -39,9 +39,10 @@ TrialResult RunTrial(const calc::InputTexts& texts, const calc::Engine& engine, 
 
 // The same trial replayed on a kept dust that holds the texts' and the
 // model's dust: the same result, bit for bit. With a model other than the
-// window's, fieldTotals (when given) receives the total after each field.
+// window's, fieldTotals (when given) receives the total after each field,
+// and a stop asked for ends its precipitator's pass as it ends a sweep.
 TrialResult RunTrial(const calc::InputTexts& texts, const calc::Model& model, const calc::KeptDust& dust,
-                     std::vector<double>* fieldTotals = nullptr);
+                     std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {});
 
 // The dusts of the last few trials, each swept once: a trial whose dust is
 // kept replays it, any other sweeps its dust and keeps it in place of the

@@ -204,15 +204,20 @@ void RunSamples(const UncertaintySetup& setup, const std::function<void(Sample&&
     struct Item {
         std::uint64_t index = 0;
         Sample sample;
+        bool whole = false;  // run to its end: not reached, nor cut short, by a stop
     };
     std::uint64_t handed = 0;
     // A few hundred samples a thread are held at a time, handed on in order.
     calc::OrderedMap<Item, SampleThread> map(
         threads, static_cast<std::size_t>(threads) * 256, [] { return SampleThread(); },
         [&](SampleThread& t, Item& item) {
+            // The samples already queued when a stop is asked for are not begun.
+            if (stop.stop_requested()) return;
             item.sample = RunSample(setup, item.index, t.pool, shared ? &t.kept : nullptr, stop);
+            item.whole = item.sample.trial.end != calc::RunEnd::Stopped;
         },
         [&](Item& item) {
+            if (!item.whole) return;
             sink(std::move(item.sample));
             if (done) done(++handed);
         });

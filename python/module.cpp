@@ -31,6 +31,9 @@
 #include "batch/optiontable.h"
 #include "batch/physicsoptions.h"
 #include "batch/questions.h"
+#include "batch/reportfile.h"
+#include "batch/runfacts.h"
+#include "batch/runreport.h"
 #include "batch/sessionrun.h"
 #include "batch/trialtexts.h"
 #include "batch/uncertaintycommand.h"
@@ -42,6 +45,7 @@
 #include "calc/sizeanalysis.h"
 #include "calc/textbits.h"
 #include "calc/workers.h"
+#include "design/bands.h"
 #include "design/converge.h"
 #include "design/emission.h"
 #include "design/solve.h"
@@ -55,6 +59,7 @@
 #include "words/problems.h"
 #include "words/sizeanalysis.h"
 #include "words/solvetext.h"
+#include "version.h"
 
 namespace py = pybind11;
 
@@ -66,6 +71,10 @@ struct Refused {
 };
 // Raised as FloatingPointError with the fault's text.
 struct Faulted {
+    std::string message;
+};
+// Raised as OSError: a file not written.
+struct NotWritten {
     std::string message;
 };
 // Raised as esp_efficiency.NotConvergedError.
@@ -181,11 +190,13 @@ void AddEmission(py::dict& d, const design::Emission& e) {
     d["meets"] = meets ? py::object(py::bool_(*meets)) : py::object(py::none());
 }
 
-// The run's rows as doubles, in the order they are committed, and the step's
-// error from them; a stop asked for from Python ends the sweep.
+// The run's rows as doubles, in the order they are committed, the step's
+// error from them and, for a report, its profile; a stop asked for from
+// Python ends the sweep.
 class Rows final : public session::Watcher {
 public:
-    Rows(const calc::Model& model, const std::atomic<bool>& stop) : stepError_(model), stop_(stop) {}
+    Rows(const calc::Model& model, const std::atomic<bool>& stop, design::ProfileTally* profile)
+        : stepError_(model), stop_(stop), profile_(profile) {}
     void StepDone(std::int32_t row, const calc::CalcState& s) override {
         const std::size_t at = static_cast<std::size_t>(row > 0 ? row - 1 : 0);
         if (at < d.size()) {
@@ -194,6 +205,7 @@ public:
         d.push_back(s.d), f.push_back(s.f), R.push_back(s.R), dR.push_back(s.dR), W.push_back(s.W);
         eta.push_back(s.eta);
         stepError_.Add(s);
+        if (profile_) profile_->Add(s);
     }
     bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
     double StepError() const { return stepError_.Value(); }
@@ -214,6 +226,7 @@ private:
     static constexpr long double kMostReserved = 1 << 24;
     design::StepErrorEstimate stepError_;
     const std::atomic<bool>& stop_;
+    design::ProfileTally* profile_;
 };
 
 // A plain run, computed without the GIL.
@@ -224,10 +237,12 @@ struct RunComputed {
     std::unique_ptr<calc::Workers> pool;
     std::unique_ptr<session::Session> session;
     std::unique_ptr<Rows> rows;
+    std::unique_ptr<design::ProfileTally> profile;  // with profiled
     std::vector<std::string> shown;
 };
 
-RunComputed ComputeRun(batch::Options options, Interruptible& control) {
+// profiled: the report's profile is gathered from the run's steps.
+RunComputed ComputeRun(batch::Options options, Interruptible& control, bool profiled = false) {
     RunComputed r;
     r.pool = std::make_unique<calc::Workers>(calc::SweepThreads(options.jobs));
     if (options.converge) {
@@ -247,15 +262,17 @@ RunComputed ComputeRun(batch::Options options, Interruptible& control) {
     r.store->SetRowCount(2);
     r.session = std::make_unique<session::Session>(*r.store, *r.pool);
     r.session->SetModel(options.model);
-    r.rows = std::make_unique<Rows>(options.model, control.stop);
+    if (profiled) r.profile = std::make_unique<design::ProfileTally>(batch::BaseTexts(options), options.model);
+    r.rows = std::make_unique<Rows>(options.model, control.stop, r.profile.get());
     r.rows->Reserve(batch::BaseTexts(options));
     r.shown = batch::TypeAndRun(*r.session, options, nullptr, r.rows.get());
     r.options = std::move(options);
     return r;
 }
 
-// The keywords' texts as esp-batch reads them, and the measured dust's points.
-batch::Options Prepared(const std::vector<std::string>& args) {
+// The keywords' texts as esp-batch reads them, and the measured dust's
+// points; dust, when given, receives the lab's fitted dust.
+batch::Options Prepared(const std::vector<std::string>& args, std::optional<batch::FittedDust>* dust = nullptr) {
     batch::Options options = Parse(args);
     if (options.sizeAnalysis) {
         batch::FitOutcome fitted = batch::FitSizeAnalysisFile(*options.sizeAnalysis);
@@ -266,41 +283,39 @@ batch::Options Prepared(const std::vector<std::string>& args) {
         for (const calc::SizePoint& p : fitted.dust->analysis.used) points.push_back({p.diameter, p.share});
         const std::string error = batch::SetMeasuredPoints(options.model, fitted.dust->file, points);
         if (!error.empty() && options.model.dust.kind == calc::DustKind::Measured) throw Refused{error};
+        if (dust) *dust = std::move(fitted.dust);
     }
     return options;
 }
 
-py::dict Run(const std::vector<std::string>& args, bool cells) {
-    batch::Options options = Prepared(args);
-    Interruptible control;
-    RunComputed r = control.Run<RunComputed>([&] { return ComputeRun(options, control); });
+// A run stopped from Python raises the KeyboardInterrupt its signal set.
+void ThrowIfStopped(const RunComputed& r) {
     if (!r.session) throw py::error_already_set();  // stopped while converging: only a signal stops it
-
-    const session::Session& session = *r.session;
-    const calc::RunOutcome& run = session.LastRun();
-    const calc::CalcState& state = session.State();
-    if (run.end == calc::RunEnd::Stopped) {
+    if (r.session->LastRun().end == calc::RunEnd::Stopped) {
         PyErr_SetNone(PyExc_KeyboardInterrupt);
         throw py::error_already_set();
     }
-    if (!r.shown.empty()) throw Faulted{r.shown.back()};
+}
 
-    const bool completed = run.end == calc::RunEnd::Completed && run.coverage;
-    const calc::InputTexts texts = batch::BaseTexts(r.options);
-    const double stepError = r.rows->StepError();
+// What a run computed, for Python; a fault raises its text.
+py::dict RunResultOf(RunComputed& r, const batch::RunFacts& facts, bool cells) {
+    if (!r.shown.empty()) throw Faulted{r.shown.back()};
+    const session::Session& session = *r.session;
+    const calc::RunOutcome& run = session.LastRun();
+    const calc::CalcState& state = session.State();
+    const bool completed = facts.completed;
+    const calc::InputTexts& texts = facts.texts;
+    const double stepError = facts.stepError;
     py::dict d;
     d["total"] = state.etaTotal;
     d["total_text"] = session.TotalText();
     d["coverage"] = OrNone(run.coverage);
     d["step_error"] = completed ? py::object(py::float_(stepError)) : py::object(py::none());
     d["page"] = session.Page() ? py::object(py::cast(*session.Page())) : py::object(py::none());
-    d["warnings"] = words::English(design::RunWarnings(r.options.model, texts, batch::StudyColumns(), run, state,
-                                                       r.converged ? std::nullopt : std::optional<double>(stepError)));
+    d["warnings"] = facts.warnings;
     d["inputs"] = InputsOf(texts, r.options.model);
-    std::vector<double> fieldTotals;
-    if (completed) fieldTotals = run.fieldTotals;
-    d["field_totals"] = ArrayOf(std::move(fieldTotals));
-    AddEmission(d, batch::EmissionOf(r.options, state.etaTotal, r.converged ? r.converged->bound : 0));
+    d["field_totals"] = ArrayOf(std::vector<double>(facts.fieldTotals));
+    AddEmission(d, facts.emission);
     d["converged"] = r.converged ? py::object(ConvergedOf(*r.converged)) : py::object(py::none());
     d["bound"] = r.converged && completed ? py::object(py::float_(r.converged->bound)) : py::object(py::none());
     d["bound_text"] =
@@ -327,6 +342,43 @@ py::dict Run(const std::vector<std::string>& args, bool cells) {
         d["cells"] = body;
     }
     return d;
+}
+
+batch::RunFacts FactsOf(const RunComputed& r) {
+    return batch::FactsOf(r.options, *r.session, r.rows->StepError(), r.converged ? &*r.converged : nullptr);
+}
+
+py::dict Run(const std::vector<std::string>& args, bool cells) {
+    batch::Options options = Prepared(args);
+    Interruptible control;
+    RunComputed r = control.Run<RunComputed>([&] { return ComputeRun(options, control); });
+    ThrowIfStopped(r);
+    return RunResultOf(r, FactsOf(r), cells);
+}
+
+// The report of a run, as esp-batch --report writes it for the same
+// arguments, then the run's result; its command is esp-batch's for them.
+py::dict Report(const std::string& path, const std::vector<std::string>& args, bool cells) {
+    std::optional<batch::FittedDust> dust;
+    batch::Options options = Prepared(args, &dust);
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    options.reportCommand = batch::ReproducingCommand(views);
+    Interruptible control;
+    RunComputed r = control.Run<RunComputed>([&] { return ComputeRun(options, control, true); });
+    ThrowIfStopped(r);
+    const batch::RunFacts facts = FactsOf(r);
+    exports::ReportFacts report = batch::RunReportFacts(
+        r.options, dust ? &*dust : nullptr, batch::RunSnapshot(*r.session, r.shown, facts), facts, *r.profile);
+    report.version = QStringLiteral("esp_efficiency ") +
+                     QString::fromUtf8(esp::kVersion.data(), static_cast<qsizetype>(esp::kVersion.size()));
+    exports::Saved saved;
+    {
+        // Qt's application is made and ended on the calling thread.
+        py::gil_scoped_release release;
+        saved = batch::SaveEnglishReport(report, path);
+    }
+    if (saved) throw NotWritten{"could not write the report to " + path + ": " + saved->reason.toStdString()};
+    return RunResultOf(r, facts, cells);
 }
 
 py::dict Solve(const std::vector<std::string>& args) {
@@ -661,12 +713,15 @@ PYBIND11_MODULE(_core, m) {
             PyErr_SetString(PyExc_ValueError, e.message.c_str());
         } catch (const Faulted& e) {
             PyErr_SetString(PyExc_FloatingPointError, e.message.c_str());
+        } catch (const NotWritten& e) {
+            PyErr_SetString(PyExc_OSError, e.message.c_str());
         } catch (const NotConverged& e) {
             PyErr_SetString(notConverged.ptr(), e.message.c_str());
         }
     });
     m.def("number_text", &calc::ShortestText, "The shortest text that reads back as the same double.");
     m.def("run", &Run, py::arg("args"), py::arg("cells") = false);
+    m.def("report", &Report, py::arg("path"), py::arg("args"), py::arg("cells") = false);
     m.def("solve", &Solve, py::arg("args"));
     m.def("monte_carlo", &MonteCarlo, py::arg("args"));
     m.def("study", &Study, py::arg("args"), py::arg("csv"));

@@ -24,6 +24,7 @@ that ends on the window's message page returns the page's lines in
 import csv as _csv
 import io as _io
 import math as _math
+import os as _os
 import re as _re
 
 import numpy as _np  # noqa: F401  (the arrays are NumPy's)
@@ -33,6 +34,7 @@ from ._core import NotConvergedError
 
 __all__ = [
     "run",
+    "report",
     "solve",
     "fit_size_analysis",
     "monte_carlo",
@@ -195,6 +197,14 @@ class Fit(_Result):
     _shown = ("median", "sigma", "r2", "median_low", "median_high", "sigma_low", "sigma_high")
 
 
+def _run_result(members):
+    members.update(members.pop("table"))
+    members.setdefault("header", None)
+    members.setdefault("cells", None)
+    members.setdefault("converge_line", None)
+    return RunResult(members)
+
+
 def run(*, cells=False, **options):
     """Run the calculation as the window runs it, and return a RunResult.
 
@@ -206,12 +216,27 @@ def run(*, cells=False, **options):
     settings converge.
     """
     args = _arguments("run", options, _COMMON)
-    members = _call(_core.run, args, cells=bool(cells))
-    members.update(members.pop("table"))
-    members.setdefault("header", None)
-    members.setdefault("cells", None)
-    members.setdefault("converge_line", None)
-    return RunResult(members)
+    return _run_result(_call(_core.run, args, cells=bool(cells)))
+
+
+def report(path, *, cells=False, **options):
+    """Write the PDF report of a run to path, and return the run's RunResult.
+
+    The report is esp-batch --report's for the same keywords: the inputs,
+    the model and the dust, the answer (the total, with converge=True its
+    bound and settings, with inlet= the outlet and with limit= the
+    verdict), the totals after each field, the warnings, the dust by size
+    band and the curves, in English. Its command line is the esp-batch
+    command that gives the same numbers, and its program line names this
+    module. The keywords are run()'s.
+
+    A run that ends with a floating-point fault is reported as esp-batch
+    reports it, and then raises FloatingPointError. Raises OSError when the
+    file cannot be written (nothing is left at path then), ValueError for
+    bad input, NotConvergedError when no settings converge.
+    """
+    args = _arguments("report", options, _COMMON)
+    return _run_result(_call(_core.report, _os.fspath(path), args, cells=bool(cells)))
 
 
 def solve(name, *, target=None, digits=4, **options):

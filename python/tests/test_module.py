@@ -9,8 +9,10 @@ import csv
 import io
 import json
 import os
+import shutil
 import signal
 import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -247,6 +249,41 @@ def test_ctrl_c_stops_a_long_run():
         timer.cancel()
 
 
+# Long runs of another model than the window's: the dust's sweep, the
+# precipitator's replay and a Monte Carlo's queued samples each see the stop.
+LONG_MODEL = "dict(max_diameter=600, step=0.001, fields=[(4, 350), (4, 300)], dust='rosin-rammler:12:1.1')"
+INTERRUPTED_CALLS = [
+    f"e.run(**{LONG_MODEL})",
+    f"e.solve('kw', target=0.999, **{LONG_MODEL})",
+    "e.solve('length', target=0.999, max_diameter=900, step=0.001)",
+    f"e.monte_carlo({{'kw': ('uniform', 0.4, 0.6)}}, samples=50, **{LONG_MODEL})",
+]
+
+
+@pytest.mark.parametrize("call", INTERRUPTED_CALLS)
+def test_sigint_ends_a_long_call_with_keyboard_interrupt(call):
+    # The child says when it starts the call; SIGINT comes a little later,
+    # while it computes. The timeout only guards against a hang.
+    code = f"""import sys, esp_efficiency as e
+print("started", flush=True)
+try:
+    {call}
+except KeyboardInterrupt:
+    print("KeyboardInterrupt", flush=True)
+    sys.exit(0)
+print("finished", flush=True)
+"""
+    child = subprocess.Popen([sys.executable, "-c", code], stdout=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline() == "started\n"
+        threading.Event().wait(0.5)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=60)
+    finally:
+        child.kill()
+    assert out == "KeyboardInterrupt\n" and child.returncode == 0
+
+
 def batch_csv(args, status=0):
     return list(csv.DictReader(io.StringIO(batch([*args, "--format", "csv"], status).stdout)))
 
@@ -381,3 +418,64 @@ def test_study_takes_a_data_frame():
     plain = e.study([dict(length=10.0, kw=0.45), dict(length=15.0)], max_diameter=20, step=0.1)
     assert [d.to_dict() for d in s] == [d.to_dict() for d in plain]
     assert list(s.to_frame()["total"]) == [d.total for d in plain]
+
+
+def report_text(path):
+    """The report's text, as pdftotext reads it."""
+    return subprocess.run(["pdftotext", "-layout", str(path), "-"], capture_output=True, text=True,
+                          check=True).stdout
+
+
+def without_date_and_program(text):
+    """The report's lines but its date and the program that wrote it."""
+    return [line for line in text.splitlines() if not line.startswith(("Date: ", "Program: "))]
+
+
+LAB = "d,share\n1,0.1\n2,0.3\n5,0.62\n10,0.85\n20,0.97\n"
+
+REPORT_CASES = [
+    # (keywords, esp-batch's arguments as the module passes them, in the
+    # keywords' order, so that the reports' command lines are the same;
+    # esp-batch's exit status)
+    (dict(max_diameter=20, step=0.1), ["--max-diameter=20", "--step=0.1"], 0),
+    (dict(max_diameter=20, step=0.05, fields=[(4, 350), (4, 300), (3, 250)], sneakage=0.05, rapping=0.1, inlet=30,
+          limit=500),
+     ["--max-diameter=20", "--step=0.05", "--fields=4:350,4:300,3:250", "--sneakage=0.05", "--rapping=0.1",
+      "--inlet=30", "--limit=500"], 0),
+    (dict(DESIGN, inlet=30, limit=500, converge=True),
+     ["--median=7.49", "--sigma=2.31", "--field=350", "--spacing=0.2", "--viscosity=2.4", "--gas-velocity=1.1",
+      "--inlet=30", "--limit=500", "--converge"], 0),
+    (dict(max_diameter=30, step=0.1, dust="rosin-rammler:12:1.1", slip=("cunningham", 0.07)),
+     ["--max-diameter=30", "--step=0.1", "--dust=rosin-rammler:12:1.1", "--slip=cunningham:0.07"], 0),
+    (dict(size_analysis="LAB", max_diameter=30, step=0.1),
+     ["--size-analysis=LAB", "--max-diameter=30", "--step=0.1"], 0),
+    (dict(sigma="1", as_typed=True), ["--sigma=1", "--as-typed"], 1),
+    (dict(max_diameter="1e999", as_typed=True), ["--max-diameter=1e999", "--as-typed"], 3),
+]
+
+
+@pytest.mark.skipif(shutil.which("pdftotext") is None, reason="needs pdftotext (poppler-utils)")
+@pytest.mark.parametrize("keywords,args,status", REPORT_CASES)
+def test_report_is_esp_batch(tmp_path, keywords, args, status):
+    lab = tmp_path / "lab.csv"
+    lab.write_text(LAB)
+    keywords = {k: str(lab) if v == "LAB" else v for k, v in keywords.items()}
+    args = [a.replace("=LAB", f"={lab}") for a in args]
+    batch([*args, "--report", str(tmp_path / "batch.pdf")], status)
+    path = tmp_path / "module.pdf"
+    if status == 3:
+        with pytest.raises(FloatingPointError):
+            e.report(path, **keywords)
+    else:
+        e.report(path, **keywords)
+    got, want = report_text(path), report_text(tmp_path / "batch.pdf")
+    assert without_date_and_program(got) == without_date_and_program(want)
+    assert "Program: esp_efficiency " in got and "Program: esp-batch " in want
+    assert "esp-batch " + " ".join(args) in " ".join(got.split())
+
+
+def test_report_not_written(tmp_path):
+    path = tmp_path / "missing" / "r.pdf"
+    with pytest.raises(OSError, match="could not write the report to"):
+        e.report(path, max_diameter=20, step=0.1)
+    assert not path.exists()
