@@ -22,7 +22,7 @@
 #include "designwindow/convergedialog.h"
 #include "designwindow/modeldialog.h"
 #include "designwindow/solvedialog.h"
-#include "tests/batch/reportpdf.h"
+#include "tests/support/reportpdf.h"
 #include "tests/batch/runbatch.h"
 #include "tests/mainwindow/windowfixture.h"
 
