@@ -44,7 +44,7 @@ class Walk {
 public:
     Walk(std::span<const std::string_view> args, ParseResult& result) : args_(args), result_(result) {}
 
-    void Run() {
+    void ReadAll() {
         bool optionsEnded = false;
         for (next_ = 0; next_ < args_.size() && !Done();) {
             const std::string_view arg = args_[next_++];
@@ -130,7 +130,7 @@ Refusal StrictInputError(const Options& o) {
 
 ParseResult ParseArguments(std::span<const std::string_view> args) {
     ParseResult result;
-    Walk(args, result).Run();
+    Walk(args, result).ReadAll();
     Options& typed = result.options;
     // "air" stands for air's viscosity at the gas's temperature, whichever came first.
     if (const std::optional<std::string>& v = typed.Text(calc::Input::Evjaz); v && *v == "air")

@@ -27,7 +27,7 @@ std::vector<std::string> TypeAndRun(session::Session& session, const Options& op
         g.autoY = false;
         g.yMaxText = *options.ymax;
     }
-    const calc::RunOutcome& run = session.Run(watcher);
+    const calc::RunOutcome& run = session.Calculate(watcher);
     if (run.end == calc::RunEnd::Fault) {
         report(run.fault);
         return shown;

@@ -123,7 +123,7 @@ void BM_KeptDustReplay(benchmark::State& state) {
     std::size_t next = 0;
     for (auto _ : state) {
         calc::CalcState s;
-        benchmark::DoNotOptimize(dust.Run(designs[next], calc::WindowModel(), s));
+        benchmark::DoNotOptimize(dust.ReplayRun(designs[next], calc::WindowModel(), s));
         benchmark::DoNotOptimize(s.etaTotal);
         next = (next + 1) % designs.size();
     }

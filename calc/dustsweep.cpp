@@ -232,9 +232,9 @@ bool KeptDust::Holds(const InputTexts& texts, const Model& model) const {
     return true;
 }
 
-RunOutcome KeptDust::Run(const InputTexts& texts, const Model& model, CalcState& s, std::vector<double>* fieldTotals,
-                         std::stop_token stop) const {
-    if (model_ && !model.Plain()) return model_->Run(model, texts, s, fieldTotals, stop);
+RunOutcome KeptDust::ReplayRun(const InputTexts& texts, const Model& model, CalcState& s,
+                               std::vector<double>* fieldTotals, std::stop_token stop) const {
+    if (model_ && !model.Plain()) return model_->ReplayRun(model, texts, s, fieldTotals, stop);
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();
@@ -255,7 +255,7 @@ RunOutcome KeptDust::Run(const InputTexts& texts, const Model& model, CalcState&
 void KeptDust::ForEachStep(const InputTexts& texts, const Model& model,
                            const std::function<void(const CalcState&)>& visit) const {
     CalcState s;
-    if (Run(texts, model, s).end != RunEnd::Completed) return;
+    if (ReplayRun(texts, model, s).end != RunEnd::Completed) return;
     if (model_ && !model.Plain()) {
         model_->ForEachStep(model, texts, visit);
         return;

@@ -43,7 +43,7 @@ double RunningTotal(double total, std::span<const double> terms);
 
 class KeptDust {
 public:
-    // Reads the dust's texts as Run reads them and, when a run would reach
+    // Reads the dust's texts as RunCalculation reads them and, when a run would reach
     // the sweep, sweeps the dust part of the engine's model on its pool.
     // A stop asked for ends the dust's sweep: the dust is then held by no
     // texts, and a run on it ends Stopped.
@@ -53,7 +53,7 @@ public:
     // sweep stopped).
     bool Holds(const InputTexts& texts, const Model& model) const;
 
-    // Run(texts, s, sink, {model, pool}) with a sink that keeps no rows, for
+    // RunCalculation(texts, s, sink, {model, pool}) with a sink that keeps no rows, for
     // texts and a model this dust holds: the same outcome, bit for bit, and
     // the state's inputs, d, R, dR, W, eta, etaDR and etaTotal as that run
     // leaves them (the density and the maxima are not kept). The model's
@@ -62,8 +62,8 @@ public:
     // receives the total after each field, and a stop asked for ends the
     // precipitator's pass between its steps, Stopped (the window's unit is
     // replayed in a moment, and to its end).
-    RunOutcome Run(const InputTexts& texts, const Model& model, CalcState& s,
-                   std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {}) const;
+    RunOutcome ReplayRun(const InputTexts& texts, const Model& model, CalcState& s,
+                         std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {}) const;
 
     // With a model other than the window's, the total after each field of a
     // run of texts this dust holds (empty when the run does not complete);

@@ -367,12 +367,12 @@ void KeptModelDust::ForEachStep(const Model& choice, const InputTexts& texts,
 std::vector<double> KeptModelDust::FieldTotals(const Model& choice, const InputTexts& texts) const {
     CalcState s;
     std::vector<double> totals;
-    if (Run(choice, texts, s, &totals).end != RunEnd::Completed) return {};
+    if (ReplayRun(choice, texts, s, &totals).end != RunEnd::Completed) return {};
     return totals;
 }
 
-RunOutcome KeptModelDust::Run(const Model& choice, const InputTexts& texts, CalcState& s,
-                              std::vector<double>* fieldTotals, std::stop_token stop) const {
+RunOutcome KeptModelDust::ReplayRun(const Model& choice, const InputTexts& texts, CalcState& s,
+                                    std::vector<double>* fieldTotals, std::stop_token stop) const {
     RunOutcome outcome;
     s.ResetMaxima();
     fpu::Clear();

@@ -50,7 +50,7 @@ RunOutcome ReplayModel(const Model& choice, const ModelDust& dust, CalcState& s,
                        std::vector<double>* fieldTotals = nullptr);
 
 // A whole run: reads the texts as the window does, sweeps the dust and
-// replays the precipitator. A fault is returned as for calc::Run.
+// replays the precipitator. A fault is returned as for calc::RunCalculation.
 RunOutcome RunModel(const Model& choice, const InputTexts& texts, CalcState& s, SweepSink& sink, Workers& pool,
                     std::vector<double>* fieldTotals = nullptr);
 
@@ -91,8 +91,8 @@ public:
     // A stop asked for ends the dust's sweep Stopped.
     KeptModelDust(const Model& choice, const InputTexts& texts, Workers& pool, std::stop_token stop = {});
     // A stop asked for ends the precipitator's pass between its steps.
-    RunOutcome Run(const Model& choice, const InputTexts& texts, CalcState& s,
-                   std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {}) const;
+    RunOutcome ReplayRun(const Model& choice, const InputTexts& texts, CalcState& s,
+                         std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {}) const;
     // The total after each field; empty when the run does not complete.
     std::vector<double> FieldTotals(const Model& choice, const InputTexts& texts) const;
     // Each step of a run of the texts with the state its sink sees.

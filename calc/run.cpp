@@ -93,7 +93,7 @@ void ReadInputs(const InputTexts& texts, CalcState& s) {
     s.KW = TextToDouble(Text(texts, Input::EditKW));
 }
 
-RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, const Engine& engine) {
+RunOutcome RunCalculation(const InputTexts& texts, CalcState& s, SweepSink& sink, const Engine& engine) {
     // A model other than the window's runs on its own dust and precipitator.
     if (!engine.model.Plain()) return RunModel(engine.model, texts, s, sink, engine.pool);
     RunOutcome outcome;

@@ -89,6 +89,6 @@ void ReadInputs(const InputTexts& texts, CalcState& s);
 // raised, with the state, rows and gauge as far as they got and the flags
 // cleared. The sink sees the rows and the gauge; showing a page, the total
 // and the rest belong to the caller.
-RunOutcome Run(const InputTexts& texts, CalcState& s, SweepSink& sink, const Engine& engine);
+RunOutcome RunCalculation(const InputTexts& texts, CalcState& s, SweepSink& sink, const Engine& engine);
 
 }  // namespace calc

@@ -131,7 +131,7 @@ DustProfile ProfileOf(const calc::InputTexts& texts, const calc::Engine& engine)
     ProfileTally tally(texts, engine.model);
     TallySink sink(tally);
     calc::CalcState s;
-    const calc::RunOutcome run = calc::Run(texts, s, sink, engine);
+    const calc::RunOutcome run = calc::RunCalculation(texts, s, sink, engine);
     return tally.Finish(run, s);
 }
 

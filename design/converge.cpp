@@ -131,7 +131,7 @@ public:
         return std::max(static_cast<double>(tol_ * pen), kConvergeFloor);
     }
 
-    ConvergeResult Run(Point p, Point& reached) {
+    ConvergeResult ConvergeFrom(Point p, Point& reached) {
         ConvergeResult out;
         auto finish = [&](const Point& at) {
             reached = at;
@@ -224,7 +224,8 @@ private:
             ++runs_;
             if (progress_) progress_(runs_, SettingsOf(p));
             const calc::InputTexts texts = WithSettings(base_, SettingsOf(p));
-            TrialResult trial = kept_ ? kept_->Run(texts, engine_, nullptr, stop_) : RunTrial(texts, engine_, stop_);
+            TrialResult trial =
+                kept_ ? kept_->RunTrial(texts, engine_, nullptr, stop_) : RunTrial(texts, engine_, stop_);
             // A trial the stop cut short is no trial: it is not kept.
             if (trial.end == calc::RunEnd::Stopped || stop_.stop_requested()) {
                 problem = ProblemAt(ConvergeProblem::Kind::Stopped, p);
@@ -290,7 +291,7 @@ ConvergeResult Converge(const calc::InputTexts& base, double tol, const calc::En
                         const ConvergeProgress& progress, std::stop_token stop) {
     Converger c(base, tol, engine, progress, nullptr, stop);
     Point reached;
-    return c.Run(c.Start(), reached);
+    return c.ConvergeFrom(c.Start(), reached);
 }
 
 ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& request, double tol,
@@ -333,7 +334,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
             const double bound = tol * static_cast<double>(1 - *target);
             while (c.Tail(start.dk) > bound && RowsFit(start.dk + 1, start.sk)) ++start.dk;
         }
-        out.converged = c.Run(start, at);
+        out.converged = c.ConvergeFrom(start, at);
     }
     if (!out.converged.ok) return fail(SolveProblem::Kind::ConvergeAtStart, calc::Text(base, request.input->box));
     // Each round either refines the settings or raises the margin to the
@@ -349,7 +350,7 @@ ConvergedSolve ConvergeSolve(const calc::InputTexts& base, const SolveRequest& r
         calc::Text(there, request.input->box) = out.answer.value;
         Converger c(there, tol, engine, countedConverging, &kept, stop);
         Point next;
-        out.converged = c.Run(at, next);
+        out.converged = c.ConvergeFrom(at, next);
         if (!out.converged.ok) return fail(SolveProblem::Kind::ConvergeAtAnswer, out.answer.value);
         if (!(out.converged.settings == SettingsOf(at))) {
             at = next;

@@ -48,7 +48,7 @@ double StepErrorEstimate::Value() const { return static_cast<double>(std::fabs(s
 std::optional<double> StepErrorOf(const calc::InputTexts& texts, const calc::Engine& engine) {
     calc::CalcState s;
     EstimateSink sink(engine.model);
-    const calc::RunOutcome run = calc::Run(texts, s, sink, engine);
+    const calc::RunOutcome run = calc::RunCalculation(texts, s, sink, engine);
     calc::fpu::Clear();
     if (run.end != calc::RunEnd::Completed) return std::nullopt;
     return sink.estimate.Value();

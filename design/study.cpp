@@ -109,7 +109,7 @@ void Compute(const StudySetup& setup, calc::Workers& pool, KeptDusts& kept, Slot
     }
     std::vector<double> fieldTotals;
     const TrialResult r =
-        converged ? converged->result : kept.Run(texts, engine, setup.fieldTotals ? &fieldTotals : nullptr);
+        converged ? converged->result : kept.RunTrial(texts, engine, setup.fieldTotals ? &fieldTotals : nullptr);
     if (converged && setup.fieldTotals && r.status == Status::Completed)
         fieldTotals = kept.Dust(texts, engine).FieldTotals(texts, model);
     out.push_back(std::string(calc::TrimBlanks(r.total)));

@@ -46,14 +46,14 @@ TrialResult Result(const calc::RunOutcome& run, const calc::CalcState& s) {
 TrialResult RunTrial(const calc::InputTexts& texts, const calc::Engine& engine, std::stop_token stop) {
     calc::CalcState s;
     calc::QuietSink sink(stop);
-    const calc::RunOutcome run = calc::Run(texts, s, sink, engine);
+    const calc::RunOutcome run = calc::RunCalculation(texts, s, sink, engine);
     return Result(run, s);
 }
 
 TrialResult RunTrial(const calc::InputTexts& texts, const calc::Model& model, const calc::KeptDust& dust,
                      std::vector<double>* fieldTotals, std::stop_token stop) {
     calc::CalcState s;
-    const calc::RunOutcome run = dust.Run(texts, model, s, fieldTotals, stop);
+    const calc::RunOutcome run = dust.ReplayRun(texts, model, s, fieldTotals, stop);
     return Result(run, s);
 }
 
@@ -76,10 +76,10 @@ bool KeptDusts::Holds(const calc::InputTexts& texts, const calc::Model& model) c
     return false;
 }
 
-TrialResult KeptDusts::Run(const calc::InputTexts& texts, const calc::Engine& engine, std::vector<double>* fieldTotals,
-                           std::stop_token stop) {
-    if (most_ == 0 && !fieldTotals) return RunTrial(texts, engine, stop);
-    return RunTrial(texts, engine.model, Dust(texts, engine, stop), fieldTotals, stop);
+TrialResult KeptDusts::RunTrial(const calc::InputTexts& texts, const calc::Engine& engine,
+                                std::vector<double>* fieldTotals, std::stop_token stop) {
+    if (most_ == 0 && !fieldTotals) return design::RunTrial(texts, engine, stop);
+    return design::RunTrial(texts, engine.model, Dust(texts, engine, stop), fieldTotals, stop);
 }
 
 const char* StatusName(Status status) {

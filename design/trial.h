@@ -50,8 +50,8 @@ TrialResult RunTrial(const calc::InputTexts& texts, const calc::Model& model, co
 class KeptDusts {
 public:
     explicit KeptDusts(std::size_t most = 4) : most_(most) {}
-    TrialResult Run(const calc::InputTexts& texts, const calc::Engine& engine,
-                    std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {});
+    TrialResult RunTrial(const calc::InputTexts& texts, const calc::Engine& engine,
+                         std::vector<double>* fieldTotals = nullptr, std::stop_token stop = {});
     // The kept dust of the texts and the engine's model, swept now when it
     // is not kept.
     const calc::KeptDust& Dust(const calc::InputTexts& texts, const calc::Engine& engine, std::stop_token stop = {});

@@ -74,7 +74,7 @@ Sample RunSample(const UncertaintySetup& setup, std::uint64_t index, calc::Worke
     std::optional<calc::Model> physics;
     const calc::InputTexts texts = SampleTexts(setup, s, inlet, physics);
     const calc::Engine engine{ModelOf(setup, physics), pool};
-    s.trial = kept ? kept->Run(texts, engine, nullptr, stop) : RunTrial(texts, engine, stop);
+    s.trial = kept ? kept->RunTrial(texts, engine, nullptr, stop) : RunTrial(texts, engine, stop);
     Emission(setup, engine.model, inlet, s.trial, s.outlet, s.meets);
     return s;
 }
@@ -309,7 +309,7 @@ std::vector<Swing> Sensitivity(const UncertaintySetup& setup, calc::Workers& poo
             dust = dust || IsDustName(s.names[k]);
         }
         const calc::Engine engine{ModelOf(setup, physics), pool};
-        end.trial = dust ? RunTrial(texts, engine) : kept.Run(texts, engine);
+        end.trial = dust ? RunTrial(texts, engine) : kept.RunTrial(texts, engine);
     };
     const auto add = [&](Swing s) {
         run(s, s.low);

@@ -185,7 +185,7 @@ void TForm1::Button1Click(QObject*) {
             std::optional<RunInputGuard> guard;
             if (isVisible()) guard.emplace(*this);
             WindowWatcher watcher(*G1, guard ? &*guard : nullptr, runObserver_, session_->Model());
-            session_->Run(&watcher);
+            session_->Calculate(&watcher);
             stepError = watcher.StepError();
         }
         const calc::RunOutcome& run = session_->LastRun();

@@ -98,7 +98,7 @@ public:
     std::stop_source source;
 
     template <class Result, class Work>
-    Result Run(Work&& work) {
+    Result Wait(Work&& work) {
         std::optional<Result> result;
         std::exception_ptr failure;
         bool interrupted = false;
@@ -348,10 +348,10 @@ batch::RunFacts FactsOf(const RunComputed& r) {
     return batch::FactsOf(r.options, *r.session, r.rows->StepError(), r.converged ? &*r.converged : nullptr);
 }
 
-py::dict Run(const std::vector<std::string>& args, bool cells) {
+py::dict RunCommand(const std::vector<std::string>& args, bool cells) {
     batch::Options options = Prepared(args);
     Interruptible control;
-    RunComputed r = control.Run<RunComputed>([&] { return ComputeRun(options, control); });
+    RunComputed r = control.Wait<RunComputed>([&] { return ComputeRun(options, control); });
     ThrowIfStopped(r);
     return RunResultOf(r, FactsOf(r), cells);
 }
@@ -364,7 +364,7 @@ py::dict Report(const std::string& path, const std::vector<std::string>& args, b
     const std::vector<std::string_view> views(args.begin(), args.end());
     options.reportCommand = batch::ReproducingCommand(views);
     Interruptible control;
-    RunComputed r = control.Run<RunComputed>([&] { return ComputeRun(options, control, true); });
+    RunComputed r = control.Wait<RunComputed>([&] { return ComputeRun(options, control, true); });
     ThrowIfStopped(r);
     const batch::RunFacts facts = FactsOf(r);
     exports::ReportFacts report = batch::RunReportFacts(
@@ -391,7 +391,7 @@ py::dict Solve(const std::vector<std::string>& args) {
         design::SolveRequest request;
         design::SolveOutcome outcome;
     };
-    Solved s = control.Run<Solved>([&] {
+    Solved s = control.Wait<Solved>([&] {
         calc::Workers pool(calc::SweepThreads(options.jobs));
         Solved out;
         out.request = batch::SolveRequestOf(options);
@@ -535,7 +535,7 @@ py::dict MonteCarlo(const std::vector<std::string>& args) {
         bool stopped = false;
     };
     Interruptible control;
-    Computed r = control.Run<Computed>([&] {
+    Computed r = control.Wait<Computed>([&] {
         Computed c;
         c.setup = std::move(*found);
         calc::Workers pool(calc::SweepThreads(options.jobs));
@@ -681,7 +681,7 @@ py::dict Study(const std::vector<std::string>& args, const std::string& csv) {
         design::StudySummary summary;
     };
     Interruptible control;
-    Computed r = control.Run<Computed>([&] {
+    Computed r = control.Wait<Computed>([&] {
         Computed c;
         std::istringstream in(csv);
         const design::StudySetup setup = batch::StudySetupOf(options, nullptr, 0);
@@ -720,7 +720,7 @@ PYBIND11_MODULE(_core, m) {
         }
     });
     m.def("number_text", &calc::ShortestText, "The shortest text that reads back as the same double.");
-    m.def("run", &Run, py::arg("args"), py::arg("cells") = false);
+    m.def("run", &RunCommand, py::arg("args"), py::arg("cells") = false);
     m.def("report", &Report, py::arg("path"), py::arg("args"), py::arg("cells") = false);
     m.def("solve", &Solve, py::arg("args"));
     m.def("monte_carlo", &MonteCarlo, py::arg("args"));

@@ -75,14 +75,14 @@ std::optional<calc::FpKind> Session::Activate(graph::Canvas* canvas, std::int32_
     return SelectColumn(graph_.item);
 }
 
-const calc::RunOutcome& Session::Run(Watcher* watcher) {
+const calc::RunOutcome& Session::Calculate(Watcher* watcher) {
     const std::int32_t rows = table_.RowCount();
     for (std::int32_t row = 1; row < rows; ++row)
         for (std::int32_t col = 0; col < 4; ++col) table_.SetCell(col, row, "");
     page_.reset();
 
     TableSink sink(table_, gauge_, watcher);
-    lastRun_ = calc::Run(texts_, state_, sink, Engine());
+    lastRun_ = calc::RunCalculation(texts_, state_, sink, Engine());
     if (lastRun_.end == calc::RunEnd::Fault || lastRun_.end == calc::RunEnd::Stopped) return lastRun_;
     if (lastRun_.EndedOnPage()) ShowPage(calc::PageLines(lastRun_.end));
     total_ = calc::TotalText(state_.etaTotal);

@@ -108,7 +108,7 @@ public:
     // and the table shown, then the run; a page in place of the table, or
     // the total. A fault or a stopped run leaves the total as it was. The
     // graph's part after a run is AfterRun's.
-    const calc::RunOutcome& Run(Watcher* watcher = nullptr);
+    const calc::RunOutcome& Calculate(Watcher* watcher = nullptr);
 
     // After a run that neither faulted nor stopped: the automatic X maximum,
     // the automatic Y maximum and the draw, up to the first fault.

@@ -37,7 +37,7 @@ public:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.data(), static_cast<qint64>(text.size()));
     }
-    Result Run(const std::vector<std::string>& args) const {
+    Result RunInFolder(const std::vector<std::string>& args) const {
         return RunBatch(args, QProcessEnvironment::systemEnvironment(), dir_.path());
     }
     void MakeFolder(const std::string& name) { EXPECT_TRUE(QDir(dir_.path()).mkdir(QString::fromStdString(name))); }
@@ -164,7 +164,7 @@ TEST(Edges, EachCaseExitsWithItsStatusAndMessage) {
     for (const Case& c : cases) {
         Folder folder(c.files);
         folder.MakeFolder("folder");
-        const Result r = folder.Run(c.args);
+        const Result r = folder.RunInFolder(c.args);
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         EXPECT_EQ(r.status, c.status) << shown << "\n" << r.err;
@@ -240,12 +240,12 @@ TEST(Edges, AStudyReadsBackAsTheSameDesigns) {
         Folder folder({{"first.csv", c.study}});
         std::vector<std::string> args = {"--study", "first.csv", "--max-diameter", "20", "--step", "0.5"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const Result first = folder.Run(args);
+        const Result first = folder.RunInFolder(args);
         EXPECT_EQ(first.status, c.status) << c.study << first.err;
         ExpectCleanOutput(first, args);
         folder.Write("second.csv", first.out);
         args[1] = "second.csv";
-        const Result second = folder.Run(args);
+        const Result second = folder.RunInFolder(args);
         EXPECT_EQ(second.status, c.status) << c.study << second.err;
         EXPECT_EQ(second.out, first.out) << c.study;
         // The invalid lines are told again, at the same lines with the same messages.

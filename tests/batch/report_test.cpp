@@ -72,7 +72,7 @@ protected:
         f.write(text.data(), static_cast<qint64>(text.size()));
         return Path(name).toStdString();
     }
-    Result Run(const std::vector<std::string>& args) {
+    Result RunInFolder(const std::vector<std::string>& args) {
         return RunBatch(args, QProcessEnvironment::systemEnvironment(), dir_.path());
     }
     QTemporaryDir dir_;
@@ -111,8 +111,8 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
     Write("fly-ash.csv", kLab);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result plain = Run(c.args);
-        const Result reported = Run(With(c.args, {"--report", "r.pdf"}));
+        const Result plain = RunInFolder(c.args);
+        const Result reported = RunInFolder(With(c.args, {"--report", "r.pdf"}));
         ASSERT_EQ(reported.status, plain.status) << reported.err;
         EXPECT_TRUE(reported.out == plain.out) << "the output beside a report is the output without one";
         const std::string text = PdfText(Path("r.pdf"));
@@ -131,15 +131,15 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
         ASSERT_FALSE(command.empty()) << text;
         EXPECT_EQ(command.front(), "esp-batch");
         EXPECT_EQ(std::vector<std::string>(command.begin() + 1, command.end()), c.args);
-        const Result again = Run(std::vector<std::string>(command.begin() + 1, command.end()));
+        const Result again = RunInFolder(std::vector<std::string>(command.begin() + 1, command.end()));
         EXPECT_TRUE(again.out == plain.out) << "the command the report names prints otherwise";
 
         // Every input's option and text, as the run's JSON tells them.
         const std::vector<std::string> jsonArgs = With(c.args, {"--format", "json"});
-        const QJsonObject json = Json(Run(jsonArgs));
+        const QJsonObject json = Json(RunInFolder(jsonArgs));
         const QJsonObject inputs =
             json.contains("inputs") ? json["inputs"].toObject() : json["uncertainty"].toObject()["inputs"].toObject();
-        const QJsonObject all = inputs.isEmpty() ? Json(Run(jsonArgs))["inputs"].toObject() : inputs;
+        const QJsonObject all = inputs.isEmpty() ? Json(RunInFolder(jsonArgs))["inputs"].toObject() : inputs;
         ASSERT_EQ(all.size(), 14);
         const std::string layout = PdfText(Path("r.pdf"), true);
         const std::size_t from = layout.find("Inputs\n"), to = layout.find("The dust\n");
@@ -185,7 +185,7 @@ TEST_F(Report, TellsTheTotalTheOutletAndTheVerdictOfTheRun) {
          "meets"},
     };
     for (const Case& c : cases) {
-        const Result r = Run(With(c.args, {"--format", "json", "--report", "r.pdf"}));
+        const Result r = RunInFolder(With(c.args, {"--format", "json", "--report", "r.pdf"}));
         ASSERT_EQ(r.status, 0) << r.err;
         const QJsonObject json = Json(r);
         const std::string text = PdfText(Path("r.pdf"), true);
@@ -211,7 +211,7 @@ TEST_F(Report, BandTableAddsUpToTheRunsTable) {
     };
     for (const std::vector<std::string>& design : designs) {
         // Enough decimals in the table for its sums to mean something.
-        const Result csv = Run(With(design, {"--decimals", "15", "--format", "csv"}));
+        const Result csv = RunInFolder(With(design, {"--decimals", "15", "--format", "csv"}));
         ASSERT_EQ(csv.status, 0) << csv.err;
         double share = 0, through = 0, collected = 0;
         const std::vector<std::string> lines = Lines(csv.out, "\r\n");
@@ -223,7 +223,7 @@ TEST_F(Report, BandTableAddsUpToTheRunsTable) {
             through += (1 - eta) * dR;
             collected += eta * dR;
         }
-        const Result r = Run(With(design, {"--format", "json", "--report", "r.pdf"}));
+        const Result r = RunInFolder(With(design, {"--format", "json", "--report", "r.pdf"}));
         ASSERT_EQ(r.status, 0) << r.err;
         const double total = Json(r)["total_value"].toDouble();
         const std::vector<BandRow> bands = Bands(PdfText(Path("r.pdf"), true));
@@ -268,10 +268,10 @@ TEST_F(Report, NotWrittenIsStatusFourAndLeavesNothing) {
     std::vector<std::string> paths = {"missing/r.pdf", "folder.pdf"};
     if (locked) paths.insert(paths.end(), {"locked/old.pdf", "locked/new.pdf"});
     const std::vector<std::string> run = {"--max-diameter", "5", "--step", "0.5"};
-    const Result plain = Run(run);
+    const Result plain = RunInFolder(run);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        const Result r = Run(With(run, {"--report", path}));
+        const Result r = RunInFolder(With(run, {"--report", path}));
         EXPECT_EQ(r.status, 4);
         EXPECT_NE(r.err.find("could not write the report to " + path), std::string::npos) << r.err;
         EXPECT_EQ(r.out, plain.out);
@@ -300,7 +300,7 @@ TEST_F(Report, RefusedAsAUsageError) {
         {{"--vary", "kw=uniform:0.4:0.6", "--format", "csv", "--report", "r.pdf"}, "--report comes with the summary"},
     };
     for (const Case& c : cases) {
-        const Result r = Run(c.args);
+        const Result r = RunInFolder(c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(QFileInfo::exists(Path("r.pdf")));

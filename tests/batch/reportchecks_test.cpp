@@ -34,7 +34,7 @@ double Below(double d, double median, double sigma) {
 class ReportChecks : public ::testing::Test {
 protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
-    Result Run(const std::vector<std::string>& args) {
+    Result RunInFolder(const std::vector<std::string>& args) {
         return runbatch::RunBatch(args, QProcessEnvironment::systemEnvironment(), dir_.path());
     }
     QTemporaryDir dir_;
@@ -92,7 +92,8 @@ TEST_F(ReportChecks, BandSharesAreTheDustBetweenTheStepsWhoseMiddlesTheyHold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("step ") + c.step + ", dmax " + c.dmax);
         // The finest integral tolerance, so that a share holds its six printed digits.
-        const Result r = Run({"--step", c.step, "--max-diameter", c.dmax, "--tolerance", "1", "--report", "r.pdf"});
+        const Result r =
+            RunInFolder({"--step", c.step, "--max-diameter", c.dmax, "--tolerance", "1", "--report", "r.pdf"});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<reportpdf::BandRow> bands = reportpdf::Bands(reportpdf::PdfText(Path("r.pdf"), true));
         ASSERT_EQ(bands.size(), c.bands.size());
@@ -125,7 +126,7 @@ TEST_F(ReportChecks, AllTheDustRowIsTheRunsTotalOverTheWholeDust) {
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--format", "json", "--report", "r.pdf"});
-        const Result r = Run(args);
+        const Result r = RunInFolder(args);
         ASSERT_EQ(r.status, 0) << r.err;
         const double total = Json(r)["total_value"].toDouble();
         const std::vector<double> all = reportpdf::RowNumbers(reportpdf::PdfText(Path("r.pdf"), true), "All the dust");
@@ -163,7 +164,7 @@ TEST_F(ReportChecks, CommandLineReadsBackThroughAShellAsTheSameArguments) {
         file.close();
         std::vector<std::string> reported = args;
         reported.insert(reported.end(), {"--report", "r.pdf"});
-        const Result r = Run(reported);
+        const Result r = RunInFolder(reported);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string command = reportpdf::CommandLine(reportpdf::PdfText(Path("r.pdf")));
         ASSERT_TRUE(command.starts_with("esp-batch ")) << command;

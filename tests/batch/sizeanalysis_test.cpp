@@ -35,7 +35,7 @@ protected:
         return name;
     }
 
-    Result Run(const std::vector<std::string>& args) {
+    Result RunInFolder(const std::vector<std::string>& args) {
         return RunBatch(args, QProcessEnvironment::systemEnvironment(), dir_.path());
     }
 
@@ -49,20 +49,20 @@ TEST_F(SizeAnalysisRun, EveryFormatTellsTheFitAndRunsTheFittedTexts) {
     const std::vector<std::string> fitted = With({"--size-analysis", Write("lab.csv", kLabTable)}, kSweep);
     const std::vector<std::string> typed = With({"--median", "6.66342", "--sigma", "2.89557"}, kSweep);
 
-    const Result table = Run(fitted);
-    const Result typedTable = Run(typed);
+    const Result table = RunInFolder(fitted);
+    const Result typedTable = RunInFolder(typed);
     ASSERT_EQ(table.status, 0) << table.err;
     EXPECT_EQ(table.out, kReport + "\n" + typedTable.out);
     EXPECT_EQ(Unwarned(table.err), "");
 
-    const Result csv = Run(With(fitted, {"--format", "csv"}));
+    const Result csv = RunInFolder(With(fitted, {"--format", "csv"}));
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out, Run(With(typed, {"--format", "csv"})).out);
+    EXPECT_EQ(csv.out, RunInFolder(With(typed, {"--format", "csv"})).out);
     EXPECT_EQ(Unwarned(csv.err), kReport);
 
-    const Result json = Run(With(fitted, {"--format", "json"}));
+    const Result json = RunInFolder(With(fitted, {"--format", "json"}));
     ASSERT_EQ(json.status, 0) << json.err;
-    const std::string typedJson = Run(With(typed, {"--format", "json"})).out;
+    const std::string typedJson = RunInFolder(With(typed, {"--format", "json"})).out;
     // The fit comes first, on a line of its own; the run's own fields follow unchanged.
     ASSERT_TRUE(json.out.starts_with("{\n  \"fit\": {")) << json.out;
     const std::size_t fitEnd = json.out.find('\n', 2);
@@ -86,13 +86,13 @@ TEST_F(SizeAnalysisRun, ASpreadsheetsDecimalCommaExportRunsAsThePointTable) {
         "\xEF\xBB\xBF"
         "Diameter, um;Cumulative undersize, %\r\n0,5;0 %;\r\n1;4,2 %;\r\n2;12,8 %;\r\n"
         "5;38,5 %;\r\n10;62,0 %;\r\n20;84,1 %;\r\n50;97,6 %;\r\n100;100 %;\r\n";
-    const Result r = Run(With({"--size-analysis", Write("lab.csv", export_)}, kSweep));
+    const Result r = RunInFolder(With({"--size-analysis", Write("lab.csv", export_)}, kSweep));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kReport + "\n" + Run(With({"--median", "6.66342", "--sigma", "2.89557"}, kSweep)).out);
+    EXPECT_EQ(r.out, kReport + "\n" + RunInFolder(With({"--median", "6.66342", "--sigma", "2.89557"}, kSweep)).out);
 }
 
 TEST_F(SizeAnalysisRun, FractionsAndNothingLeftOut) {
-    const Result r = Run({"--size-analysis", Write("sieve.txt", "1 0.2\n3 0.5\n9 0.8\n")});
+    const Result r = RunInFolder({"--size-analysis", Write("sieve.txt", "1 0.2\n3 0.5\n9 0.8\n")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with("Size analysis sieve.txt: shares read as fractions, 3 points used\n")) << r.out;
 }
@@ -115,13 +115,13 @@ TEST_F(SizeAnalysisRun, ABadFileEndsTheProgramBeforeTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const Result r = Run({"--size-analysis", Write("bad.csv", c.text), "--format", "json"});
+        const Result r = RunInFolder({"--size-analysis", Write("bad.csv", c.text), "--format", "json"});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "esp-batch: bad.csv: " + c.message + "\n");
     }
     for (const char* path : {"missing.csv", "."}) {
-        const Result r = Run({"--size-analysis", path});
+        const Result r = RunInFolder({"--size-analysis", path});
         EXPECT_EQ(r.status, 2) << path;
         EXPECT_EQ(r.out, "") << path;
         EXPECT_TRUE(r.err.starts_with("esp-batch: " + std::string(path) + ": ")) << r.err;

@@ -41,11 +41,11 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.data(), static_cast<qint64>(text.size()));
     }
-    Result Run(const std::vector<std::string>& args) {
+    Result RunInFolder(const std::vector<std::string>& args) {
         return runbatch::RunBatch(args, QProcessEnvironment::systemEnvironment(), dir_.path());
     }
     QJsonObject RunJson(const std::vector<std::string>& args) {
-        const Result r = Run(With(args, {"--format", "json"}));
+        const Result r = RunInFolder(With(args, {"--format", "json"}));
         EXPECT_EQ(r.status, 0) << r.err;
         return Json(r);
     }
@@ -91,7 +91,8 @@ TEST_F(WorkedOtherwise, StudyVerdictsAreThoseOfTheDesignsRunAlone) {
             SCOPED_TRACE("limit " + limit);
             const QJsonObject alone = RunJson(With(d.alone, {"--converge", "--inlet", d.inlet, "--limit", limit}));
             EXPECT_EQ(Text(alone["verdict"]), l.verdict);
-            const Result study = Run({"--study", "study.csv", "--converge", "--inlet", d.inlet, "--limit", limit});
+            const Result study =
+                RunInFolder({"--study", "study.csv", "--converge", "--inlet", d.inlet, "--limit", limit});
             ASSERT_EQ(study.status, 0) << study.err;
             const std::vector<std::string> lines = runbatch::Lines(study.out);
             ASSERT_EQ(lines.size(), 2u) << study.out;
@@ -141,8 +142,8 @@ TEST_F(WorkedOtherwise, AMeasuredDustPassesTheLabsShareAtEachMeasuredDiameter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Write("lab.csv", c.file);
-        const Result r = Run({"--size-analysis", "lab.csv", "--dust", "measured", "--max-diameter", c.max, "--step",
-                              "0.5", "--decimals", "15", "--format", "csv"});
+        const Result r = RunInFolder({"--size-analysis", "lab.csv", "--dust", "measured", "--max-diameter", c.max,
+                                      "--step", "0.5", "--decimals", "15", "--format", "csv"});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> lines = runbatch::Lines(r.out, "\r\n");
         for (const Point& p : c.expected) {
@@ -178,7 +179,7 @@ TEST_F(WorkedOtherwise, StepEstimateIsTheChangeToAMuchFinerStep) {
     for (const Case& c : cases) {
         const std::vector<std::string> at = With(c.design, {"--max-diameter", c.dmax, "--tolerance", "1"});
         SCOPED_TRACE(Joined(at) + " --step " + Number(c.step));
-        const Result coarse = Run(With(at, {"--step", Number(c.step), "--format", "json"}));
+        const Result coarse = RunInFolder(With(at, {"--step", Number(c.step), "--format", "json"}));
         ASSERT_EQ(coarse.status, 0) << coarse.err;
         const QJsonObject j = Json(coarse);
         const double total = j["total_value"].toDouble(), estimate = j["step_error"].toDouble();

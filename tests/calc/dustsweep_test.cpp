@@ -78,13 +78,13 @@ Workers& Pool() {
 Ended Full(const InputTexts& texts) {
     CalcState s;
     QuietSink sink;
-    const RunOutcome o = Run(texts, s, sink, {WindowModel(), Pool()});
+    const RunOutcome o = RunCalculation(texts, s, sink, {WindowModel(), Pool()});
     return EndOf(o, s);
 }
 
 Ended Kept(const KeptDust& dust, const InputTexts& texts) {
     CalcState s;
-    const RunOutcome o = dust.Run(texts, WindowModel(), s);
+    const RunOutcome o = dust.ReplayRun(texts, WindowModel(), s);
     return EndOf(o, s);
 }
 

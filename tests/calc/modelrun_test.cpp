@@ -54,7 +54,7 @@ TEST(ModelRun, StopAskedWhileItsDustIsSweptEndsBeforeAnyRow) {
         Workers pool(threads);
         CalcState s;
         Counting sink(1);
-        const RunOutcome o = calc::Run(LongRun(), s, sink, Engine{model, pool});
+        const RunOutcome o = calc::RunCalculation(LongRun(), s, sink, Engine{model, pool});
         EXPECT_EQ(o.end, RunEnd::Stopped) << threads;
         EXPECT_EQ(sink.rows, 0) << threads;
         EXPECT_FALSE(o.rowCount) << threads;
@@ -64,7 +64,7 @@ TEST(ModelRun, StopAskedWhileItsDustIsSweptEndsBeforeAnyRow) {
     Workers pool(1);
     CalcState s;
     Counting sink(1 << 30);
-    const RunOutcome o = calc::Run(LongRun(), s, sink, Engine{model, pool});
+    const RunOutcome o = calc::RunCalculation(LongRun(), s, sink, Engine{model, pool});
     EXPECT_EQ(o.end, RunEnd::Completed);
     // A row a step, the diameter accumulated in steps of 0.001 until it reaches 40.
     int steps = 0;
@@ -80,7 +80,7 @@ TEST(ModelRun, KeptDustStoppedWhileSweptHoldsNoTextsAndItsRunEndsStopped) {
     const KeptDust dust(LongRun(), Engine{model, pool}, source.get_token());
     EXPECT_FALSE(dust.Holds(LongRun(), model));
     CalcState s;
-    EXPECT_EQ(dust.Run(LongRun(), model, s).end, RunEnd::Stopped);
+    EXPECT_EQ(dust.ReplayRun(LongRun(), model, s).end, RunEnd::Stopped);
     // Swept to its end, it holds them.
     const KeptDust whole(LongRun(), Engine{model, pool});
     EXPECT_TRUE(whole.Holds(LongRun(), model));

@@ -145,7 +145,7 @@ TEST(OneMinusExp, AReplayedDustOfFewStepsEqualsTheExtendedExpAcrossTheDoublesBan
         Text(texts, Input::EL) = "1";
         CalcState s;
         QuietSink sink;
-        ASSERT_EQ(calc::Run(texts, s, sink, {WindowModel(), pool}).end, RunEnd::Completed) << dust.dmax;
+        ASSERT_EQ(calc::RunCalculation(texts, s, sink, {WindowModel(), pool}).end, RunEnd::Completed) << dust.dmax;
         // The exponent of the last step is -W L / H / VG: the length for an exponent a.
         const double perLength = s.W / s.H / s.VG;
         ASSERT_GT(perLength, 0);
@@ -165,7 +165,7 @@ TEST(OneMinusExp, AReplayedDustOfFewStepsEqualsTheExtendedExpAcrossTheDoublesBan
             const std::string length = Exact(-a / perLength);
             Text(texts, Input::EL) = length;
             CalcState replayed;
-            kept.Run(texts, WindowModel(), replayed);
+            kept.ReplayRun(texts, WindowModel(), replayed);
             if (replayed.etaTotal != TotalByExpl(kept, s, replayed.L) && wrong++ == 0) firstWrong = length;
         }
         EXPECT_EQ(wrong, 0) << "dust " << dust.median << " " << dust.sigma << " " << dust.dmax << " " << dust.step

@@ -151,7 +151,7 @@ TEST(Sweep, StopAskedWhileTheFirstStepsAreComputedLeavesNoRow) {
     EXPECT_EQ(o.events, (std::vector<std::string>{"gauge 0"}));
 }
 
-TEST(Run, StoppedRunShowsNoPageAndReportsItsRows) {
+TEST(RunCalculation, StoppedRunShowsNoPageAndReportsItsRows) {
     InputTexts texts = testsupport::StoredTexts();
     Text(texts, Input::Edmax) = "20";
     Text(texts, Input::Edelta) = "0.01";
@@ -159,7 +159,7 @@ TEST(Run, StoppedRunShowsNoPageAndReportsItsRows) {
     Recording sink;
     sink.stopAfter = 3;
     Workers pool(SweepThreads(0));
-    const RunOutcome o = calc::Run(texts, s, sink, {WindowModel(), pool});
+    const RunOutcome o = calc::RunCalculation(texts, s, sink, {WindowModel(), pool});
     EXPECT_EQ(o.end, RunEnd::Stopped);
     EXPECT_FALSE(o.EndedOnPage());
     EXPECT_TRUE(PageLines(o.end).empty());

@@ -180,7 +180,7 @@ std::string ReadAll(FILE* file) {
 // Runs the program with its standard output and error in files. The
 // streams are swapped, not the descriptors: a sanitizer's report and
 // libFuzzer's own still reach the real standard error.
-int Run(std::vector<std::string>& args, std::string& out, std::string& err) {
+int RunCaptured(std::vector<std::string>& args, std::string& out, std::string& err) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -375,7 +375,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string shown = Shown(args);
     std::string out, err;
     std::vector<std::string> run = args;
-    const int status = Run(run, out, err);
+    const int status = RunCaptured(run, out, err);
     if (status < 0 || status > 7) fuzz::Fail("a documented status, 0 to 7", shown, std::to_string(status) + "\n" + err);
     const std::vector<std::string> read = AsRead(args);
     if (HasNonFiniteNumber(out, read)) fuzz::Fail("no nan or inf in the output", shown, out);

@@ -54,7 +54,7 @@ TEST_F(SessionTest, StartsWithTheStoredTextsAndNoRun) {
 }
 
 TEST_F(SessionTest, RunOfTheStoredDesignWritesItsOneRowAndTheTotal) {
-    const calc::RunOutcome& run = session.Run();
+    const calc::RunOutcome& run = session.Calculate();
     EXPECT_EQ(run.end, calc::RunEnd::Completed);
     ASSERT_TRUE(run.rowCount);
     EXPECT_EQ(*run.rowCount, 2);
@@ -72,10 +72,10 @@ TEST_F(SessionTest, RunOfTheStoredDesignWritesItsOneRowAndTheTotal) {
 }
 
 TEST_F(SessionTest, ASigmaOfOneHandsOverThePageAndKeepsThePreviousTotal) {
-    session.Run();
+    session.Calculate();
     ASSERT_EQ(session.TotalText(), "   0.02944");
     calc::Text(session.Texts(), calc::Input::Esigma) = "1";
-    const calc::RunOutcome& run = session.Run();
+    const calc::RunOutcome& run = session.Calculate();
     EXPECT_EQ(run.end, calc::RunEnd::SigmaPage);
     ASSERT_TRUE(session.Page());
     EXPECT_EQ(*session.Page(), (std::vector<std::string>{"", "     Среднеквадратическое", "     отклонение (sigma)",
@@ -83,7 +83,7 @@ TEST_F(SessionTest, ASigmaOfOneHandsOverThePageAndKeepsThePreviousTotal) {
     EXPECT_EQ(session.TotalText(), "   0.02944");
     // The next run that completes takes the page away.
     calc::Text(session.Texts(), calc::Input::Esigma) = "2";
-    session.Run();
+    session.Calculate();
     EXPECT_FALSE(session.Page());
 }
 
@@ -103,7 +103,7 @@ TEST_F(SessionTest, FirstActivationSetsTheHeaderAndTheStartMaxima) {
 
 TEST_F(SessionTest, AfterTheRunTheGraphTakesTheMaximaAndDrawsTheRow) {
     ASSERT_FALSE(session.Activate(nullptr));
-    session.Run();
+    session.Calculate();
     EXPECT_FALSE(session.AfterRun(nullptr));
     // X up to dmax 2; Y up to twice the largest f, 2 · 0.287776 = 0.57555,
     // in thousandths rounded: 576.
