@@ -43,7 +43,7 @@ Snapshot SnapshotOf(const session::Session& session) {
     s.coverage = session.LastRun().coverage;
     s.dmax = calc::Text(session.Texts(), calc::Input::Edmax);
     s.gauge = session.Gauge();
-    s.page = session.Page();
+    s.page = session.MessagePage();
     s.xmax = session::Session::XMaxValue(session.Graph());
     s.ymax = session::Session::YMaxValue(session.Graph());
     s.lx = session.Graph().lx;

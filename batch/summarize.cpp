@@ -45,7 +45,7 @@ std::optional<double> Finite(const std::string& text) {
 }
 
 std::optional<design::Status> StatusOf(const std::string& name) {
-    for (const design::Status s : {design::Status::Completed, design::Status::Page, design::Status::Fault})
+    for (const design::Status s : {design::Status::Completed, design::Status::EndedOnPage, design::Status::Fault})
         if (name == design::StatusName(s)) return s;
     return std::nullopt;
 }

@@ -37,7 +37,7 @@ TrialResult Result(const calc::RunOutcome& run, const calc::CalcState& s) {
         r.etaTotal = s.etaTotal;
         r.fault = GraphFault(s);
     }
-    r.status = r.fault ? Status::Fault : run.EndedOnPage() ? Status::Page : Status::Completed;
+    r.status = r.fault ? Status::Fault : run.EndedOnPage() ? Status::EndedOnPage : Status::Completed;
     return r;
 }
 
@@ -85,7 +85,7 @@ TrialResult KeptDusts::RunTrial(const calc::InputTexts& texts, const calc::Engin
 const char* StatusName(Status status) {
     switch (status) {
     case Status::Completed: return "completed";
-    case Status::Page: return "page";
+    case Status::EndedOnPage: return "page";
     case Status::Fault: return "fault";
     }
     return "fault";

@@ -19,7 +19,7 @@
 
 namespace design {
 
-enum class Status : std::uint8_t { Completed, Page, Fault };
+enum class Status : std::uint8_t { Completed, EndedOnPage, Fault };
 
 struct TrialResult {
     calc::RunEnd end = calc::RunEnd::Completed;

@@ -18,7 +18,7 @@ enum class WarningKind {
     KwAboveOne,            // Kw above 1
     Tail,                  // the dust beyond the table is more than 1 % of the penetration
     Step,                  // the step moves the total by more than 1 % of the penetration
-    Page,                  // the run ended on a message page
+    EndedOnPage,           // the run ended on a message page
     CalibratedKwAboveOne,  // a solve calibrated Kw to above 1
     Sparkover,             // a field above the sparkover of air at the gas's density
     FewIons,               // the median size reaches less than a tenth of its field saturation charge
@@ -35,7 +35,7 @@ struct Warning {
     double penetration = 0;      // Tail, Step: 1 - total, or 1 - target
     double coverage = 0;         // Tail: the passage of the last row
     bool againstTarget = false;  // Tail, Step: the penetration is 1 - target
-    calc::RunEnd end{};          // Page
+    calc::RunEnd end{};          // EndedOnPage
     std::size_t field = 0;       // Sparkover: the field, from 1
     double limit = 0;            // Sparkover: the sparkover field, kV/m; FewIons: the median, µm
 

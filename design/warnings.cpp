@@ -108,7 +108,7 @@ std::optional<Warning> PageWarning(calc::RunEnd end) {
     for (const std::string& line : calc::PageLines(end)) words = words || !calc::TrimBlanks(line).empty();
     if (!words) return std::nullopt;
     Warning w;
-    w.kind = WarningKind::Page;
+    w.kind = WarningKind::EndedOnPage;
     w.end = end;
     return w;
 }

@@ -54,16 +54,16 @@ std::vector<double> OneTwoFive(double lo, double hi) {
     return ticks;
 }
 
-class Pages {
+class PdfPages {
 public:
-    Pages(QPdfWriter& writer, const Report& report) : writer_(writer), report_(report), p_(&writer) {
+    PdfPages(QPdfWriter& writer, const Report& report) : writer_(writer), report_(report), p_(&writer) {
         p_.setRenderHint(QPainter::Antialiasing);
         const QRectF page = writer.pageLayout().paintRectPixels(kDpi);
         area_ = QRectF(0, 0, page.width(), page.height())
                     .adjusted(Mm(kMargin), Mm(kMargin), -Mm(kMargin), -Mm(kMargin) - Mm(6));
         y_ = area_.top();
     }
-    ~Pages() { Footer(); }
+    ~PdfPages() { Footer(); }
 
     QPainter& Painter() { return p_; }
     const QRectF& Area() const { return area_; }
@@ -408,7 +408,7 @@ Saved Write(const Report& report, QIODevice& device) {
     writer.setTitle(report.title);
     writer.setCreator(QStringLiteral("esp-efficiency"));
     {
-        Pages pages(writer, report);
+        PdfPages pages(writer, report);
         pages.Text(report.title, Sans(17, true));
         pages.Advance(Mm(1.5));
         for (const QString& line : report.lead) pages.Text(line, Sans(9.5));

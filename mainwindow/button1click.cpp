@@ -199,7 +199,7 @@ void TForm1::Button1Click(QObject*) {
         // A stopped run keeps the previous total and graph.
         if (run.end == calc::RunEnd::Stopped) return;
         if (!fault) {
-            if (session_->Page()) ShowPage(*session_->Page());
+            if (session_->MessagePage()) ShowPage(*session_->MessagePage());
             Eeta->setText(QString::fromStdString(session_->TotalText()));
         }
     }

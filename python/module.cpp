@@ -311,7 +311,7 @@ py::dict RunResultOf(RunComputed& r, const batch::RunFacts& facts, bool cells) {
     d["total_text"] = session.TotalText();
     d["coverage"] = OrNone(run.coverage);
     d["step_error"] = completed ? py::object(py::float_(stepError)) : py::object(py::none());
-    d["page"] = session.Page() ? py::object(py::cast(*session.Page())) : py::object(py::none());
+    d["page"] = session.MessagePage() ? py::object(py::cast(*session.MessagePage())) : py::object(py::none());
     d["warnings"] = facts.warnings;
     d["inputs"] = InputsOf(texts, r.options.model);
     d["field_totals"] = ArrayOf(std::vector<double>(facts.fieldTotals));

@@ -95,7 +95,7 @@ public:
     const calc::RunOutcome& LastRun() const { return lastRun_; }
     const std::string& TotalText() const { return total_; }
     std::int32_t Gauge() const { return gauge_; }
-    const std::optional<std::vector<std::string>>& Page() const { return page_; }
+    const std::optional<std::vector<std::string>>& MessagePage() const { return page_; }
     // The vectors of the last draw.
     const graph::Trace& Trace() const { return trace_; }
 

@@ -49,7 +49,7 @@ std::string English(const design::Warning& w) {
     case WarningKind::Step:
         return "the step " + w.text + " moves the total by about " + Three(w.amount) +
                " (estimated from the run), more than " + PenetrationOf(w) + "; lower --step, or use --converge";
-    case WarningKind::Page: return "the run ended on a message page: " + PageText(w.end);
+    case WarningKind::EndedOnPage: return "the run ended on a message page: " + PageText(w.end);
     case WarningKind::CalibratedKwAboveOne:
         return "the calibrated --kw " + w.text +
                " is above 1, outside the physical range: the coefficient reduces the drift velocity, so the model "

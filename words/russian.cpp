@@ -179,7 +179,7 @@ std::string Russian(const design::Warning& w) {
     case WarningKind::Step:
         return "шаг " + w.text + " меняет общую эффективность примерно на " + Three(w.amount) +
                " (оценка по расчету), больше чем " + Penetration(w) + "; уменьшите Шаг счета delta или " + kAutomatic;
-    case WarningKind::Page: return "расчет окончен сообщением: " + PageText(w.end);
+    case WarningKind::EndedOnPage: return "расчет окончен сообщением: " + PageText(w.end);
     case WarningKind::CalibratedKwAboveOne:
         return "подобранный Kw " + w.text +
                " больше 1, вне физического диапазона: даже при полной скорости дрейфа модель улавливает меньше "

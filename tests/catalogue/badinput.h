@@ -16,11 +16,11 @@ struct Typed {
     std::string text;
 };
 
-enum class Page { None, Sigma, TooManySteps, Stalled };
+enum class ExpectedPage { None, Sigma, TooManySteps, Stalled };
 
 struct BadInput {
-    BadInput(std::string name, std::vector<Typed> typed, std::string message = "", Page page = Page::None,
-             std::vector<std::string> row = {})
+    BadInput(std::string name, std::vector<Typed> typed, std::string message = "",
+             ExpectedPage page = ExpectedPage::None, std::vector<std::string> row = {})
         : name(std::move(name)),
           typed(std::move(typed)),
           message(std::move(message)),
@@ -30,7 +30,7 @@ struct BadInput {
     std::string name;
     std::vector<Typed> typed;
     std::string message;  // the fault's message with its full stop; empty when none
-    Page page;
+    ExpectedPage page;
     std::vector<std::string> row;  // row 1 after the run, where the case fixes it
 };
 
@@ -45,13 +45,14 @@ inline const std::vector<std::string> kDefaultRow = {"   2.00",  " 0.28778", " 0
                                                      " 0.50001", " 0.00202", " 0.05888"};
 inline const char* const kDefaultTotal = "   0.02944";
 
-inline std::vector<std::string> PageLines(Page page) {
+inline std::vector<std::string> PageLines(ExpectedPage page) {
     switch (page) {
-    case Page::None: return {};
-    case Page::Sigma:
+    case ExpectedPage::None: return {};
+    case ExpectedPage::Sigma:
         return {"", "     Среднеквадратическое", "     отклонение (sigma)", "     должно быть", "     больше единицы!"};
-    case Page::TooManySteps: return {"", "     Слишком много шагов:", "     dmax / delta", "     больше 1000000!"};
-    case Page::Stalled: return {"", "     Шаг delta", "     не увеличивает", "     диаметр d!"};
+    case ExpectedPage::TooManySteps:
+        return {"", "     Слишком много шагов:", "     dmax / delta", "     больше 1000000!"};
+    case ExpectedPage::Stalled: return {"", "     Шаг delta", "     не увеличивает", "     диаметр d!"};
     }
     return {};
 }
@@ -90,132 +91,136 @@ inline const std::vector<BadInput>& Cases() {
         {"gasVelocityZero", {{"gas-velocity", "0"}}, kDivZero},
         {"lengthAndSpacingZero", {{"length", "0"}, {"spacing", "0"}}, kInvalid},
         {"exponentOverflows", {{"length", "-1e300"}}, kOverflow},
-        {"sigmaOne", {{"sigma", "1"}}, "", Page::Sigma},
-        {"sigmaWithComma", {{"sigma", "1,5"}}, "", Page::Sigma},
-        {"sigmaUnderflowsToZero", {{"sigma", "1e-400"}}, "", Page::Sigma},
+        {"sigmaOne", {{"sigma", "1"}}, "", ExpectedPage::Sigma},
+        {"sigmaWithComma", {{"sigma", "1,5"}}, "", ExpectedPage::Sigma},
+        {"sigmaUnderflowsToZero", {{"sigma", "1e-400"}}, "", ExpectedPage::Sigma},
         // Empty boxes read as 0.
         {"emptyMedian", {{"median", ""}}, kDivZero},
-        {"emptySigma", {{"sigma", ""}}, "", Page::Sigma},
+        {"emptySigma", {{"sigma", ""}}, "", ExpectedPage::Sigma},
         {"emptyMaxDiameter", {{"max-diameter", ""}}, kDivZero},
         {"emptyStep", {{"step", ""}}, kDivZero},
         {"emptyViscosity", {{"viscosity", ""}}, kDivZero},
         {"emptyLength",
          {{"length", ""}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.00000"}},
         {"emptyField",
          {{"field", ""}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00000", " 0.00000"}},
         {"emptyKw",
          {{"kw", ""}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.28778", " 0.50001", " 0.50001", " 0.00000", " 0.00000"}},
         // Words a reader might expect to mean something read as 0.
         {"infMedian", {{"median", "inf"}}, kDivZero},
-        {"nanSigma", {{"sigma", "nan"}}, "", Page::Sigma},
+        {"nanSigma", {{"sigma", "nan"}}, "", ExpectedPage::Sigma},
         {"infMaxDiameter", {{"max-diameter", "inf"}}, kDivZero},
         {"nanStep", {{"step", "NaN"}}, kDivZero},
         // Ten thousand characters.
         {"tenThousandCharactersEndingInBlanks",
          {{"median", "2" + std::string(9999, ' ')}},
          "",
-         Page::None,
+         ExpectedPage::None,
          kDefaultRow},
         {"tenThousandCharactersOfATinyNumber", {{"median", "0." + std::string(9997, '0') + "2"}}, kDivZero},
         {"tenThousandCyrillicLetters", {{"median", Repeat("я", 10000)}}, kDivZero},
         // Non-ASCII text and tabs.
-        {"unitAfterTheNumber", {{"median", "2 мкм"}}, "", Page::None, kDefaultRow},
-        {"fullwidthDigit", {{"sigma", "２"}}, "", Page::Sigma},
+        {"unitAfterTheNumber", {{"median", "2 мкм"}}, "", ExpectedPage::None, kDefaultRow},
+        {"fullwidthDigit", {{"sigma", "２"}}, "", ExpectedPage::Sigma},
         {"typographicMinus", {{"median", "−2"}}, kDivZero},
         {"tabBefore", {{"median", "\t2"}}, kDivZero},
-        {"tabAfter", {{"median", "2\t"}}, "", Page::None, kDefaultRow},
+        {"tabAfter", {{"median", "2\t"}}, "", ExpectedPage::None, kDefaultRow},
         // Steps that do not advance the diameter, and sweeps over the bound.
         {"negativeStepAndMedian",
          {{"median", "-2"}, {"step", "-1"}},
          "",
-         Page::Stalled,
+         ExpectedPage::Stalled,
          R{"  -1.00", "-0.34909", " 0.00000", " 0.00000", "-0.00051", "-0.01529"}},
         {"negativeStepAndMedianBelowANegativeMax",
          {{"median", "-2"}, {"max-diameter", "-5"}, {"step", "-1"}},
          "",
-         Page::Stalled,
+         ExpectedPage::Stalled,
          R{"  -1.00", "-0.34909", " 0.00000", " 0.00000", "-0.00051", "-0.01529"}},
-        {"maxDiameterTinyButItsPercentageFits", {{"max-diameter", "1e-15"}}, "", Page::None, kDefaultRow},
-        {"tenMillionSteps", {{"max-diameter", "1e7"}, {"step", "1"}}, "", Page::TooManySteps},
-        {"oneStepOverTheBound", {{"max-diameter", "1000001"}, {"step", "1"}}, "", Page::TooManySteps},
+        {"maxDiameterTinyButItsPercentageFits", {{"max-diameter", "1e-15"}}, "", ExpectedPage::None, kDefaultRow},
+        {"tenMillionSteps", {{"max-diameter", "1e7"}, {"step", "1"}}, "", ExpectedPage::TooManySteps},
+        {"oneStepOverTheBound", {{"max-diameter", "1000001"}, {"step", "1"}}, "", ExpectedPage::TooManySteps},
         // The page, then the automatic X maximum cannot round 1e300.
         {"stepsBeyondCountAndMaxBeyondRounding",
          {{"max-diameter", "1e300"}, {"step", "1e-300"}},
          kInvalid,
-         Page::TooManySteps},
+         ExpectedPage::TooManySteps},
         // A huge sigma: the first step's integral never settles, yet ends.
         {"hugeSigma",
          {{"sigma", "1000"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.02888", " 0.49575", " 0.49575", " 0.00202", " 0.05888"}},
         // Absurd decimals and tolerances typed into the spin edits.
         {"diameterDecimalsNegative",
          {{"diameter-decimals", "-5"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{" 2.0E+0000", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
         {"diameterDecimalsZero",
          {{"diameter-decimals", "0"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"    2", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
         {"diameterDecimalsThousand",
          {{"diameter-decimals", "1000"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{Widest("2", ""), " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
         {"diameterDecimalsNotAnInteger",
          {{"diameter-decimals", "1.5"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"    2", " 0.28778", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
         {"densityDecimalsNegative",
          {{"density-decimals", "-1000"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 2.9E-0001", " 0.50001", " 0.50001", " 0.00202", " 0.05888"}},
         {"decimalsNegative",
          {{"decimals", "-1"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.28778", " 5.0E-0001", " 5.0E-0001", " 2.0E-0003", " 5.9E-0002"}},
-        {"decimalsZero", {{"decimals", "0"}}, "", Page::None, R{"   2.00", " 0.28778", "  1", "  1", "  0", "  0"}},
+        {"decimalsZero",
+         {{"decimals", "0"}},
+         "",
+         ExpectedPage::None,
+         R{"   2.00", " 0.28778", "  1", "  1", "  0", "  0"}},
         {"decimalsThousand",
          {{"decimals", "1000"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.28778", Widest("0", "50000527021318264"), Widest("0", "50000527021318264"),
            Widest("0", "00202285714285714"), Widest("0", "05888102645004474")}},
         {"toleranceNegative",
          {{"tolerance", "-5"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.28778", " 0.50000", " 0.50000", " 0.00202", " 0.05888"}},
         {"toleranceZero",
          {{"tolerance", "0"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.28778", " 0.50000", " 0.50000", " 0.00202", " 0.05888"}},
         {"toleranceThousand",
          {{"tolerance", "1000"}},
          "",
-         Page::None,
+         ExpectedPage::None,
          R{"   2.00", " 0.28778", " 0.50010", " 0.50010", " 0.00202", " 0.05888"}},
         // Axis maxima of 0 typed with the automatic scaling off: the draw
         // at the end of the run faults, after the table is written.
-        {"xmaxZero", {{"xmax", "0"}}, kDivZero, Page::None, kDefaultRow},
-        {"ymaxZero", {{"ymax", "0"}}, kDivZero, Page::None, kDefaultRow},
-        {"xmaxNegative", {{"xmax", "-5"}}, "", Page::None, kDefaultRow},
+        {"xmaxZero", {{"xmax", "0"}}, kDivZero, ExpectedPage::None, kDefaultRow},
+        {"ymaxZero", {{"ymax", "0"}}, kDivZero, ExpectedPage::None, kDefaultRow},
+        {"xmaxNegative", {{"xmax", "-5"}}, "", ExpectedPage::None, kDefaultRow},
     };
     return cases;
 }

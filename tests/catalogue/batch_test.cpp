@@ -66,7 +66,7 @@ TEST_P(BatchCatalogue, GivesItsStatusMessagePageAndRow) {
     const BadInput& c = GetParam();
     const Result r = RunBatch(c);
     ASSERT_TRUE(r.finished) << r.err;
-    const int expectedStatus = !c.message.empty() ? 3 : c.page != catalogue::Page::None ? 1 : 0;
+    const int expectedStatus = !c.message.empty() ? 3 : c.page != catalogue::ExpectedPage::None ? 1 : 0;
     EXPECT_EQ(r.status, expectedStatus) << r.err;
     if (c.message.empty()) {
         EXPECT_TRUE(r.json["error"].isNull()) << r.json["error"].toString().toStdString();
@@ -75,7 +75,7 @@ TEST_P(BatchCatalogue, GivesItsStatusMessagePageAndRow) {
         EXPECT_EQ(r.json["error"].toString().toStdString(), c.message);
         EXPECT_EQ(r.err, "esp-batch: " + c.message + "\n");
     }
-    if (c.page == catalogue::Page::None)
+    if (c.page == catalogue::ExpectedPage::None)
         EXPECT_TRUE(r.json["page"].isNull());
     else
         EXPECT_EQ(Strings(r.json["page"]), catalogue::PageLines(c.page));

@@ -110,7 +110,7 @@ Ending InTheSession(const std::vector<Typed>& typed) {
     e.total = session.TotalText();
     e.rows = table.RowCount() - 1;
     e.coverage = session.LastRun().coverage;
-    if (session.Page()) e.page = *session.Page();
+    if (session.MessagePage()) e.page = *session.MessagePage();
     if (!shown.empty()) e.error = shown.back();
     return e;
 }

@@ -35,10 +35,10 @@ TEST_P(WindowCatalogue, GivesItsAnswerAndLeavesTheWindowUsable) {
         EXPECT_EQ(errors, std::vector<std::string>{});
     else
         EXPECT_EQ(errors, std::vector<std::string>{c.message});
-    EXPECT_EQ(form->LB1->isVisible(), c.page != catalogue::Page::None);
-    EXPECT_EQ(form->SG1->isVisible(), c.page == catalogue::Page::None);
-    if (c.page != catalogue::Page::None) {
-        EXPECT_EQ(Page(), catalogue::PageLines(c.page));
+    EXPECT_EQ(form->LB1->isVisible(), c.page != catalogue::ExpectedPage::None);
+    EXPECT_EQ(form->SG1->isVisible(), c.page == catalogue::ExpectedPage::None);
+    if (c.page != catalogue::ExpectedPage::None) {
+        EXPECT_EQ(ShownPage(), catalogue::PageLines(c.page));
     }
     if (!c.row.empty()) {
         EXPECT_EQ(Row(1), c.row);

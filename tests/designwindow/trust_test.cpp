@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarnCase{"coarse_step",
                  {{"max-diameter", "60"}, {"step", "2"}, {"length", "50"}, {"field", "200"}},
                  {WarningKind::Step}},
-        WarnCase{"page", {{"sigma", "1"}}, {WarningKind::Page}}),
+        WarnCase{"page", {{"sigma", "1"}}, {WarningKind::EndedOnPage}}),
     [](const ::testing::TestParamInfo<WarnCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, WarningsLineSaysTheDecimalCommaInRussian) {

@@ -55,7 +55,7 @@ TEST_F(WindowTest, StandardDeviationOfOneOrLessShowsThePage) {
     for (const char* text : {"1", "0,5", "0.99", ""}) {
         Type(form->Esigma, text);
         Calculate();
-        EXPECT_EQ(Page(), kSigmaPage) << text;
+        EXPECT_EQ(ShownPage(), kSigmaPage) << text;
         EXPECT_FALSE(form->SG1->isVisible());
         EXPECT_TRUE(form->LB1->isVisible());
         EXPECT_EQ(Total(), total);
@@ -183,7 +183,7 @@ TEST_F(WindowTest, HugeSweepIsRefusedWithAPage) {
     Calculate();
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(form->LB1->isVisible());
-    EXPECT_EQ(Page().at(1), "     Слишком много шагов:");
+    EXPECT_EQ(ShownPage().at(1), "     Слишком много шагов:");
     EXPECT_EQ(form->SG1->RowCount(), 2);
 }
 
@@ -200,7 +200,7 @@ TEST_F(WindowTest, SweepThatStopsAdvancingEndsAfterTheStepWithAPage) {
         Calculate();
         EXPECT_EQ(errors, std::vector<std::string>{}) << c.dmax;
         EXPECT_TRUE(form->LB1->isVisible()) << c.dmax;
-        EXPECT_EQ(Page().at(1), "     Шаг delta") << c.dmax;
+        EXPECT_EQ(ShownPage().at(1), "     Шаг delta") << c.dmax;
         EXPECT_EQ(form->SG1->RowCount(), 2) << c.dmax;
         EXPECT_EQ(Cell(0, 1), "  -1.00") << c.dmax;
     }

@@ -65,7 +65,7 @@ protected:
         for (int c = 0; c < 6; ++c) r.push_back(Cell(c, row));
         return r;
     }
-    std::vector<std::string> Page() const {
+    std::vector<std::string> ShownPage() const {
         std::vector<std::string> lines;
         for (int i = 0; i < form->LB1->Count(); ++i) lines.push_back(form->LB1->Line(i));
         return lines;

@@ -50,7 +50,7 @@ TEST_F(SessionTest, StartsWithTheStoredTextsAndNoRun) {
     EXPECT_EQ(calc::Text(session.Texts(), calc::Input::Edelta), "2");
     EXPECT_EQ(session.TotalText(), "");
     EXPECT_EQ(session.Gauge(), 0);
-    EXPECT_FALSE(session.Page());
+    EXPECT_FALSE(session.MessagePage());
 }
 
 TEST_F(SessionTest, RunOfTheStoredDesignWritesItsOneRowAndTheTotal) {
@@ -68,7 +68,7 @@ TEST_F(SessionTest, RunOfTheStoredDesignWritesItsOneRowAndTheTotal) {
     EXPECT_NEAR(*run.coverage, 0.5000053, 1e-7);
     EXPECT_NEAR(session.State().etaTotal, 0.029441, 1e-6);
     EXPECT_EQ(session.Gauge(), 100);
-    EXPECT_FALSE(session.Page());
+    EXPECT_FALSE(session.MessagePage());
 }
 
 TEST_F(SessionTest, ASigmaOfOneHandsOverThePageAndKeepsThePreviousTotal) {
@@ -77,14 +77,15 @@ TEST_F(SessionTest, ASigmaOfOneHandsOverThePageAndKeepsThePreviousTotal) {
     calc::Text(session.Texts(), calc::Input::Esigma) = "1";
     const calc::RunOutcome& run = session.Calculate();
     EXPECT_EQ(run.end, calc::RunEnd::SigmaPage);
-    ASSERT_TRUE(session.Page());
-    EXPECT_EQ(*session.Page(), (std::vector<std::string>{"", "     Среднеквадратическое", "     отклонение (sigma)",
-                                                         "     должно быть", "     больше единицы!"}));
+    ASSERT_TRUE(session.MessagePage());
+    EXPECT_EQ(*session.MessagePage(),
+              (std::vector<std::string>{"", "     Среднеквадратическое", "     отклонение (sigma)", "     должно быть",
+                                        "     больше единицы!"}));
     EXPECT_EQ(session.TotalText(), "   0.02944");
     // The next run that completes takes the page away.
     calc::Text(session.Texts(), calc::Input::Esigma) = "2";
     session.Calculate();
-    EXPECT_FALSE(session.Page());
+    EXPECT_FALSE(session.MessagePage());
 }
 
 TEST_F(SessionTest, FirstActivationSetsTheHeaderAndTheStartMaxima) {
