@@ -165,14 +165,14 @@ SolveDialog::SolveDialog(std::function<calc::InputTexts()> texts, QWidget* paren
     QFont bold = Headline->font();
     bold.setBold(true);
     Headline->setFont(bold);
-    Report = new QPlainTextEdit(answer);
-    Report->setReadOnly(true);
-    Report->setTabChangesFocus(true);
-    Report->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Report->setMinimumHeight(110);
+    AnswerText = new QPlainTextEdit(answer);
+    AnswerText->setReadOnly(true);
+    AnswerText->setTabChangesFocus(true);
+    AnswerText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    AnswerText->setMinimumHeight(110);
     auto* answerBox = new QVBoxLayout(answer);
     answerBox->addWidget(Headline);
-    answerBox->addWidget(Report);
+    answerBox->addWidget(AnswerText);
 
     UseButton = new QPushButton(Utf8("Использовать в окне"), this);
     CloseButton = new QPushButton(Utf8("Закрыть"), this);
@@ -215,11 +215,11 @@ SolveDialog::SolveDialog(std::function<calc::InputTexts()> texts, QWidget* paren
     controls::NameByLabel(Inlet, inletLabel);
     controls::NameByLabel(Limit, limitLabel);
     controls::NameByLabel(Digits, digitsLabel);
-    controls::Name(Report, answer->title());
+    controls::Name(AnswerText, answer->title());
     controls::Name(Busy, Utf8("Подбор идет"));
 
-    QWidget* order[] = {Box,       ByTarget,    Target,       ByLimit, Inlet,     Limit,      Digits,
-                        Converged, SolveButton, CancelButton, Report,  UseButton, CloseButton};
+    QWidget* order[] = {Box,       ByTarget,    Target,       ByLimit,    Inlet,     Limit,      Digits,
+                        Converged, SolveButton, CancelButton, AnswerText, UseButton, CloseButton};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     const auto changed = [this] {
@@ -316,7 +316,7 @@ void SolveDialog::DropAnswer() {
     warnings_.clear();
     problem_.reset();
     Headline->clear();
-    Report->clear();
+    AnswerText->clear();
     shown_.clear();
     Status->clear();
     UseButton->setEnabled(false);
@@ -464,7 +464,7 @@ void SolveDialog::ShowAnswer(const Outcome& outcome) {
         for (const std::string& w : warnings) text += "предупреждение: " + w + "\n";
     }
     shown_ = text;
-    Report->setPlainText(Utf8(shown_));
+    AnswerText->setPlainText(Utf8(shown_));
     UseButton->setEnabled(answer_.has_value());
     if (answer_) {
         SetDefault(UseButton);

@@ -77,19 +77,19 @@ public:
     void reject() override;
 
     // The controls, in the order Tab visits them.
-    QComboBox* Box;             // the input solved for
-    QRadioButton* ByTarget;     // a target total efficiency ...
-    QLineEdit* Target;          //
-    QRadioButton* ByLimit;      // ... or an inlet loading and an emission limit
-    QLineEdit* Inlet;           // g/m³
-    QLineEdit* Limit;           // mg/m³
-    QSpinBox* Digits;           // significant digits of the answer
-    QCheckBox* Converged;       // converge as esp-batch --converge --solve: the answer with its bound
-    QPushButton* SolveButton;   //
-    QPushButton* CancelButton;  // stops the solve
-    QPlainTextEdit* Report;     // the answer's sentences and warnings, in Russian
-    QPushButton* UseButton;     // types the answer into the window and runs
-    QPushButton* CloseButton;   //
+    QComboBox* Box;              // the input solved for
+    QRadioButton* ByTarget;      // a target total efficiency ...
+    QLineEdit* Target;           //
+    QRadioButton* ByLimit;       // ... or an inlet loading and an emission limit
+    QLineEdit* Inlet;            // g/m³
+    QLineEdit* Limit;            // mg/m³
+    QSpinBox* Digits;            // significant digits of the answer
+    QCheckBox* Converged;        // converge as esp-batch --converge --solve: the answer with its bound
+    QPushButton* SolveButton;    //
+    QPushButton* CancelButton;   // stops the solve
+    QPlainTextEdit* AnswerText;  // the answer's sentences and warnings, in Russian
+    QPushButton* UseButton;      // types the answer into the window and runs
+    QPushButton* CloseButton;    //
     // What is wrong with a field's text, beside it; empty and hidden when nothing.
     QLabel* TargetError;
     QLabel* InletError;
@@ -139,7 +139,7 @@ private:
     std::vector<design::Warning> warnings_;
     std::optional<design::SolveProblem> problem_;
     std::optional<design::ConvergeResult> converged_;
-    std::string shown_;  // the text of Report
+    std::string shown_;  // the text of AnswerText
 };
 
 }  // namespace designwindow

@@ -180,12 +180,12 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
     Progress = new QProgressBar(this);
     Status = new QLabel(this);
     Status->setWordWrap(true);
-    Report = new QPlainTextEdit(this);
-    Report->setReadOnly(true);
-    Report->setTabChangesFocus(true);
+    ResultText = new QPlainTextEdit(this);
+    ResultText->setReadOnly(true);
+    ResultText->setTabChangesFocus(true);
     Picture = new UncertaintyView(this);
     controls::Name(Progress, Utf8("Ход расчета выборок"));
-    controls::Name(Report, Utf8("Результат"));
+    controls::Name(ResultText, Utf8("Результат"));
     controls::Name(Picture, Utf8("Рисунок результата"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RunButton);
@@ -199,7 +199,7 @@ UncertaintyDialog::UncertaintyDialog(std::function<calc::InputTexts()> texts,
     whole->addLayout(form);
     whole->addLayout(buttons);
     whole->addWidget(Status);
-    whole->addWidget(Report, 1);
+    whole->addWidget(ResultText, 1);
     whole->addWidget(Picture, 1);
     resize(760, 900);
 
@@ -347,7 +347,7 @@ void UncertaintyDialog::Start() {
     std::optional<design::UncertaintySetup> setup = Setup();
     if (!setup) return;
     summary_.reset();
-    Report->clear();
+    ResultText->clear();
     Picture->Show(std::nullopt);
     setup_.reset();
     converged_.reset();
@@ -440,7 +440,7 @@ void UncertaintyDialog::Finish(Outcome outcome, design::UncertaintySetup setup) 
     std::string t;
     for (const auto& [label, value] : SummaryRows(*setup_, *summary_, converged_))
         t += label + (value.empty() ? ":" : ": " + value) + "\n";
-    Report->setPlainText(Utf8(t));
+    ResultText->setPlainText(Utf8(t));
     Picture->Show(exports::PictureOf(*setup_, *summary_, RussianPictureWords()));
     Status->setText(Utf8("Готово."));
 }

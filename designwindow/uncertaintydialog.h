@@ -88,7 +88,7 @@ public:
     QPushButton* CloseButton;
     QProgressBar* Progress;
     QLabel* Status;
-    QPlainTextEdit* Report;
+    QPlainTextEdit* ResultText;
     UncertaintyView* Picture;
 
 private:

@@ -56,7 +56,7 @@ std::vector<double> OneTwoFive(double lo, double hi) {
 
 class PdfPages {
 public:
-    PdfPages(QPdfWriter& writer, const Report& report) : writer_(writer), report_(report), p_(&writer) {
+    PdfPages(QPdfWriter& writer, const ReportContent& report) : writer_(writer), report_(report), p_(&writer) {
         p_.setRenderHint(QPainter::Antialiasing);
         const QRectF page = writer.pageLayout().paintRectPixels(kDpi);
         area_ = QRectF(0, 0, page.width(), page.height())
@@ -245,7 +245,7 @@ private:
     }
 
     QPdfWriter& writer_;
-    const Report& report_;
+    const ReportContent& report_;
     QPainter p_;
     QRectF area_;
     double y_ = 0;
@@ -400,7 +400,7 @@ void DrawProbability(QPainter& p, const QRectF& figure, const ProbabilityPicture
     p.drawText(QRectF(legend.left() + Mm(12), legend.top() + Mm(6), Mm(58), Mm(4)), Qt::AlignVCenter, pic.lineName);
 }
 
-Saved Write(const Report& report, QIODevice& device) {
+Saved Write(const ReportContent& report, QIODevice& device) {
     QPdfWriter writer(&device);
     writer.setResolution(kDpi);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -433,7 +433,7 @@ Saved Write(const Report& report, QIODevice& device) {
 
 }  // namespace
 
-Saved SaveReport(const Report& report, const QString& path) {
+Saved SaveReport(const ReportContent& report, const QString& path) {
     return SaveAtomically(path, [&](QIODevice& device) { return Write(report, device); });
 }
 

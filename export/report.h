@@ -46,7 +46,7 @@ struct ProbabilityPicture {
     double median = 0, sigma = 0;
 };
 
-struct Report {
+struct ReportContent {
     QString title;
     QStringList lead;  // date, version: a line each
     QString commandCaption;
@@ -61,6 +61,6 @@ struct Report {
 };
 
 // Writes the report as an A4 PDF atomically.
-Saved SaveReport(const Report& report, const QString& path);
+Saved SaveReport(const ReportContent& report, const QString& path);
 
 }  // namespace exports

@@ -134,8 +134,8 @@ ReportBlock BandsBlock(const ReportFacts& f, const ReportWords& w) {
 
 QString ShareText(double value) { return Six(value); }
 
-Report MakeReport(const ReportFacts& f, const ReportWords& w) {
-    Report r;
+ReportContent MakeReport(const ReportFacts& f, const ReportWords& w) {
+    ReportContent r;
     r.title = w.title;
     r.lead << w.date + QStringLiteral(": ") + f.when.toString(QStringLiteral("yyyy-MM-dd HH:mm t"));
     r.lead << w.version + QStringLiteral(": ") + f.version;

@@ -77,7 +77,7 @@ struct ReportFacts {
     std::optional<UncertaintyPicture> uncertainty;
 };
 
-Report MakeReport(const ReportFacts& facts, const ReportWords& words);
+ReportContent MakeReport(const ReportFacts& facts, const ReportWords& words);
 
 // A share or an efficiency in a report: 6 significant digits.
 QString ShareText(double value);

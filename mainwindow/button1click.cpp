@@ -207,5 +207,5 @@ void TForm1::Button1Click(QObject*) {
     if (!fault) fault = AutoXAxis();
     if (!fault) fault = AutoYAxis();
     if (!fault) fault = DrawGraph();
-    Report(fault);
+    ShowFault(fault);
 }

@@ -14,10 +14,10 @@
 #include "controls/stringgrid.h"
 #include "mainwindow/tform1.h"
 
-void TForm1::Button2Click(QObject*) { Report(DrawGraph()); }
-void TForm1::CB1Select(QObject*) { Report(SelectGraphColumn()); }
-void TForm1::CBYClick(QObject*) { Report(AutoYAxis()); }
-void TForm1::CBXClick(QObject*) { Report(AutoXAxis()); }
+void TForm1::Button2Click(QObject*) { ShowFault(DrawGraph()); }
+void TForm1::CB1Select(QObject*) { ShowFault(SelectGraphColumn()); }
+void TForm1::CBYClick(QObject*) { ShowFault(AutoYAxis()); }
+void TForm1::CBXClick(QObject*) { ShowFault(AutoXAxis()); }
 
 std::optional<calc::FpKind> TForm1::DrawGraph() {
     ToSession();
@@ -58,6 +58,6 @@ void TForm1::ShowGraphChoice() {
     Ly->SetCaption(g.ly);
 }
 
-void TForm1::Report(const std::optional<calc::FpKind>& fault) {
+void TForm1::ShowFault(const std::optional<calc::FpKind>& fault) {
     if (fault) controls::ShowFloatError(this, calc::FpFault(*fault).what());
 }

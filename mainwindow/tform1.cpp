@@ -353,7 +353,7 @@ void TForm1::FormActivate(QObject*) {
     const auto fault = session_->Activate(&Image1->Canvas(), Image1->width(), Image1->height());
     Label8->SetCaption(session_->Graph().itemCaption);
     ShowGraphChoice();
-    Report(fault);
+    ShowFault(fault);
     DraggingFrame1->OnActivate(5, 5, 1);
 }
 

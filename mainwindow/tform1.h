@@ -242,7 +242,7 @@ private:
     std::optional<calc::FpKind> AutoYAxis();
     std::optional<calc::FpKind> AutoXAxis();
     // The error box of a fault, when there is one.
-    void Report(const std::optional<calc::FpKind>& fault);
+    void ShowFault(const std::optional<calc::FpKind>& fault);
     void UpdateScrollExtent();
     // Shrinks the window to the screen's available area, or with fromPosition
     // to the part of it right of and below where the window stands.

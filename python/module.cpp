@@ -358,7 +358,7 @@ py::dict RunCommand(const std::vector<std::string>& args, bool cells) {
 
 // The report of a run, as esp-batch --report writes it for the same
 // arguments, then the run's result; its command is esp-batch's for them.
-py::dict Report(const std::string& path, const std::vector<std::string>& args, bool cells) {
+py::dict ReportCommand(const std::string& path, const std::vector<std::string>& args, bool cells) {
     std::optional<batch::FittedDust> dust;
     batch::Options options = Prepared(args, &dust);
     const std::vector<std::string_view> views(args.begin(), args.end());
@@ -721,7 +721,7 @@ PYBIND11_MODULE(_core, m) {
     });
     m.def("number_text", &calc::ShortestText, "The shortest text that reads back as the same double.");
     m.def("run", &RunCommand, py::arg("args"), py::arg("cells") = false);
-    m.def("report", &Report, py::arg("path"), py::arg("args"), py::arg("cells") = false);
+    m.def("report", &ReportCommand, py::arg("path"), py::arg("args"), py::arg("cells") = false);
     m.def("solve", &Solve, py::arg("args"));
     m.def("monte_carlo", &MonteCarlo, py::arg("args"));
     m.def("study", &Study, py::arg("args"), py::arg("csv"));

@@ -63,7 +63,7 @@ std::string Row(const std::string& text, const std::string& label) {
 using reportpdf::BandRow;
 using reportpdf::Bands;
 
-class Report : public ::testing::Test {
+class ReportFile : public ::testing::Test {
 protected:
     QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
     std::string Write(const char* name, const std::string& text) {
@@ -84,7 +84,7 @@ const char* const kLab =
 // Every kind of question a report is written beside: the report holds its
 // inputs and its numbers, the output is the run's without --report, and the
 // command line the report names prints the same.
-TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
+TEST_F(ReportFile, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
     const std::vector<std::string> plant = {"--median", "8",   "--sigma", "2.5",    "--field",        "300",
                                             "--length", "20",  "--kw",    "0.7496", "--max-diameter", "200",
                                             "--step",   "0.5", "--inlet", "12",     "--limit",        "50"};
@@ -171,7 +171,7 @@ TEST_F(Report, HoldsTheInputsAndTheNumbersAndTheCommandThatGivesThem) {
 
 // A plain run's numbers in the report are its own: the total as Eeta shows
 // it and in full, the outlet and the verdict, against the run's JSON.
-TEST_F(Report, TellsTheTotalTheOutletAndTheVerdictOfTheRun) {
+TEST_F(ReportFile, TellsTheTotalTheOutletAndTheVerdictOfTheRun) {
     struct Case {
         std::vector<std::string> args;
         const char* verdict;
@@ -202,7 +202,7 @@ TEST_F(Report, TellsTheTotalTheOutletAndTheVerdictOfTheRun) {
 // The band table against the run's own table: its shares add up to the
 // share the table counts, its let-through shares to the table's (1 - eta)
 // dR, and with the tail beyond dmax to the penetration 1 - total.
-TEST_F(Report, BandTableAddsUpToTheRunsTable) {
+TEST_F(ReportFile, BandTableAddsUpToTheRunsTable) {
     const std::vector<std::vector<std::string>> designs = {
         {"--median", "8", "--sigma", "2.5", "--field", "300", "--length", "20", "--max-diameter", "60", "--step",
          "0.05"},
@@ -258,7 +258,7 @@ TEST_F(Report, BandTableAddsUpToTheRunsTable) {
 
 // A report that cannot be written: exit status 4, the reason named, the
 // output printed all the same, and nothing left where it was to be.
-TEST_F(Report, NotWrittenIsStatusFourAndLeavesNothing) {
+TEST_F(ReportFile, NotWrittenIsStatusFourAndLeavesNothing) {
     QDir(dir_.path()).mkdir("folder.pdf");
     QDir(dir_.path()).mkdir("locked");
     Write("locked/old.pdf", "the report of yesterday");
@@ -288,7 +288,7 @@ TEST_F(Report, NotWrittenIsStatusFourAndLeavesNothing) {
 }
 
 // What --report refuses before anything runs.
-TEST_F(Report, RefusedAsAUsageError) {
+TEST_F(ReportFile, RefusedAsAUsageError) {
     struct Case {
         std::vector<std::string> args;
         const char* says;

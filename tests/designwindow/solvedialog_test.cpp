@@ -86,7 +86,7 @@ protected:
         WaitForEnd();
     }
 
-    std::string Report() const { return dialog->Report->toPlainText().toStdString(); }
+    std::string AnswerText() const { return dialog->AnswerText->toPlainText().toStdString(); }
 
     // What the window shows that a solve must leave alone.
     std::vector<std::string> Shown() const {
@@ -165,7 +165,7 @@ TEST_P(SolveLikeBatch, SaysWhatEspBatchPrintsAndUsesTheValue) {
     const runbatch::Result table = runbatch::RunBatch(args);
     args.insert(args.end(), {"--format", "json"});
     const QJsonObject json = runbatch::Json(runbatch::RunBatch(args));
-    const std::string report = Report();
+    const std::string report = AnswerText();
     ExpectRussian(report);
     // The same warnings, each told in the dialog's words and in esp-batch's.
     EXPECT_EQ(words::English(dialog->Warnings()), BatchWarnings(table.err));
@@ -252,7 +252,7 @@ TEST_F(SolveDialogTest, StoppingLeavesTheWindowAlone) {
         EXPECT_TRUE(dialog->AnswerValue().empty());
         EXPECT_FALSE(dialog->UseButton->isEnabled());
         EXPECT_TRUE(dialog->SolveButton->isEnabled());
-        EXPECT_TRUE(Report().empty());
+        EXPECT_TRUE(AnswerText().empty());
         EXPECT_EQ(Shown(), before);
     }
 }
@@ -368,7 +368,7 @@ TEST_F(SolveDialogTest, ConvergedSolveAnswersAsEspBatchAndTypesItsSettings) {
     EXPECT_EQ(at.tolerance, runbatch::Text(converged["tolerance"]));
     EXPECT_DOUBLE_EQ(dialog->ConvergedAt()->bound, converged["bound"].toDouble());
     EXPECT_NE(dialog->Headline->text().toStdString().find(" ± "), std::string::npos);
-    ExpectRussian(Report());
+    ExpectRussian(AnswerText());
 
     QTest::mouseClick(dialog->UseButton, Qt::LeftButton);
     EXPECT_EQ(form->EL->text().toStdString(), value);
@@ -396,7 +396,7 @@ TEST_F(SolveDialogTest, TabReachesEveryControl) {
     }
     for (QWidget* w : std::initializer_list<QWidget*>{dialog->Box, dialog->ByLimit, dialog->Inlet, dialog->Limit,
                                                       dialog->Digits, dialog->Converged, dialog->SolveButton,
-                                                      dialog->Report, dialog->UseButton, dialog->CloseButton})
+                                                      dialog->AnswerText, dialog->UseButton, dialog->CloseButton})
         EXPECT_TRUE(reached.count(w)) << w->metaObject()->className() << " " << w->objectName().toStdString();
 }
 

@@ -236,7 +236,7 @@ TEST_F(WindowTest, UncertaintyDialogGivesWhatEspBatchVaryGives) {
         EXPECT_EQ(s.swings[i].name, runbatch::Text(sensitivity[static_cast<int>(i)].toObject()["name"]));
         same(s.swings[i].swing, sensitivity[static_cast<int>(i)].toObject()["swing"]);
     }
-    const std::string report = dialog->Report->toPlainText().toStdString();
+    const std::string report = dialog->ResultText->toPlainText().toStdString();
     EXPECT_NE(report.find("вероятность " + design::StatisticText(s.probability)), std::string::npos) << report;
     EXPECT_EQ(report.find("--"), std::string::npos) << report;
 }

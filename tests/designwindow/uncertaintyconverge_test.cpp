@@ -131,7 +131,7 @@ TEST_F(ConvergedUncertainty, GivesWhatEspBatchVaryConvergeGives) {
     }
 
     // The report says the settings and the bounds in Russian, and no option.
-    const std::string report = dialog->Report->toPlainText().toStdString();
+    const std::string report = dialog->ResultText->toPlainText().toStdString();
     const std::string settings = "dmax " + runbatch::Text(conv["max_diameter"]) + ", шаг " +
                                  runbatch::Text(conv["step"]) + ", погрешность " + runbatch::Text(conv["tolerance"]);
     EXPECT_NE(report.find("Настройки по сходимости: " + settings + "; граница погрешности "), std::string::npos)
