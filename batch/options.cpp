@@ -14,7 +14,7 @@ namespace batch {
 
 namespace {
 
-using calc::Quoted;
+using calc::SingleQuoted;
 
 // An option found by its name: one of the boxes, or one of the table's.
 struct Found {
@@ -49,7 +49,7 @@ public:
         for (next_ = 0; next_ < args_.size() && !Done();) {
             const std::string_view arg = args_[next_++];
             if (optionsEnded || arg == "-" || !arg.starts_with('-'))
-                Fail("unexpected argument " + Quoted(arg));
+                Fail("unexpected argument " + SingleQuoted(arg));
             else if (arg == "--")
                 optionsEnded = true;
             else if (arg.starts_with("--"))
@@ -71,7 +71,7 @@ private:
         const std::size_t eq = arg.find('=');
         const std::string_view spelled = arg.substr(0, eq);
         const Found found = FindLong(spelled.substr(2));
-        if (!found) return Fail("unknown option " + Quoted(spelled));
+        if (!found) return Fail("unknown option " + SingleQuoted(spelled));
         std::string_view value;
         if (eq != std::string_view::npos) {
             if (!found.TakesValue()) return Fail(std::string(spelled) + " takes no value");
@@ -89,7 +89,7 @@ private:
         const std::string_view letters = arg.substr(1);
         bool known = letters.find('=') == std::string_view::npos;
         for (char letter : letters) known = known && FindShort(letter);
-        if (!known) return Fail("unknown option " + Quoted(arg.substr(0, arg.find('='))));
+        if (!known) return Fail("unknown option " + SingleQuoted(arg.substr(0, arg.find('='))));
         for (char letter : letters) {
             if (Done()) return;
             Store({nullptr, FindShort(letter)}, {});

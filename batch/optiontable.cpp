@@ -19,7 +19,7 @@ namespace batch {
 
 namespace {
 
-using calc::Quoted;
+using calc::SingleQuoted;
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -191,13 +191,14 @@ const OptionEntry kOptions[] = {
      "meet the limit",
      [](Options& o, std::string_view value) -> Refusal {
          if (!design::FindSolvable(value))
-             return "--solve takes length, gas-velocity, field or spacing, or kw to calibrate, not " + Quoted(value);
+             return "--solve takes length, gas-velocity, field or spacing, or kw to calibrate, not " +
+                    SingleQuoted(value);
          o.solve = std::string(value);
          return {};
      }},
     {'\0', "target", "T", Section::Design, "the total efficiency to reach, a share (0.995)",
      [](Options& o, std::string_view value) -> Refusal {
-         if (!design::ReadTarget(value)) return "--target takes a share such as 0.995, not " + Quoted(value);
+         if (!design::ReadTarget(value)) return "--target takes a share such as 0.995, not " + SingleQuoted(value);
          o.target = std::string(value);
          return {};
      }},
@@ -206,7 +207,7 @@ const OptionEntry kOptions[] = {
          const auto digits = ParseCount(value);
          if (!digits || *digits < 1 || *digits > design::kMostDigits)
              return "--digits takes an integer from 1 to " + std::to_string(design::kMostDigits) + ", not " +
-                    Quoted(value);
+                    SingleQuoted(value);
          o.digits = *digits;
          return {};
      }},
@@ -254,7 +255,8 @@ const OptionEntry kOptions[] = {
          std::size_t end = 0;
          const long double tol = calc::ParseReal(value, end);
          if (end == 0 || end != value.size() || !(tol >= 1e-9L) || !(tol < 1))
-             return "--converge-tolerance takes a number from 1e-9 and below 1, such as 0.01, not " + Quoted(value);
+             return "--converge-tolerance takes a number from 1e-9 and below 1, such as 0.01, not " +
+                    SingleQuoted(value);
          o.convergeTolerance = static_cast<double>(tol);
          o.convergeToleranceGiven = true;
          return {};
@@ -262,7 +264,8 @@ const OptionEntry kOptions[] = {
     {'\0', "jobs", "N", Section::Design, "threads for the work (0: one per core)",
      [](Options& o, std::string_view value) -> Refusal {
          const auto jobs = ParseCount(value);
-         if (!jobs || *jobs < 0 || *jobs > 1024) return "--jobs takes an integer from 0 to 1024, not " + Quoted(value);
+         if (!jobs || *jobs < 0 || *jobs > 1024)
+             return "--jobs takes an integer from 0 to 1024, not " + SingleQuoted(value);
          o.jobs = *jobs;
          return {};
      }},
@@ -272,7 +275,8 @@ const OptionEntry kOptions[] = {
              o.graph = *graph;
              return {};
          }
-         return "--graph takes an integer from 0 to " + std::to_string(kGraphCount - 1) + ", not " + Quoted(value);
+         return "--graph takes an integer from 0 to " + std::to_string(kGraphCount - 1) + ", not " +
+                SingleQuoted(value);
      }},
     {'\0', "xmax", "TEXT", Section::Graph, "X maximum typed into SEXm (automatic X off)",
      [](Options& o, std::string_view value) -> Refusal {
@@ -294,7 +298,7 @@ const OptionEntry kOptions[] = {
          // A bitmap under a name that promises another kind would mislead.
          if (exports::PlotFormatOf(FromUtf8(value)).isEmpty())
              return "--plot needs a file name ending in the kind to write (." +
-                    exports::PlotFormats().join(QStringLiteral(", .")).toStdString() + "), not " + Quoted(value);
+                    exports::PlotFormats().join(QStringLiteral(", .")).toStdString() + "), not " + SingleQuoted(value);
          o.plot = std::string(value);
          return {};
      }},
@@ -305,7 +309,7 @@ const OptionEntry kOptions[] = {
      "line that gives every number in it",
      [](Options& o, std::string_view value) -> Refusal {
          if (!value.ends_with(".pdf") && !value.ends_with(".PDF"))
-             return "--report takes the name of the PDF to write, ending in .pdf, not " + Quoted(value);
+             return "--report takes the name of the PDF to write, ending in .pdf, not " + SingleQuoted(value);
          o.report = std::string(value);
          return {};
      }},
@@ -319,7 +323,7 @@ const OptionEntry kOptions[] = {
              o.format = *format;
              return {};
          }
-         return "--format takes table, csv, csv-decimal-comma or json, not " + Quoted(value);
+         return "--format takes table, csv, csv-decimal-comma or json, not " + SingleQuoted(value);
      }},
     {'\0', "inlet", "C", Section::Limit,
      "dust loading at the inlet, g/m³, at the same gas\n"
@@ -331,7 +335,7 @@ const OptionEntry kOptions[] = {
      [](Options& o, std::string_view value) -> Refusal {
          if (!design::ReadInlet(value))
              return "--inlet takes the loading in g/m³, a number above 0 and at most 1e6 such as 12, not " +
-                    Quoted(value);
+                    SingleQuoted(value);
          o.inlet = std::string(value);
          return {};
      }},
@@ -342,7 +346,7 @@ const OptionEntry kOptions[] = {
      "exceeds it still exits 0",
      [](Options& o, std::string_view value) -> Refusal {
          if (!design::ReadPositive(value))
-             return "--limit takes the concentration in mg/m³, a number above 0 such as 50, not " + Quoted(value);
+             return "--limit takes the concentration in mg/m³, a number above 0 such as 50, not " + SingleQuoted(value);
          o.limit = std::string(value);
          return {};
      }},
@@ -379,7 +383,7 @@ const OptionEntry kOptions[] = {
          if (eq == std::string_view::npos || !(design::IsVaryName(name) || name == "fit" || IsPhysicsVaryName(name)))
              return "--vary takes NAME=DIST, NAME one of median, sigma, viscosity, length, spacing, field, "
                     "gas-velocity, kw, inlet, " +
-                    PhysicsVaryNames() + " or fit, not " + Quoted(value);
+                    PhysicsVaryNames() + " or fit, not " + SingleQuoted(value);
          bool twice = name == "fit" && o.varyFit;
          for (const design::VaryInput& v : o.vary) twice = twice || v.name == name;
          if (twice) return "--vary names " + name + " twice: give each input one distribution";
@@ -391,10 +395,10 @@ const OptionEntry kOptions[] = {
          const auto d = design::ParseDistribution(value.substr(eq + 1));
          if (!d)
              return "--vary " + name + " takes " + words::English(d.problem()) + ", not " +
-                    Quoted(value.substr(eq + 1));
+                    SingleQuoted(value.substr(eq + 1));
          design::VaryInput input{name, *d};
          if (const auto problem = design::CheckVaryInput(input))
-             return words::English(*problem) + ", from " + Quoted(value.substr(eq + 1));
+             return words::English(*problem) + ", from " + SingleQuoted(value.substr(eq + 1));
          o.vary.push_back(std::move(input));
          return {};
      }},
@@ -403,7 +407,7 @@ const OptionEntry kOptions[] = {
          std::uint64_t n = 0;
          const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
          if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 1000000000)
-             return "--samples takes a count from 1 to 1000000000, not " + Quoted(value);
+             return "--samples takes a count from 1 to 1000000000, not " + SingleQuoted(value);
          o.samples = n;
          o.samplesGiven = true;
          return {};
@@ -416,7 +420,7 @@ const OptionEntry kOptions[] = {
          std::uint64_t s = 0;
          const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), s);
          if (value.empty() || ec != std::errc() || end != value.data() + value.size())
-             return "--seed takes a whole number from 0 to 18446744073709551615, not " + Quoted(value);
+             return "--seed takes a whole number from 0 to 18446744073709551615, not " + SingleQuoted(value);
          o.seed = s;
          o.seedGiven = true;
          return {};
@@ -431,7 +435,7 @@ const OptionEntry kOptions[] = {
          const auto k = ParseCount(value.substr(0, slash));
          const auto n = slash == std::string_view::npos ? std::nullopt : ParseCount(value.substr(slash + 1));
          if (!k || !n || *n < 1 || *k < 1 || *k > *n)
-             return "--shard takes K/N, the K-th of N parts with 1 <= K <= N (such as 2/4), not " + Quoted(value);
+             return "--shard takes K/N, the K-th of N parts with 1 <= K <= N (such as 2/4), not " + SingleQuoted(value);
          o.shard = *k;
          o.shards = *n;
          return {};

@@ -78,7 +78,7 @@ Refusal ApplySizes(Options& o, std::string_view value) {
     const std::optional<std::vector<double>> sizes = design::ReadPositiveList(value, &bad);
     if (!sizes)
         return "--sizes takes diameters in µm above 0 separated by commas (such as 0.3,1,2.5,10), not " +
-               calc::Quoted(value);
+               calc::SingleQuoted(value);
     o.sizes = *sizes;
     o.sizesText = std::string(value);
     return {};

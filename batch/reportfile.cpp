@@ -43,8 +43,8 @@ exports::ReportWords EnglishReportWords() {
     w.inputs = QStringLiteral("Inputs");
     w.inputsHeader = {QStringLiteral("Input"), QStringLiteral("Option"), QStringLiteral("Text"),
                       QStringLiteral("Unit")};
-    w.meaning = [](calc::Input box) { return Q(calc::InfoOf(box).meaning); };
-    w.unit = [](calc::Input box) { return Q(calc::InfoOf(box).unit); };
+    w.meaning = [](calc::Input box) { return Q(calc::InputInfoOf(box).meaning); };
+    w.unit = [](calc::Input box) { return Q(calc::InputInfoOf(box).unit); };
     w.dust = QStringLiteral("The dust");
     w.fieldLength = QStringLiteral("active zone length of field %1");
     w.fieldStrength = QStringLiteral("field strength of field %1");

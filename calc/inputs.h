@@ -50,7 +50,7 @@ consteval bool InBoxOrder() {
 }
 static_assert(InBoxOrder(), "kInputs is indexed by Input");
 
-inline const InputInfo& InfoOf(Input box) { return kInputs[static_cast<std::size_t>(box)]; }
+inline const InputInfo& InputInfoOf(Input box) { return kInputs[static_cast<std::size_t>(box)]; }
 
 // Every box's stored text.
 inline InputTexts StoredTexts() {

@@ -11,7 +11,7 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string SingleQuoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::size_t Utf8Width(std::string_view text) {
     std::size_t chars = 0;

@@ -13,7 +13,7 @@ namespace calc {
 std::string_view TrimBlanks(std::string_view text);
 
 // 'text', the way messages quote what was typed.
-std::string Quoted(std::string_view text);
+std::string SingleQuoted(std::string_view text);
 
 // One word of a POSIX shell's command line that reads back as the text:
 // as it stands when it holds only characters no shell treats specially,

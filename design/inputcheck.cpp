@@ -13,7 +13,7 @@ namespace {
 
 using Kind = InputFault::Kind;
 
-bool IsSpin(calc::Input box) { return calc::InfoOf(box).spin; }
+bool IsSpin(calc::Input box) { return calc::InputInfoOf(box).spin; }
 
 // The inputs whose value of zero or less the calculation cannot mean; sigma
 // and Kw have limits of their own.
@@ -53,7 +53,7 @@ InputFault Fault(calc::Input box, Kind kind, std::string_view text, std::string 
 
 std::optional<InputFault> CheckInput(calc::Input box, std::string_view text) {
     if (IsSpin(box)) {
-        const calc::InputInfo& info = calc::InfoOf(box);
+        const calc::InputInfo& info = calc::InputInfoOf(box);
         const calc::IntText read = calc::ParseIntText(text);
         if (!read.valid) return Fault(box, Kind::NotWholeNumber, text, std::to_string(info.lowest));
         if (read.value < info.lowest || read.value > info.highest)

@@ -100,7 +100,7 @@ void TForm1::CreateComponents() {
 
     // An input box holds its stored text; a spin box also its limits.
     auto edit = [c](int x, int y, calc::Input box) {
-        const std::string_view text = calc::InfoOf(box).storedText;
+        const std::string_view text = calc::InputInfoOf(box).storedText;
         auto* e = new QLineEdit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), c);
         e->setGeometry(x, y, 91, 24);
         return e;
@@ -120,7 +120,7 @@ void TForm1::CreateComponents() {
         return s;
     };
     auto inputSpin = [&spin](int x, int y, calc::Input box) {
-        const calc::InputInfo& info = calc::InfoOf(box);
+        const calc::InputInfo& info = calc::InputInfoOf(box);
         return spin(x, y, calc::ParseInt(info.storedText), info.lowest, info.highest, 1);
     };
     auto label = [c](int x, int y, const char* text, int rightAlignedWidth = 0, const QFont* font = nullptr) {

@@ -32,7 +32,7 @@ std::string PenetrationOf(const design::Warning& w) {
 
 std::string English(const design::Warning& w) {
     using design::WarningKind;
-    const std::string named = OptionLabel(w.input) + " " + calc::Quoted(w.text);
+    const std::string named = OptionLabel(w.input) + " " + calc::SingleQuoted(w.text);
     switch (w.kind) {
     case WarningKind::TextReadInPart:
         return named + " reads as " + w.readAs + ": the window reads the number at the start of the text";

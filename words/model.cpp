@@ -7,7 +7,7 @@ namespace words {
 namespace {
 
 using Kind = design::ModelTextProblem::Kind;
-using calc::Quoted;
+using calc::SingleQuoted;
 
 std::string EnglishRule(calc::PartRule rule) {
     switch (rule) {
@@ -81,13 +81,13 @@ std::string English(const design::ModelTextProblem& p, std::string_view option) 
     const std::string name(option);
     switch (p.kind) {
     case Kind::ValueOutside: {
-        std::string text = name + " takes " + EnglishTakes(p.input) + ", not " + Quoted(p.text);
+        std::string text = name + " takes " + EnglishTakes(p.input) + ", not " + SingleQuoted(p.text);
         if (p.field > 0 && p.item != p.text)
-            text += ": value " + std::to_string(p.field) + ", " + Quoted(p.item) + ", is not a number above 0";
+            text += ": value " + std::to_string(p.field) + ", " + SingleQuoted(p.item) + ", is not a number above 0";
         return text;
     }
     case Kind::ChargingUnknown:
-        return name + " takes window, field, diffusion or field+diffusion, not " + Quoted(p.text);
+        return name + " takes window, field, diffusion or field+diffusion, not " + SingleQuoted(p.text);
     case Kind::ListLength:
         return name + " gives " + std::to_string(p.count) + " values for a unit of " + std::to_string(p.field) +
                (p.field == 1 ? " field" : " fields") + ": give one value for every field, or one a field";
@@ -104,15 +104,15 @@ std::string English(const design::ModelTextProblem& p, std::string_view option) 
             name +
             " takes LENGTH:FIELD for each field in the gas's order, separated by commas, "
             "each a length in m and a field strength in kV/m above 0 (such as 5:300,5:250), not " +
-            Quoted(p.text);
+            SingleQuoted(p.text);
         const std::string which = "field " + std::to_string(p.field);
         switch (p.kind) {
         case Kind::FieldEmpty: return expected + ": " + which + " is empty";
-        case Kind::FieldNotPair: return expected + ": " + which + ", " + Quoted(p.item) + ", is not LENGTH:FIELD";
+        case Kind::FieldNotPair: return expected + ": " + which + ", " + SingleQuoted(p.item) + ", is not LENGTH:FIELD";
         case Kind::LengthNotPositive:
-            return expected + ": the length of " + which + ", " + Quoted(p.item) + ", is not a number above 0";
+            return expected + ": the length of " + which + ", " + SingleQuoted(p.item) + ", is not a number above 0";
         case Kind::StrengthNotPositive:
-            return expected + ": the field of " + which + ", " + Quoted(p.item) + ", is not a number above 0";
+            return expected + ": the field of " + which + ", " + SingleQuoted(p.item) + ", is not a number above 0";
         default: return expected;
         }
     }
@@ -121,29 +121,29 @@ std::string English(const design::ModelTextProblem& p, std::string_view option) 
         return name + " takes " +
                (p.input == design::ModelText::Sneakage ? "the share of the gas that bypasses each field"
                                                        : "the share of the last field's catch re-entrained") +
-               ", a share from 0 up to but not including 1 (such as 0.05), not " + Quoted(p.text);
+               ", a share from 0 up to but not including 1 (such as 0.05), not " + SingleQuoted(p.text);
     case design::ModelText::Dust: {
         if (p.kind == Kind::UnknownDust)
             return name +
                    " takes log-normal, rosin-rammler:D:N, bimodal:W:MEDIAN1:SIGMA1:MEDIAN2:SIGMA2 or measured, not " +
-                   Quoted(p.text);
+                   SingleQuoted(p.text);
         const calc::DustKindInfo& kind = calc::DustKindInfoOf(p.dust);
         if (p.kind == Kind::DustPartCount) {
             std::string form(kind.name);
             for (const calc::DustPart& part : kind.parts) form += ":" + std::string(part.name);
             return name + " " + std::string(kind.name) + " takes " + std::to_string(kind.parts.size()) +
                    (kind.parts.size() == 1 ? " number" : " numbers") + " (" + form + "), not " +
-                   std::to_string(p.count) + " in " + Quoted(p.text);
+                   std::to_string(p.count) + " in " + SingleQuoted(p.text);
         }
         const calc::DustPart& part = kind.parts[p.part];
         return name + " " + std::string(kind.name) + ": " + std::string(part.name) + " takes " +
-               EnglishRule(part.rule) + ", not " + Quoted(p.item);
+               EnglishRule(part.rule) + ", not " + SingleQuoted(p.item);
     }
     case design::ModelText::Slip:
         return name +
                " takes cunningham, or cunningham:LAMBDA with the gas's mean free path in µm above "
                "0 (0.0665, air at 20 °C), or window, not " +
-               Quoted(p.text);
+               SingleQuoted(p.text);
     default: break;
     }
     return {};

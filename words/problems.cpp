@@ -56,8 +56,8 @@ std::string StudyLabel(std::string_view name) { return "the " + std::string(name
 
 std::string English(const design::InputFault& fault, InputLabel label) {
     using Kind = design::InputFault::Kind;
-    const calc::InputInfo& info = calc::InfoOf(fault.box);
-    const std::string named = label(info.option) + " " + calc::Quoted(fault.text);
+    const calc::InputInfo& info = calc::InputInfoOf(fault.box);
+    const std::string named = label(info.option) + " " + calc::SingleQuoted(fault.text);
     const std::string read = "the window would read it as " + fault.readsAs;
     switch (fault.kind) {
     case Kind::NotANumber: {
@@ -189,13 +189,13 @@ std::string LineProblem(const StudyProblem& p) {
     switch (p.kind) {
     case Kind::Empty: return "the study is empty: a header line of input option names is expected";
     case Kind::UnknownColumn: {
-        std::string text = "unknown column " + calc::Quoted(p.text) + "; the columns are input options:";
+        std::string text = "unknown column " + calc::SingleQuoted(p.text) + "; the columns are input options:";
         for (const std::string_view name : p.columns) text += " " + std::string(name);
         return text + ", and inlet and limit";
     }
-    case Kind::NamedTwice: return "the column " + calc::Quoted(p.text) + " is named twice";
+    case Kind::NamedTwice: return "the column " + calc::SingleQuoted(p.text) + " is named twice";
     case Kind::FittedColumn:
-        return "the column " + calc::Quoted(p.text) +
+        return "the column " + calc::SingleQuoted(p.text) +
                " is given by --size-analysis, which gives the median and sigma: leave out the columns median and "
                "sigma";
     case Kind::UnclosedQuote: return "a quoted field is not closed before the end of the input";
@@ -208,14 +208,14 @@ std::string LineProblem(const StudyProblem& p) {
     case Kind::WrittenInvalid:
         return p.text.empty() ? "the line was written with the status invalid" + std::string(kDoesNotRun) : p.text;
     case Kind::DecimalComma:
-        return calc::Quoted(p.text) +
+        return calc::SingleQuoted(p.text) +
                " has a decimal comma, but in a comma-separated file the point is the only decimal separator, and the "
                "csv-decimal-comma output would read back as " +
-               calc::Quoted(design::PointDecimal(p.text)) +
+               calc::SingleQuoted(design::PointDecimal(p.text)) +
                ": write it with a point, or separate the fields with semicolons" + std::string(kDoesNotRun);
     case Kind::BadLoading: {
         const bool inlet = p.text == design::kInletColumn;
-        return "the " + p.text + " " + calc::Quoted(p.value) + " is not a number above 0" +
+        return "the " + p.text + " " + calc::SingleQuoted(p.value) + " is not a number above 0" +
                (inlet ? " and at most 1e6" : "") + " (" + (inlet ? "g/m³" : "mg/m³") + ")" + std::string(kDoesNotRun);
     }
     case Kind::Input: return (p.input ? English(*p.input, StudyLabel) : std::string()) + std::string(kDoesNotRun);

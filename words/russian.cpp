@@ -15,7 +15,7 @@ using design::WarningKind;
 
 std::string Three(double v) { return calc::SignificantText(v, 3); }
 
-std::string Quoted(std::string_view text) { return "«" + std::string(text) + "»"; }
+std::string RussianQuoted(std::string_view text) { return "«" + std::string(text) + "»"; }
 
 // What must be positive, by its box.
 const char* Physical(calc::Input box) {
@@ -161,7 +161,7 @@ std::string RussianSolveAnswer(const calc::Model& model, const calc::InputTexts&
 }
 
 std::string Russian(const design::Warning& w) {
-    const std::string named = Symbol(w.box) + ": " + Quoted(w.text);
+    const std::string named = Symbol(w.box) + ": " + RussianQuoted(w.text);
     switch (w.kind) {
     case WarningKind::TextReadInPart:
         return named + " прочитано как " + w.readAs +
@@ -210,8 +210,8 @@ std::string Russian(const design::DistributionProblem& p) {
     switch (p.kind) {
     case Kind::UnknownForm: return "выберите равномерное, нормальное или треугольное распределение";
     case Kind::WrongCount: return "нужно " + std::to_string(design::NumberCount(p.form)) + " числа";
-    case Kind::NotANumber: return Quoted(p.part) + " — не число; пишите с точкой, например 0.5";
-    case Kind::TooLarge: return Quoted(p.part) + " больше 1e300 по модулю";
+    case Kind::NotANumber: return RussianQuoted(p.part) + " — не число; пишите с точкой, например 0.5";
+    case Kind::TooLarge: return RussianQuoted(p.part) + " больше 1e300 по модулю";
     case Kind::LowAboveHigh: return "нижняя граница больше верхней";
     case Kind::NegativeSd: return "стандартное отклонение не может быть меньше 0";
     case Kind::MeanNotPositive: return "среднее должно быть больше 0";
@@ -298,10 +298,11 @@ std::string Russian(const design::SolveProblem& p) {
     const std::string name = p.input ? Caption(p.input->box) : std::string();
     const std::string symbol = p.input ? Symbol(p.input->box) : std::string();
     switch (p.kind) {
-    case Kind::TargetNotShare: return "цель должна быть долей между 0 и 1 (например, 0.995), а не " + Quoted(p.target);
-    case Kind::StartBeyondRange: return name + ": " + Quoted(p.text) + " вне диапазона чисел double";
+    case Kind::TargetNotShare:
+        return "цель должна быть долей между 0 и 1 (например, 0.995), а не " + RussianQuoted(p.target);
+    case Kind::StartBeyondRange: return name + ": " + RussianQuoted(p.text) + " вне диапазона чисел double";
     case Kind::StartNotPositive:
-        return name + ": " + Quoted(p.text) + " читается как " + calc::ShortestText(p.value) +
+        return name + ": " + RussianQuoted(p.text) + " читается как " + calc::ShortestText(p.value) +
                "; подбор начинается с положительного значения, введите его в окне";
     case Kind::TrialEnded: return "при " + symbol + " = " + p.text + " " + TrialEnd(p.trial);
     case Kind::TableShort:

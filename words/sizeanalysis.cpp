@@ -45,12 +45,12 @@ std::string Sentence(const Problem& p, const std::string& place) {
     switch (p.kind) {
     case Kind::ValueMissing: return "the " + FieldName(p.field) + " is missing";
     case Kind::NotANumber:
-        return "the " + FieldName(p.field) + " " + calc::Quoted(p.text) + " is not a number (" +
+        return "the " + FieldName(p.field) + " " + calc::SingleQuoted(p.text) + " is not a number (" +
                (p.separator == ';' || p.separator == '\t' ? "the decimal separator is the point or the comma"
                                                           : "the decimal separator is the point") +
                ")";
     case Kind::BeyondDouble:
-        return "the " + FieldName(p.field) + " " + calc::Quoted(p.text) + " is beyond the range of a double";
+        return "the " + FieldName(p.field) + " " + calc::SingleQuoted(p.text) + " is beyond the range of a double";
     case Kind::SemicolonAndTab:
         return "both a semicolon and a tab appear: the columns are separated by one of comma, semicolon, tab or "
                "blanks, the same in every line";
@@ -65,17 +65,17 @@ std::string Sentence(const Problem& p, const std::string& place) {
                 "semicolons to write decimal commas)";
         return sentence;
     }
-    case Kind::DiameterNotPositive: return "the diameter " + calc::Quoted(p.text) + " is not positive";
+    case Kind::DiameterNotPositive: return "the diameter " + calc::SingleQuoted(p.text) + " is not positive";
     case Kind::DiameterNotIncreasing:
-        return "the diameter " + calc::Quoted(p.text) + " does not exceed " + calc::Quoted(p.otherText) + onOther +
-               ": diameters must increase from line to line";
+        return "the diameter " + calc::SingleQuoted(p.text) + " does not exceed " + calc::SingleQuoted(p.otherText) +
+               onOther + ": diameters must increase from line to line";
     case Kind::NoData:
         return p.count == 0   ? "the file holds no data"
                : p.count == 1 ? "the file holds a header line but no data"
                               : "the file holds " + std::to_string(p.count) + " header lines but no data";
-    case Kind::ShareOutside: return "the share " + calc::Quoted(p.text) + " lies outside " + Range(p);
+    case Kind::ShareOutside: return "the share " + calc::SingleQuoted(p.text) + " lies outside " + Range(p);
     case Kind::ShareFalls:
-        return "the share " + calc::Quoted(p.text) + " is below " + calc::Quoted(p.otherText) + onOther +
+        return "the share " + calc::SingleQuoted(p.text) + " is below " + calc::SingleQuoted(p.otherText) + onOther +
                ": cumulative shares must not fall as the diameter grows";
     case Kind::NoPointBetween:
         return "no point has a share strictly between " + Between(p) + ", and a fit needs at least two such points";
