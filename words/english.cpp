@@ -23,7 +23,7 @@ const char* Physical(calc::Input box) {
 
 std::string Three(double v) { return calc::SignificantText(v, 3); }
 
-std::string PenetrationOf(const design::Warning& w) {
+std::string OnePercentOfPenetration(const design::Warning& w) {
     return "1 % of the penetration 1 - " + std::string(w.againstTarget ? "target" : "total") + " = " +
            Three(w.penetration);
 }
@@ -45,10 +45,11 @@ std::string English(const design::Warning& w) {
         return named + " is above 1: the coefficient reduces the drift velocity, so it lies between 0 and 1";
     case WarningKind::Tail:
         return TableCounts(CoveredPercent(w.coverage), w.text) + ": the share beyond it, " + Three(w.amount) +
-               ", is more than " + PenetrationOf(w) + "; raise --max-diameter, or use --converge";
+               ", is more than " + OnePercentOfPenetration(w) + "; raise --max-diameter, or use --converge";
     case WarningKind::Step:
         return "the step " + w.text + " moves the total by about " + Three(w.amount) +
-               " (estimated from the run), more than " + PenetrationOf(w) + "; lower --step, or use --converge";
+               " (estimated from the run), more than " + OnePercentOfPenetration(w) +
+               "; lower --step, or use --converge";
     case WarningKind::EndedOnPage: return "the run ended on a message page: " + PageText(w.end);
     case WarningKind::CalibratedKwAboveOne:
         return "the calibrated --kw " + w.text +

@@ -32,7 +32,7 @@ const char* Physical(calc::Input box) {
     }
 }
 
-std::string Penetration(const design::Warning& w) {
+std::string OnePercentOfPenetration(const design::Warning& w) {
     return "1 % проскока 1 − " + std::string(w.againstTarget ? "цель" : "общая эффективность") + " = " +
            Three(w.penetration);
 }
@@ -174,11 +174,12 @@ std::string Russian(const design::Warning& w) {
     case WarningKind::KwAboveOne: return named + " больше 1; коэффициент понижает скорость дрейфа и лежит между 0 и 1";
     case WarningKind::Tail:
         return "таблица учитывает " + CoveredPercent(w.coverage) + " % частиц, до dmax " + w.text +
-               ": доля за ее пределами, " + Three(w.amount) + ", больше чем " + Penetration(w) +
+               ": доля за ее пределами, " + Three(w.amount) + ", больше чем " + OnePercentOfPenetration(w) +
                "; увеличьте Максимальный диаметр dmax или " + kAutomatic;
     case WarningKind::Step:
         return "шаг " + w.text + " меняет общую эффективность примерно на " + Three(w.amount) +
-               " (оценка по расчету), больше чем " + Penetration(w) + "; уменьшите Шаг счета delta или " + kAutomatic;
+               " (оценка по расчету), больше чем " + OnePercentOfPenetration(w) + "; уменьшите Шаг счета delta или " +
+               kAutomatic;
     case WarningKind::EndedOnPage: return "расчет окончен сообщением: " + PageText(w.end);
     case WarningKind::CalibratedKwAboveOne:
         return "подобранный Kw " + w.text +
