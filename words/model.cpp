@@ -1,6 +1,7 @@
 #include "words/model.h"
 
 #include "calc/textbits.h"
+#include "words/russian.h"
 
 namespace words {
 
@@ -26,8 +27,6 @@ std::string RussianRule(calc::PartRule rule) {
     }
     return {};
 }
-
-std::string RussianQuoted(std::string_view text) { return "«" + std::string(text) + "»"; }
 
 // "3 поля", "5 полей", "21 поле".
 std::string FieldCount(std::size_t n) {

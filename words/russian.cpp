@@ -9,13 +9,13 @@
 
 namespace words {
 
+std::string RussianQuoted(std::string_view text) { return "«" + std::string(text) + "»"; }
+
 namespace {
 
 using design::WarningKind;
 
 std::string Three(double v) { return calc::SignificantText(v, 3); }
-
-std::string RussianQuoted(std::string_view text) { return "«" + std::string(text) + "»"; }
 
 // What must be positive, by its box.
 const char* Physical(calc::Input box) {

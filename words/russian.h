@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/run.h"
@@ -18,6 +19,9 @@
 #include "design/warning.h"
 
 namespace words {
+
+// A text quoted as Russian messages quote it: «text».
+std::string RussianQuoted(std::string_view text);
 
 // The caption of a box as the window's labels give it, in one line:
 // "Максимальный диаметр dmax".
